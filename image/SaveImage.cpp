@@ -1,0 +1,101 @@
+#include "image/SaveImage.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <sys/stat.h>
+
+namespace {
+
+// Opens an existing regular file for reading and writing, as the game's own files are opened:
+// a missing or write-protected file, a directory, a fifo or a device is refused.
+bool openExistingForReadWrite(QFile& file) {
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        return false;
+    struct stat info {};
+    if (::fstat(file.handle(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        file.close();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TSaveImage::LoadResult TSaveImage::load(const QString& path) {
+    if (path.isEmpty())
+        return {LoadStatus::CannotOpen, {}};
+    QFile file(path);
+    if (!openExistingForReadWrite(file))
+        return {LoadStatus::CannotOpen, {}};
+    if (file.size() > Capacity)
+        return {LoadStatus::CannotOpen, {}};
+
+    // Read into a fresh buffer one byte larger than the capacity, so that a file that grew
+    // since its size was taken is still caught; the image is replaced only on success.
+    QByteArray fresh(Capacity + 1, Qt::Uninitialized);
+    qint64 count = 0;
+    while (count < fresh.size()) {
+        const qint64 got = file.read(fresh.data() + count, fresh.size() - count);
+        if (got < 0)
+            return {LoadStatus::ReadFailed, file.errorString()};
+        if (got == 0)
+            break;
+        count += got;
+    }
+    if (count > Capacity)
+        return {LoadStatus::CannotOpen, {}};
+
+    fresh.truncate(count);
+    bytes_ = std::move(fresh);
+    sourcePath_ = path;
+    return {LoadStatus::Loaded, {}};
+}
+
+TSaveImage::SaveStatus TSaveImage::save() const {
+    if (sourcePath_.isEmpty())
+        return SaveStatus::NothingLoaded;
+    {
+        // A test only: Save writes over the file it came from and never creates one.
+        QFile test(sourcePath_);
+        if (!openExistingForReadWrite(test))
+            return SaveStatus::CannotOpen;
+    }
+    QSaveFile out(sourcePath_);
+    if (!out.open(QIODevice::WriteOnly))
+        return SaveStatus::WriteFailed;
+    if (out.write(bytes_) != bytes_.size()) {
+        out.cancelWriting();
+        return SaveStatus::WriteFailed;
+    }
+    return out.commit() ? SaveStatus::Saved : SaveStatus::WriteFailed;
+}
+
+quint8 TSaveImage::readByte(qint32 offset) const {
+    const bool ok = contains(offset, 1);
+    Q_ASSERT_X(ok, "TSaveImage::readByte", "offset outside the file");
+    return ok ? static_cast<quint8>(bytes_[offset]) : 0;
+}
+
+quint16 TSaveImage::readWord(qint32 offset) const {
+    return readByte(offset) | (readByte(offset + 1) << 8);
+}
+
+qint32 TSaveImage::readInt32(qint32 offset) const {
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | readByte(offset + i);
+    return static_cast<qint32>(value);
+}
+
+void TSaveImage::writeByte(qint32 offset, quint8 value) {
+    const bool ok = contains(offset, 1);
+    Q_ASSERT_X(ok, "TSaveImage::writeByte", "offset outside the file");
+    if (ok)
+        bytes_[offset] = static_cast<char>(value);
+}
+
+std::optional<TSaveRecord> TSaveImage::record(qint32 offset, qint32 size) {
+    if (!contains(offset, size))
+        return std::nullopt;
+    return TSaveRecord(*this, offset, size);
+}

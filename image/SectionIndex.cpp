@@ -1,0 +1,191 @@
+#include "image/SectionIndex.h"
+
+#include "image/Sections.h"
+#include "text/Windows1252.h"
+
+using namespace sections;
+
+namespace {
+
+QString hexByte(quint8 b) { return QString::asprintf("%02X", b); }
+
+const QByteArrayView ScanOrder[] = {Kontor.marker, Town.marker, Ship.marker,
+                                    Player.marker, Yard.marker, Castle.marker};
+
+} // namespace
+
+std::optional<qint32> TSectionIndex::FindMarker(QByteArrayView letters) const {
+    const qsizetype at = QByteArrayView(image_.bytes()).indexOf(letters);
+    if (at < 0)
+        return std::nullopt;
+    return static_cast<qint32>(at);
+}
+
+std::optional<qint32> TSectionIndex::findSection(QByteArrayView marker) {
+    const auto at = FindMarker(marker);
+    const QString name = QString::fromLatin1(marker);
+    missing_.removeAll(name);
+    if (!at)
+        missing_.append(name);
+    return at;
+}
+
+QStringList TSectionIndex::missingSections() const {
+    QStringList inOrder;
+    for (QByteArrayView marker : ScanOrder)
+        if (missing_.contains(QString::fromLatin1(marker)))
+            inOrder.append(QString::fromLatin1(marker));
+    return inOrder;
+}
+
+bool TSectionIndex::holds(qint32 offset, QByteArrayView letters) const {
+    return image_.contains(offset, letters.size()) &&
+           QByteArrayView(image_.bytes()).sliced(offset, letters.size()) == letters;
+}
+
+QString TSectionIndex::NameLabel(qint32 offset) const {
+    const qint64 end = std::min<qint64>(qint64(offset) + NameSize, image_.length());
+    if (offset < 0 || end <= offset)
+        return {};
+    return windows1252::decodeName(QByteArrayView(image_.bytes()).sliced(offset, end - offset));
+}
+
+QString TSectionIndex::CastleLabel(qint32 offset) const {
+    return hexByte(image_.readByte(offset)) + hexByte(image_.readByte(offset + 1)) + " HEX";
+}
+
+QString TSectionIndex::YardLabel(qint32 offset) const {
+    return hexByte(image_.readByte(offset)) + ' ' + hexByte(image_.readByte(offset + 1)) + " HEX";
+}
+
+void TSectionIndex::fill(Picker picker, std::optional<qint32> first, qint32 stride,
+                         QStringList labels) {
+    List& l = list(picker);
+    l.labels = std::move(labels);
+    l.first = l.labels.isEmpty() ? std::nullopt : first;
+    l.stride = stride;
+    l.current.reset();
+}
+
+void TSectionIndex::ScanKontors() {
+    missing_.clear();
+    kontorMarker_ = findSection(Kontor.marker);
+    const auto stadt = findSection(Town.marker);
+
+    // Entry i is kontor record i; the towns give the labels and the length of the list, which
+    // ends at the first town after the first whose flag is neither 0x80 nor 0x40, or at the
+    // last kontor record or town name that lies inside the file.
+    QStringList labels;
+    if (kontorMarker_ && stadt) {
+        const qint32 firstKontor = *kontorMarker_ + HeaderSize;
+        for (qint64 i = 0;; ++i) {
+            const qint64 name = qint64(*stadt) + HeaderSize + TownName + Town.recordSize * i;
+            const qint64 kontor = firstKontor + qint64(Kontor.recordSize) * i;
+            if (!image_.contains(name, NameSize) || !image_.contains(kontor, Kontor.recordSize))
+                break;
+            if (i > 0) { // the first town is listed whatever its flag
+                const quint8 flag = image_.readByte(name - (TownName - TownFlag));
+                if (flag != TownFlagListed[0] && flag != TownFlagListed[1])
+                    break;
+            }
+            labels.append(NameLabel(name));
+        }
+        fill(Picker::Kontor, firstKontor, Kontor.recordSize, std::move(labels));
+        list(Picker::Kontor).current = list(Picker::Kontor).first;
+    } else {
+        fill(Picker::Kontor, std::nullopt, Kontor.recordSize, {});
+    }
+}
+
+namespace {
+
+// Ships and castles: the first record is listed without test, the others until the next
+// section's marker stands at the place of the next record. Added to the rule: a section whose
+// first record place already holds that marker has no records, and the walk stops at the last
+// record that fits in the file.
+template <typename Holds, typename Label>
+QStringList walkUntilMarker(const TSaveImage& image, qint32 first, qint32 size, QByteArrayView end,
+                            Holds holds, Label label) {
+    QStringList labels;
+    for (qint64 p = first; image.contains(p, size) && !holds(qint32(p), end); p += size)
+        labels.append(label(qint32(p)));
+    return labels;
+}
+
+} // namespace
+
+void TSectionIndex::ScanShips() {
+    shipMarker_ = findSection(Ship.marker);
+    if (!shipMarker_) {
+        fill(Picker::Ship, std::nullopt, Ship.recordSize, {});
+        return;
+    }
+    const qint32 first = *shipMarker_ + HeaderSize;
+    auto holds = [this](qint32 p, QByteArrayView m) { return this->holds(p, m); };
+    auto label = [this](qint32 p) { return NameLabel(p); };
+    fill(Picker::Ship, first, Ship.recordSize,
+         walkUntilMarker(image_, first, Ship.recordSize, AfterShips, holds, label));
+}
+
+void TSectionIndex::ScanPlayers() {
+    playerMarker_ = findSection(Player.marker);
+    if (playerMarker_ && !playerRecord(PlayerCount - 1)) {
+        const QString name = QString::fromLatin1(Player.marker);
+        if (!missing_.contains(name))
+            missing_.append(name);
+    }
+}
+
+std::optional<qint32> TSectionIndex::playerRecord(int k) const {
+    if (!playerMarker_ || k < 0 || k >= PlayerCount)
+        return std::nullopt;
+    const qint64 first = qint64(*playerMarker_) + HeaderSize;
+    if (!image_.contains(first, qint64(Player.recordSize) * PlayerCount))
+        return std::nullopt;
+    return static_cast<qint32>(first + qint64(Player.recordSize) * k);
+}
+
+void TSectionIndex::ScanShipyards() {
+    const auto werft = findSection(Yard.marker);
+    auto isYard = [this](qint64 p) {
+        return image_.contains(p, Yard.recordSize) &&
+               image_.readByte(p + YardMarkBytes) == YardMark &&
+               image_.readByte(p + YardMarkBytes + 1) == YardMark;
+    };
+    QStringList labels;
+    std::optional<qint32> first;
+    if (werft && isYard(qint64(*werft) + HeaderSize)) {
+        first = *werft + HeaderSize;
+        for (qint64 p = *first; isYard(p); p += Yard.recordSize)
+            labels.append(YardLabel(qint32(p)));
+    }
+    fill(Picker::Yard, first, Yard.recordSize, std::move(labels));
+}
+
+void TSectionIndex::ScanCastles() {
+    militarMarker_ = findSection(Castle.marker);
+    if (!militarMarker_) {
+        fill(Picker::Castle, std::nullopt, Castle.recordSize, {});
+        return;
+    }
+    const qint32 first = *militarMarker_ + HeaderSize;
+    auto holds = [this](qint32 p, QByteArrayView m) { return this->holds(p, m); };
+    auto label = [this](qint32 p) { return CastleLabel(p); };
+    fill(Picker::Castle, first, Castle.recordSize,
+         walkUntilMarker(image_, first, Castle.recordSize, AfterCastles, holds, label));
+}
+
+std::optional<qint32> TSectionIndex::recordOfEntry(Picker picker, int entry) const {
+    const List& l = list(picker);
+    if (!l.first || entry < 0 || entry >= l.labels.size())
+        return std::nullopt;
+    return *l.first + l.stride * entry;
+}
+
+bool TSectionIndex::choose(Picker picker, int entry) {
+    const auto record = recordOfEntry(picker, entry);
+    if (!record)
+        return false;
+    list(picker).current = record;
+    return true;
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the editor and runs the whole test suite twice: in a normal build and in a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+jobs=$(nproc)
+
+build() { # folder, then cmake options
+  local dir=$1; shift
+  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DHAVENTIDE_SANITIZE=ON
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+status=0
+echo "== normal build"
+ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
+echo "== sanitizer build"
+ctest --test-dir build/sanitize --output-on-failure -j "$jobs" || status=1
+exit $status
