@@ -1,0 +1,28 @@
+#include "app/HelpPage.h"
+
+#include "app/toolkit/Layout.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+
+using layout::place;
+
+THelpPage::THelpPage(QWidget* parent) : QWidget(parent) {
+    const auto title = [this](const char* name, const QString& text, layout::Place p) {
+        QLabel* l = layout::label(this, name, text, p);
+        l->setFont(layout::font(30));
+        layout::fitCaption(l, p);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, QColor(0, 128, 128)); // teal
+        l->setPalette(pal);
+        return l;
+    };
+    Label35 = title("Label35", "HAVENTIDE  SAVE-GAME-EDITOR", {40, 16, 481, 36});
+    Label34 = title("Label34", "Keep a copy of your save", {40, 64, 483, 36});
+
+    Memo2 = place(new QPlainTextEdit(" "), this, "Memo2", {49, 121, 464, 169});
+    Memo2->setReadOnly(true);
+    Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}

@@ -1,0 +1,188 @@
+#include "app/MainWindow.h"
+
+#include "app/HelpPage.h"
+#include "app/toolkit/ErrorReport.h"
+#include "app/toolkit/Layout.h"
+#include "editors/castle/CastlePage.h"
+#include "editors/kontor/KontorPage.h"
+#include "editors/player/PlayerPages.h"
+#include "editors/ship/ShipPage.h"
+#include "editors/shipyard/ShipyardPage.h"
+#include "levels/LevelsPage.h"
+#include "text/Windows1252.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+
+using layout::place;
+using Picker = TSectionIndex::Picker;
+
+const QString TForm1::Caption = QStringLiteral("HAVENTIDE    SAVE-GAME-EDITOR   V1.2");
+
+TForm1::TForm1()
+    : OpenDialog1(this, "OpenDialog1", "Savegames|*.gam", "gam"),
+      OpenDialog2(this, "OpenDialog2", "game|*.dat", ".dat", "game.dat") {
+    layout::installFontSubstitutes();
+    buildWindow();
+    buildPages();
+    wireHandlers();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildWindow() {
+    setObjectName("Form1");
+    setWindowTitle(Caption);
+    setFont(layout::font(13));
+    resize(612, 492);
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+
+    TabbedNotebook1 = place(new QTabWidget, this, "TabbedNotebook1", {17, 9, 568, 400});
+    TabbedNotebook1->setFont(layout::font(13));
+    ButtonLoad = place(new QPushButton("&Load"), this, "ButtonLoad", {17, 428, 73, 24});
+    Labelstatus = layout::label(this, "Labelstatus", "", {128, 428, 240, 24});
+    Labelstatus->setFont(layout::font(20, true));
+    QPalette red = Labelstatus->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    Labelstatus->setPalette(red);
+    save = place(new QPushButton("&Save"), this, "save", {384, 428, 75, 25});
+    save->hide();
+    ButtonExit = place(new QPushButton("&Exit"), this, "ButtonExit", {512, 428, 75, 24});
+
+    setTabOrder(ButtonLoad, TabbedNotebook1);
+    setTabOrder(TabbedNotebook1, ButtonExit);
+    setTabOrder(ButtonExit, save);
+}
+
+void TForm1::buildPages() {
+    kontorPage = new TKontorPage(image_, index_);
+    shipPage = new TShipPage(image_, index_);
+    shipyardPage = new TShipyardPage(image_, index_);
+    castlePage = new TCastlePage(image_, index_);
+    moneyPage = new TMoneyPage(image_, index_);
+    levelsPage = new TLevelsPage(OpenDialog2);
+    buildingsPage = new TBuildingsPage(image_, index_);
+    helpPage = new THelpPage;
+    const std::pair<QWidget*, const char*> pages[] = {
+        {kontorPage, "Kontor"}, {shipPage, "Ship"},       {shipyardPage, "Shipyard"},
+        {castlePage, "Castle"}, {moneyPage, "Money"},     {levelsPage, "Levels"},
+        {buildingsPage, "Buildings"}, {helpPage, "HELP"}};
+    for (auto [page, caption] : pages) {
+        page->setObjectName(QString("Page") + caption);
+        TabbedNotebook1->addTab(page, caption);
+    }
+    TabbedNotebook1->setCurrentWidget(helpPage);
+}
+
+void TForm1::wireHandlers() {
+    connect(ButtonLoad, &QPushButton::clicked, this, &TForm1::ButtonLoadClick);
+    connect(save, &QPushButton::clicked, this, &TForm1::saveClick);
+    connect(ButtonExit, &QPushButton::clicked, this, &TForm1::ButtonExitClick);
+}
+
+void TForm1::FormCreate() {
+    QFile readme("readme");
+    if (!readme.open(QIODevice::ReadOnly)) {
+        errorreport::show(this, "Datei readme kann nicht ge\u00f6ffnet werden");
+        return;
+    }
+    QString text = windows1252::decode(readme.readAll());
+    text.replace("\r\n", "\n").replace('\r', '\n');
+    if (text.endsWith('\n'))
+        text.chop(1); // the last line's break opens no further line
+    helpPage->Memo2->setPlainText(text);
+}
+
+void TForm1::ButtonLoadClick() {
+    Labelstatus->setText("PLEASE WAIT");
+    if (!OpenDialog1.Execute()) {
+        Labelstatus->clear();
+        return;
+    }
+    bool loaded = false;
+    if (!OpenDialog1.FileName().isEmpty()) {
+        const auto result = image_.load(OpenDialog1.FileName());
+        if (result.status == TSaveImage::LoadStatus::CannotOpen) {
+            QMessageBox::warning(this, QCoreApplication::applicationName(),
+                                 "ERROR !! Can not open file !");
+            Labelstatus->clear();
+            return;
+        }
+        if (result.status == TSaveImage::LoadStatus::ReadFailed) {
+            errorreport::show(this, result.readError);
+            Labelstatus->clear();
+            return;
+        }
+        scanAndShow();
+        loaded = true;
+    }
+    resetPages();
+    Labelstatus->clear();
+    if (loaded)
+        tellMissingSections();
+}
+
+void TForm1::scanAndShow() {
+    index_.ScanKontors();
+    kontorPage->picker()->fill(index_.labels(Picker::Kontor), "SELECT");
+    index_.ScanShips();
+    shipPage->picker()->fill(index_.labels(Picker::Ship), "SELECT");
+    index_.ScanPlayers();
+    moneyPage->ShowPlayers();
+    buildingsPage->ShowPlayers();
+    index_.ScanShipyards();
+    if (index_.hasShipyard())
+        shipyardPage->picker()->fill(index_.labels(Picker::Yard), "SELECT");
+    else
+        shipyardPage->picker()->fill({}, "No Shipyard");
+    index_.ScanCastles();
+    castlePage->picker()->fill(index_.labels(Picker::Castle), "SELECT");
+
+    save->show();
+    moneyPage->reveal();
+    buildingsPage->reveal();
+}
+
+void TForm1::resetPages() {
+    kontorPage->reset();
+    shipPage->reset();
+    shipyardPage->reset();
+    castlePage->reset();
+}
+
+void TForm1::tellMissingSections() {
+    const QStringList missing = index_.missingSections();
+    if (missing.isEmpty())
+        return;
+    QString text;
+    if (missing.size() == 6)
+        text = "This file is no HAVENTIDE save: none of its sections (" + missing.join(", ") +
+               ") was found. There is nothing to choose on the pages.";
+    else
+        text = "This save has no usable " + missing.join(", ") +
+               " section. The pages that need it offer nothing to choose.";
+    QMessageBox::information(this, QCoreApplication::applicationName(), text);
+}
+
+void TForm1::saveClick() {
+    switch (image_.save()) {
+    case TSaveImage::SaveStatus::Saved:
+    case TSaveImage::SaveStatus::NothingLoaded:
+        return;
+    case TSaveImage::SaveStatus::CannotOpen:
+    case TSaveImage::SaveStatus::WriteFailed: // the old file is still whole
+        QMessageBox::information(this, QCoreApplication::applicationName(),
+                                 "ERROR !! Can not save file !!!");
+        return;
+    }
+}
+
+void TForm1::ButtonExitClick() { close(); }

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/toolkit/OpenDialog.h"
+#include "image/SaveImage.h"
+#include "image/SectionIndex.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class TKontorPage;
+class TShipPage;
+class TShipyardPage;
+class TCastlePage;
+class TMoneyPage;
+class TLevelsPage;
+class TBuildingsPage;
+class THelpPage;
+
+// The main window: it owns the save image, the section index, the two file dialogs and the
+// eight pages, and runs the commands Load, Save and Exit.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    TForm1();
+    ~TForm1() override;
+
+    static const QString Caption;
+
+    QTabWidget* TabbedNotebook1;
+    QPushButton* ButtonLoad;
+    QLabel* Labelstatus;
+    QPushButton* save;
+    QPushButton* ButtonExit;
+
+    TKontorPage* kontorPage;
+    TShipPage* shipPage;
+    TShipyardPage* shipyardPage;
+    TCastlePage* castlePage;
+    TMoneyPage* moneyPage;
+    TLevelsPage* levelsPage;
+    TBuildingsPage* buildingsPage;
+    THelpPage* helpPage;
+
+    const TSaveImage& image() const { return image_; }
+    const TSectionIndex& index() const { return index_; }
+
+    void FormCreate();
+    void ButtonLoadClick();
+    void saveClick();
+    void ButtonExitClick();
+
+private:
+    void buildWindow();
+    void buildPages();
+    void wireHandlers();
+    void scanAndShow();
+    void resetPages();
+    void tellMissingSections();
+
+    TSaveImage image_;
+    TSectionIndex index_{image_};
+    TOpenDialog OpenDialog1;
+    TOpenDialog OpenDialog2;
+};

@@ -1,0 +1,40 @@
+#include "app/toolkit/Layout.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+
+namespace layout {
+
+void installFontSubstitutes() {
+    // The layout was designed with Windows' "MS Sans Serif"; Liberation Sans has its metrics
+    // closely enough that no caption is cut (DejaVu Sans, Qt's fallback, is about 10% wider).
+    for (const char* family : {"MS Sans Serif", "System"})
+        QFont::insertSubstitutions(family, {"Liberation Sans", "Arial", "Helvetica"});
+}
+
+QFont font(int pixelHeight, bool bold, const QString& family) {
+    QFont f(family);
+    f.setPixelSize(pixelHeight);
+    f.setBold(bold);
+    return f;
+}
+
+void fitCaption(QWidget* label, Place p) {
+    const QSize text = label->sizeHint();
+    label->resize(std::max(p.width, text.width()), std::max(p.height, text.height()));
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, Place p, bool white) {
+    auto* l = place(new QLabel(text), parent, name, p);
+    if (white) {
+        l->setAutoFillBackground(true);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        l->setPalette(pal);
+    } else {
+        fitCaption(l, p);
+    }
+    return l;
+}
+
+} // namespace layout

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+// A file-open dialog owned by the window that keeps the name last chosen in it and does not
+// insist that the chosen file exists.
+class TOpenDialog {
+public:
+    // `filter` as "Savegames|*.gam": the name shown, then the pattern.
+    TOpenDialog(QWidget* owner, const QString& objectName, const QString& filter,
+                const QString& defaultExtension, const QString& fileName = {});
+
+    // Runs modally; true if the user confirmed a name, which FileName() then gives.
+    bool Execute();
+    const QString& FileName() const { return fileName_; }
+    const QString& objectName() const { return objectName_; }
+
+private:
+    QWidget* owner_;
+    QString objectName_, nameFilter_, defaultSuffix_, fileName_;
+};

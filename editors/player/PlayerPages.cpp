@@ -1,0 +1,1 @@
+#include "editors/player/PlayerPages.h"

@@ -1,0 +1,40 @@
+#include "tests/support/EditorFixture.h"
+
+#include "tests/support/SaveBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+EditorFixture::EditorFixture(const QByteArray& save, bool load) {
+    previousDir_ = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    writeFile(path("readme"), "HAVENTIDE test help\r\nsecond line\r\n");
+    if (!save.isNull())
+        writeFile(savePath(), save);
+    form = std::make_unique<TForm1>();
+    form->show();
+    if (load && !save.isNull())
+        this->load(savePath());
+}
+
+EditorFixture::~EditorFixture() {
+    form.reset();
+    QDir::setCurrent(previousDir_);
+}
+
+void EditorFixture::load(const QString& file) {
+    dialogs.chooseFile(file);
+    QTest::mouseClick(form->ButtonLoad, Qt::LeftButton);
+}
+
+QByteArray EditorFixture::saveAndRead() {
+    QTest::mouseClick(form->save, Qt::LeftButton);
+    return fileBytes();
+}
+
+QByteArray EditorFixture::fileBytes() const {
+    QFile f(savePath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}

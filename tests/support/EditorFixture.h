@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/MainWindow.h"
+#include "tests/support/ModalDialogs.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+// The editor's main window as a user meets it: started in a fresh working folder that holds a
+// `readme`, with a save file written there and, if asked, loaded through the Load dialog.
+class EditorFixture {
+public:
+    // Writes `save` as "test.gam" into the folder; loads it unless `load` is false.
+    explicit EditorFixture(const QByteArray& save = {}, bool load = true);
+    ~EditorFixture();
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString savePath() const { return path("test.gam"); }
+
+    // Clicks Load and answers the dialog with `file`.
+    void load(const QString& file);
+    // Clicks Save and gives the bytes of the save file afterwards.
+    QByteArray saveAndRead();
+    QByteArray fileBytes() const;
+
+    template <typename W>
+    W* find(const char* name) const {
+        W* w = form->findChild<W*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control named %s", name);
+        return w;
+    }
+
+    QTemporaryDir dir;
+    DialogScript dialogs;
+    std::unique_ptr<TForm1> form;
+
+private:
+    QString previousDir_;
+};

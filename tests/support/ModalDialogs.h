@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+// Answers the modal dialogs that a command opens while a test drives the window. While it
+// lives, a timer polls for the active modal widget: file dialogs get the answers queued with
+// chooseFile / cancelFile in order, message boxes are recorded and closed with OK. A dialog
+// nobody expected is recorded in `unexpected` and closed, so a test never hangs in it.
+class DialogScript : public QObject {
+    Q_OBJECT
+public:
+    struct Box {
+        QString title, text;
+        QMessageBox::Icon icon;
+    };
+
+    DialogScript();
+    ~DialogScript() override;
+
+    void chooseFile(const QString& path); // the next file dialog: type this name and accept
+    void cancelFile();                    // the next file dialog: cancel
+
+    QList<Box> boxes;          // message boxes seen, in order
+    QStringList unexpected;    // dialogs that had no queued answer
+    QStringList fileDialogs;   // objectNames of the file dialogs answered
+
+    QStringList texts() const;
+
+private:
+    void poll();
+    QTimer timer_;
+    QList<QString> answers_; // a null QString cancels
+};
+
+// Byte-level comparison of two versions of a save: the offsets at which they differ.
+QList<qint64> changedOffsets(const QByteArray& before, const QByteArray& after);
