@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/toolkit/EditorPage.h"
+#include "app/toolkit/Widgets.h"
+
+#include <array>
+
+class QLabel;
+
+// The "Buildings" page: each player's name and a check box that lets the player build all
+// buildings.
+class TBuildingsPage : public TEditorPage {
+    Q_OBJECT
+public:
+    TBuildingsPage(TSaveImage& image, TSectionIndex& index, QWidget* parent = nullptr);
+
+    // Shows the four players' names and permissions; writes nothing. A file without all four
+    // player records shows empty names and check boxes that do nothing.
+    void ShowPlayers();
+    // Makes the check boxes visible after a successful load; they stay so.
+    void reveal();
+    // CheckBoxbuildingp1Click … CheckBoxbuildingp4Click in one: player k's box (0 to 3).
+    void CheckBoxbuildingpClick(int k, bool checked);
+
+    static constexpr int Players = 4;
+    QLabel* Label40 = nullptr;
+    std::array<QLabel*, Players> Labelplayer{};
+    std::array<TCheckBox*, Players> CheckBoxbuildingp{};
+};

@@ -1,0 +1,93 @@
+#include "editors/player/MoneyPage.h"
+
+#include "app/toolkit/ErrorReport.h"
+#include "app/toolkit/Layout.h"
+#include "app/toolkit/Widgets.h"
+#include "editors/player/PlayerRecord.h"
+#include "text/IntegerText.h"
+
+#include <QLabel>
+
+using layout::place;
+
+namespace {
+
+// One row per player, top to bottom.
+struct MoneyRow {
+    const char* caption;
+    const char* captionText;
+    const char* moneyLabel;
+    const char* nameLabel;
+    const char* scrollBar;
+    int top;
+};
+
+constexpr MoneyRow MoneyRows[] = {
+    {"Label25", "Player 1 :", "Labelmoneyp1", "Labelnamep1", "ScrollBarmoney1", 48},
+    {"Label36", "Player 2 :", "Labelmoneyp2", "labelnamep2", "ScrollBarmoney2", 80},
+    {"Label37", "Player 3 :", "Labelmoneyp3", "Labelnamep3", "ScrollBarmoney3", 112},
+    {"Label38", "Player 4 :", "Labelmoneyp4", "Labelnamep4", "ScrollBarmoney4", 144},
+};
+static_assert(std::size(MoneyRows) == TMoneyPage::Players);
+
+// The columns of the rows. The white value labels stand 2 pixels below the row's top.
+constexpr int CaptionLeft = 32, CaptionFont = 17;
+constexpr int ValueDrop = 2, ValueHeight = 21;
+constexpr int MoneyLeft = 124, MoneyWidth = 77;
+constexpr int NameLeft = 212, NameWidth = 141;
+constexpr int BarLeft = 368, BarWidth = 177, BarHeight = 25;
+
+} // namespace
+
+TMoneyPage::TMoneyPage(TSaveImage& image, TSectionIndex& index, QWidget* parent)
+    : TEditorPage(image, index, parent) {
+    for (int k = 0; k < Players; ++k) {
+        const MoneyRow& row = MoneyRows[k];
+        const layout::Place captionPlace{CaptionLeft, row.top};
+        captions[k] = layout::label(this, row.caption, row.captionText, captionPlace);
+        captions[k]->setFont(layout::font(CaptionFont));
+        layout::fitCaption(captions[k], captionPlace);
+        const int valueTop = row.top + ValueDrop;
+        Labelmoneyp[k] = layout::label(this, row.moneyLabel, "", {MoneyLeft, valueTop, MoneyWidth, ValueHeight}, true);
+        Labelnamep[k] = layout::label(this, row.nameLabel, "", {NameLeft, valueTop, NameWidth, ValueHeight}, true);
+        ScrollBarmoney[k] = place(new TScrollBar(player::HighestMoneyPosition, 1), this, row.scrollBar,
+                                  {BarLeft, row.top, BarWidth, BarHeight});
+        ScrollBarmoney[k]->hide();
+        connect(ScrollBarmoney[k], &TScrollBar::userMoved, this,
+                [this, k](int position) { ScrollBarmoneyChange(k, position); });
+    }
+}
+
+void TMoneyPage::ShowPlayers() {
+    for (int k = 0; k < Players; ++k) {
+        const std::optional<TSaveRecord> r = player::record(image_, index_, k);
+        const qint32 money = r ? player::money(*r) : 0;
+        Labelmoneyp[k]->setText(r ? QString::number(money) : QString());
+        Labelnamep[k]->setText(r ? player::name(*r) : QString());
+        ScrollBarmoney[k]->setPositionFromCode(player::moneyPosition(money)); // clamped
+        ScrollBarmoney[k]->setEnabled(r.has_value());
+    }
+}
+
+void TMoneyPage::reveal() {
+    for (TScrollBar* bar : ScrollBarmoney)
+        bar->show();
+}
+
+void TMoneyPage::WriteMoney() {
+    for (int k = 0; k < Players; ++k) {
+        std::optional<TSaveRecord> r = player::record(image_, index_, k);
+        if (!r)
+            return; // the file has no player records: nothing to store
+        player::setMoney(*r, integerFromText(Labelmoneyp[k]->text()));
+    }
+}
+
+void TMoneyPage::ScrollBarmoneyChange(int k, int position) {
+    errorreport::handled(this, [&] {
+        if (!player::record(image_, index_, k))
+            return;
+        Labelmoneyp[k]->setText(QString::number(qint64(position) * player::MoneyStep));
+        WriteMoney();
+    });
+}

@@ -1,1 +1,0 @@
-#include "editors/player/PlayerPages.h"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// The game's settings file GAME.DAT as the Levels page edits it: plain Windows-1252 text. On
+// the way in every line break (CR LF, a lone LF, a lone CR) becomes '\n'; on the way out every
+// line break is written as CR LF. Nothing else of the text changes, so a file loaded and saved
+// without an edit keeps every byte apart from its line breaks.
+namespace settingstext {
+
+// The largest file the memo takes: 16 MiB. A settings file holds a few kilobytes; the limit
+// only refuses, at once, a huge file picked by mistake, which would stall the window.
+// Windows-1252 has one byte per character, so this is also the most characters the memo holds.
+inline constexpr qint64 MemoCapacity = 16 * 1024 * 1024;
+
+QString textFromFile(QByteArrayView bytes);
+// Takes '\n', CR LF, a lone CR and the editor's own line and paragraph separators as breaks.
+QByteArray fileFromText(QStringView text);
+
+// Reads the file whole. Throws EditorError "Datei <path> kann nicht geöffnet werden" if it
+// cannot be opened or read, and "Text überschreitet Memo-Kapazität" if it is larger than
+// MemoCapacity.
+QString read(const QString& path);
+
+// Creates the file or replaces its content. The text goes to a temporary file beside it that
+// replaces the old one only when it is complete; on any failure nothing of the old file is
+// lost and EditorError "Datei <path> kann nicht erstellt werden" is thrown.
+void write(const QString& path, QStringView text);
+
+} // namespace settingstext
