@@ -178,10 +178,12 @@ void TForm1::saveClick() {
     case TSaveImage::SaveStatus::NothingLoaded:
         return;
     case TSaveImage::SaveStatus::CannotOpen:
-    case TSaveImage::SaveStatus::WriteFailed: // the old file is still whole
-        QMessageBox::information(this, QCoreApplication::applicationName(),
-                                 "ERROR !! Can not save file !!!");
+    case TSaveImage::SaveStatus::WriteFailed: { // the old file is still whole
+        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
+                        "ERROR !! Can not save file !!!", QMessageBox::Ok, this);
+        box.exec();
         return;
+    }
     }
 }
 

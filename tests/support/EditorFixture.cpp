@@ -15,6 +15,7 @@ EditorFixture::EditorFixture(const QByteArray& save, bool load) {
         writeFile(savePath(), save);
     form = std::make_unique<TForm1>();
     form->show();
+    activate();
     if (load && !save.isNull())
         this->load(savePath());
 }
@@ -27,6 +28,15 @@ EditorFixture::~EditorFixture() {
 void EditorFixture::load(const QString& file) {
     dialogs.chooseFile(file);
     QTest::mouseClick(form->ButtonLoad, Qt::LeftButton);
+    activate();
+}
+
+void EditorFixture::activate() {
+    // Without a window manager (offscreen, Xvfb) no window is active after a dialog closed,
+    // and keyboard shortcuts need an active window.
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        qWarning("the editor's window did not become active");
 }
 
 QByteArray EditorFixture::saveAndRead() {

@@ -22,6 +22,8 @@ public:
     // Clicks Save and gives the bytes of the save file afterwards.
     QByteArray saveAndRead();
     QByteArray fileBytes() const;
+    // Makes the editor's window the active one again, as a user's click would.
+    void activate();
 
     template <typename W>
     W* find(const char* name) const {

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 DialogScript::DialogScript() {
     connect(&timer_, &QTimer::timeout, this, &DialogScript::poll);
@@ -26,6 +27,8 @@ void DialogScript::poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible())
         return;
+    if (onDialog)
+        onDialog(modal);
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         boxes.append({box->windowTitle(), box->text(), box->icon()});
         if (QAbstractButton* ok = box->button(QMessageBox::Ok))
@@ -46,6 +49,9 @@ void DialogScript::poll() {
             dialog->reject();
             return;
         }
+        // selectFile drops a selection left in the file list from the name chosen before;
+        // the typed name then stands in the name field as a user leaves it.
+        dialog->selectFile(answer);
         if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit"))
             edit->setText(answer);
         QMetaObject::invokeMethod(dialog, "accept");
@@ -62,4 +68,13 @@ QList<qint64> changedOffsets(const QByteArray& before, const QByteArray& after) 
         if (i >= before.size() || i >= after.size() || before[i] != after[i])
             changed.append(i);
     return changed;
+}
+
+void typeText(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }

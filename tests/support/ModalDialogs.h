@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 // Answers the modal dialogs that a command opens while a test drives the window. While it
 // lives, a timer polls for the active modal widget: file dialogs get the answers queued with
@@ -30,6 +31,9 @@ public:
 
     QStringList texts() const;
 
+    // Called with each modal dialog before it is answered (to look at the window behind it).
+    std::function<void(QWidget*)> onDialog;
+
 private:
     void poll();
     QTimer timer_;
@@ -38,3 +42,7 @@ private:
 
 // Byte-level comparison of two versions of a save: the offsets at which they differ.
 QList<qint64> changedOffsets(const QByteArray& before, const QByteArray& after);
+
+// Types text into a widget key by key, as a user does; also characters beyond ASCII such as
+// the ü of "Gewürze", which QTest::keyClicks cannot send.
+void typeText(QWidget* widget, const QString& text);

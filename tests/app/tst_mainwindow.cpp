@@ -1,0 +1,300 @@
+// The main window as a user meets it: start, Load (through the real file dialog), Save, Exit.
+#include "app/HelpPage.h"
+#include "app/toolkit/Widgets.h"
+#include "tests/support/EditorFixture.h"
+#include "tests/support/SaveBuilder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <sys/stat.h>
+
+namespace {
+
+const char* const Pickers[] = {"ComboBoxkontor", "ComboBox2", "ComboBoxshipyard", "ComboBoxcastle"};
+
+QStringList items(const TPicker* p) {
+    QStringList l;
+    for (int i = 0; i < p->count(); ++i)
+        l.append(p->itemText(i));
+    return l;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startState();
+    void missingReadmeIsReported();
+    void mnemonicsRunTheCommands();
+    void loadCancelledChangesNothing();
+    void statusLineReadsPleaseWaitDuringLoad();
+    void failedLoadBeforeAnySuccessKeepsSaveHidden();
+    void failedLoadAfterSuccessKeepsTheLoadedImage();
+    void pickersAfterLoad();
+    void fileWithoutShipyard();
+    void secondLoadReplacesEverything();
+    void missingSectionsAreToldOnce_data();
+    void missingSectionsAreToldOnce();
+    void saveWithoutEditsIsByteExactAndRepeatable();
+    void choosingEveryEntryWritesNothing();
+    void saveAfterTheFileWasDeleted();
+    void exitClosesWithoutWriting();
+};
+
+void MainWindowTest::startState() {
+    EditorFixture f;
+    TForm1& w = *f.form;
+    QCOMPARE(w.objectName(), "Form1");
+    QCOMPARE(w.windowTitle(), "HAVENTIDE    SAVE-GAME-EDITOR   V1.2");
+    QCOMPARE(w.size(), QSize(612, 492));
+    QStringList tabs;
+    for (int i = 0; i < w.TabbedNotebook1->count(); ++i)
+        tabs.append(w.TabbedNotebook1->tabText(i));
+    QCOMPARE(tabs, (QStringList{"Kontor", "Ship", "Shipyard", "Castle", "Money", "Levels",
+                                "Buildings", "HELP"}));
+    QCOMPARE(w.TabbedNotebook1->currentIndex(), 7);
+    QCOMPARE(f.find<QPlainTextEdit>("Memo2")->toPlainText(), "HAVENTIDE test help\nsecond line");
+    QVERIFY(f.find<QPlainTextEdit>("Memo2")->isReadOnly());
+    QCOMPARE(f.find<QLabel>("Label35")->text(), "HAVENTIDE  SAVE-GAME-EDITOR");
+    QCOMPARE(w.Labelstatus->text(), "");
+    QVERIFY(w.save->isHidden());
+    QVERIFY(w.ButtonLoad->isVisible() && w.ButtonExit->isVisible());
+    QCOMPARE(w.ButtonLoad->text(), "&Load");
+    QCOMPARE(w.save->text(), "&Save");
+    QCOMPARE(w.ButtonExit->text(), "&Exit");
+    QCOMPARE(w.ButtonLoad->nextInFocusChain(), w.TabbedNotebook1);
+    QCOMPARE(f.find<TPicker>("ComboBoxkontor")->currentText(), "        KONTOR");
+    QCOMPARE(f.find<TPicker>("ComboBox2")->currentText(), "              Ship");
+    QCOMPARE(f.find<TPicker>("ComboBoxshipyard")->currentText(), "Shipyard");
+    QCOMPARE(f.find<TPicker>("ComboBoxcastle")->currentText(), "              Castle");
+    for (const char* name : Pickers) {
+        QCOMPARE(f.find<TPicker>(name)->count(), 0);
+        QCOMPARE(f.find<TPicker>(name)->currentIndex(), -1);
+    }
+    QVERIFY(f.dialogs.boxes.isEmpty());
+}
+
+void MainWindowTest::missingReadmeIsReported() {
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    DialogScript dialogs;
+    {
+        TForm1 w;
+        QCOMPARE(dialogs.texts(), QStringList{QString::fromUtf8("Datei readme kann nicht geöffnet werden")});
+        QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(w.helpPage->Memo2->toPlainText(), " ");
+    }
+    QDir::setCurrent(previous);
+}
+
+void MainWindowTest::mnemonicsRunTheCommands() {
+    EditorFixture f(buildSave().bytes);
+    f.dialogs.cancelFile();
+    // A mnemonic clicks its button with a short animation, so the command runs a moment later.
+    QTest::keyClick(f.form.get(), Qt::Key_L, Qt::AltModifier);
+    QTRY_COMPARE(f.dialogs.fileDialogs, (QStringList{"OpenDialog1", "OpenDialog1"}));
+    f.activate();
+    QVERIFY(QFile::remove(f.savePath()));
+    QTest::keyClick(f.form.get(), Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(f.dialogs.texts(), QStringList{"ERROR !! Can not save file !!!"});
+    f.activate();
+    QTest::keyClick(f.form.get(), Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(!f.form->isVisible());
+}
+
+void MainWindowTest::loadCancelledChangesNothing() {
+    EditorFixture f(buildSave().bytes, false);
+    f.dialogs.cancelFile();
+    QTest::mouseClick(f.form->ButtonLoad, Qt::LeftButton);
+    QCOMPARE(f.dialogs.fileDialogs, QStringList{"OpenDialog1"});
+    QCOMPARE(f.form->Labelstatus->text(), "");
+    QVERIFY(f.form->save->isHidden());
+    QCOMPARE(f.find<TPicker>("ComboBox2")->currentText(), "              Ship");
+    QCOMPARE(f.form->image().length(), 0);
+    QVERIFY(f.dialogs.boxes.isEmpty());
+}
+
+void MainWindowTest::statusLineReadsPleaseWaitDuringLoad() {
+    EditorFixture f(buildSave().bytes, false);
+    QString duringDialog;
+    f.dialogs.onDialog = [&](QWidget*) { duringDialog = f.form->Labelstatus->text(); };
+    f.load(f.savePath());
+    QCOMPARE(duringDialog, "PLEASE WAIT");
+    QCOMPARE(f.form->Labelstatus->text(), "");
+    QVERIFY(f.form->save->isVisible());
+}
+
+void MainWindowTest::failedLoadBeforeAnySuccessKeepsSaveHidden() {
+    EditorFixture f(buildSave().bytes, false);
+    f.load(f.path("no-such-save.gam"));
+    QCOMPARE(f.dialogs.texts(), QStringList{"ERROR !! Can not open file !"});
+    QCOMPARE(f.dialogs.boxes[0].icon, QMessageBox::Warning);
+    QVERIFY(f.form->save->isHidden());
+    QCOMPARE(f.form->Labelstatus->text(), "");
+    QCOMPARE(f.find<TPicker>("ComboBoxkontor")->count(), 0);
+}
+
+void MainWindowTest::failedLoadAfterSuccessKeepsTheLoadedImage() {
+    const QByteArray original = buildSave().bytes;
+    EditorFixture f(original);
+    auto* ships = f.find<TPicker>("ComboBox2");
+    const QStringList shipsBefore = items(ships);
+    QCOMPARE(::mkfifo(qPrintable(f.path("pipe.gam")), 0666), 0); // a name that is no save file
+    f.load(f.path("pipe.gam"));
+    QCOMPARE(f.dialogs.texts(), QStringList{"ERROR !! Can not open file !"});
+    QVERIFY(f.form->save->isVisible());
+    QCOMPARE(items(ships), shipsBefore);
+    QCOMPARE(f.form->image().sourcePath(), f.savePath());
+    QCOMPARE(f.saveAndRead(), original);
+    QCOMPARE(f.dialogs.boxes.size(), 1);
+}
+
+void MainWindowTest::pickersAfterLoad() {
+    SaveSpec spec;
+    spec.ships = {"Seeadler", "Kogge"};
+    spec.yards = 2;
+    spec.castles = 3;
+    SaveLayout layout = buildSave(spec);
+    layout.setBytes(layout.yardRecord(1), QByteArray("\x0A\x1F", 2));
+    layout.setBytes(layout.castleRecord(2), QByteArray("\x00\xFF", 2));
+    EditorFixture f(layout.bytes);
+
+    auto* kontor = f.find<TPicker>("ComboBoxkontor");
+    QCOMPARE(items(kontor), (QStringList{"Nordhafen", QString::fromUtf8("Südmark"), "Kaltenbruck"}));
+    QCOMPARE(kontor->currentText(), "        KONTOR");
+    auto* ships = f.find<TPicker>("ComboBox2");
+    QCOMPARE(items(ships), (QStringList{"Seeadler", "Kogge"}));
+    QCOMPARE(ships->currentText(), "SELECT");
+    auto* yards = f.find<TPicker>("ComboBoxshipyard");
+    QCOMPARE(yards->count(), 2);
+    QCOMPARE(yards->itemText(1), "0A 1F HEX");
+    QCOMPARE(yards->currentText(), "SELECT");
+    auto* castles = f.find<TPicker>("ComboBoxcastle");
+    QCOMPARE(castles->count(), 3);
+    QCOMPARE(castles->itemText(2), "00FF HEX");
+    QCOMPARE(castles->currentText(), "SELECT");
+    for (const char* name : Pickers)
+        QCOMPARE(f.find<TPicker>(name)->currentIndex(), -1);
+    QCOMPARE(f.form->index().current(TSectionIndex::Picker::Kontor), layout.kontor + 20);
+    QVERIFY(f.dialogs.boxes.isEmpty());
+    QCOMPARE(f.form->Labelstatus->text(), "");
+}
+
+void MainWindowTest::fileWithoutShipyard() {
+    SaveSpec spec;
+    spec.yards = 0;
+    EditorFixture f(buildSave(spec).bytes);
+    auto* yards = f.find<TPicker>("ComboBoxshipyard");
+    QCOMPARE(yards->count(), 0);
+    QCOMPARE(yards->currentText(), "No Shipyard");
+    QVERIFY(f.dialogs.boxes.isEmpty()); // a WERFT section without yards is no missing section
+}
+
+void MainWindowTest::secondLoadReplacesEverything() {
+    SaveSpec first;
+    first.ships = {"Alt Eins", "Alt Zwei"};
+    first.yards = 3;
+    EditorFixture f(buildSave(first).bytes);
+    for (const char* name : Pickers) {
+        auto* p = f.find<TPicker>(name);
+        p->setFocus();
+        QTest::keyClick(p, Qt::Key_Down);
+    }
+    QVERIFY(f.form->index().current(TSectionIndex::Picker::Ship));
+
+    SaveSpec second;
+    second.ships = {"Neu"};
+    second.yards = 0;
+    second.towns = {{"Einzig", 0x80}};
+    QVERIFY(writeFile(f.path("second.gam"), buildSave(second).bytes));
+    f.load(f.path("second.gam"));
+    QCOMPARE(items(f.find<TPicker>("ComboBox2")), QStringList{"Neu"});
+    QCOMPARE(items(f.find<TPicker>("ComboBoxkontor")), QStringList{"Einzig"});
+    QCOMPARE(f.find<TPicker>("ComboBoxkontor")->currentText(), "        KONTOR");
+    QCOMPARE(f.find<TPicker>("ComboBoxshipyard")->count(), 0);
+    QCOMPARE(f.find<TPicker>("ComboBoxshipyard")->currentText(), "No Shipyard");
+    using P = TSectionIndex::Picker;
+    for (P p : {P::Ship, P::Yard, P::Castle})
+        QCOMPARE(f.form->index().current(p), std::nullopt);
+    QCOMPARE(f.form->image().sourcePath(), f.path("second.gam"));
+}
+
+void MainWindowTest::missingSectionsAreToldOnce_data() {
+    QTest::addColumn<QByteArray>("save");
+    QTest::addColumn<QString>("told");
+    SaveSpec noYards;
+    noYards.yardSection = false;
+    noYards.castleSection = false;
+    QTest::newRow("two sections missing")
+        << buildSave(noYards).bytes << "This save has no usable WERFT, MILITAR section. The pages that need it offer nothing to choose.";
+    QTest::newRow("no save at all") << QByteArray(3000, 'x')
+                                    << "This file is no HAVENTIDE save: none of its sections (KONTOR, STADT, SHIP, PLAYER, WERFT, MILITAR) was found. There is nothing to choose on the pages.";
+}
+
+void MainWindowTest::missingSectionsAreToldOnce() {
+    QFETCH(QByteArray, save);
+    QFETCH(QString, told);
+    EditorFixture f(save);
+    QCOMPARE(f.dialogs.texts(), QStringList{told});
+    QVERIFY(f.form->save->isVisible()); // loaded all the same: the rest can be edited
+    QCOMPARE(f.saveAndRead(), save);
+}
+
+void MainWindowTest::saveWithoutEditsIsByteExactAndRepeatable() {
+    const QByteArray original = buildSave().bytes;
+    EditorFixture f(original);
+    QCOMPARE(f.saveAndRead(), original);
+    QCOMPARE(f.saveAndRead(), original);
+    QVERIFY(f.dialogs.boxes.isEmpty());
+    QCOMPARE(f.form->Labelstatus->text(), "");
+}
+
+void MainWindowTest::choosingEveryEntryWritesNothing() {
+    // Showing records and the reset after a load write nothing into the image.
+    SaveSpec spec;
+    spec.yards = 3;
+    spec.castles = 4;
+    const QByteArray original = buildSave(spec).bytes;
+    EditorFixture f(original);
+    for (int page = 0; page < f.form->TabbedNotebook1->count(); ++page)
+        f.form->TabbedNotebook1->setCurrentIndex(page);
+    for (const char* name : Pickers) {
+        auto* p = f.find<TPicker>(name);
+        p->setFocus();
+        for (int i = 0; i < p->count(); ++i)
+            QTest::keyClick(p, Qt::Key_Down);
+    }
+    f.load(f.savePath()); // and the reset of a second load
+    QCOMPARE(f.form->image().bytes(), original);
+    QCOMPARE(f.saveAndRead(), original);
+}
+
+void MainWindowTest::saveAfterTheFileWasDeleted() {
+    EditorFixture f(buildSave().bytes);
+    QVERIFY(QFile::remove(f.savePath()));
+    QTest::mouseClick(f.form->save, Qt::LeftButton);
+    QCOMPARE(f.dialogs.texts(), QStringList{"ERROR !! Can not save file !!!"});
+    QCOMPARE(f.dialogs.boxes[0].icon, QMessageBox::NoIcon);
+    QVERIFY(!QFile::exists(f.savePath()));
+}
+
+void MainWindowTest::exitClosesWithoutWriting() {
+    const QByteArray original = buildSave().bytes;
+    EditorFixture f(original);
+    QVERIFY(f.form->isVisible());
+    QTest::mouseClick(f.form->ButtonExit, Qt::LeftButton);
+    QVERIFY(!f.form->isVisible());
+    QCOMPARE(f.fileBytes(), original);
+    QVERIFY(f.dialogs.boxes.isEmpty());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
