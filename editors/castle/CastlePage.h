@@ -2,15 +2,63 @@
 
 #include "app/toolkit/EditorPage.h"
 #include "app/toolkit/Widgets.h"
+#include "editors/castle/CastleRecord.h"
 
-// The "Castle" page.
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+// The "Castle" page: the garrison of the chosen castle in eight areas (unit kind, training,
+// ready flag) and its stocks of swords, muskets and cannons. Every change is written into the
+// save image at once.
 class TCastlePage : public TEditorPage {
     Q_OBJECT
 public:
     TCastlePage(TSaveImage& image, TSectionIndex& index, QWidget* parent = nullptr);
 
     TPicker* picker() const { return ComboBoxcastle; }
+    // After a load: no castle is current and nothing of the castle shown before stays on the
+    // page; the checked area radio button stays checked.
     void reset() override;
 
+    // The user chose entry `entry` of the castle picker: it becomes the current castle.
+    void ComboBoxcastleChange(int entry);
+    // Fills the page from the current castle; writes nothing.
+    void ShowCastle();
+    // The user chose unit kind `kind` in the unit picker: it goes into the checked area.
+    void ComboBoxcastleunitChange(int kind);
+    // ScrollBartraining1Change … ScrollBartraining8Change in one: the user moved the training
+    // scroll bar of area `area` (0 for area 1) to `position`.
+    void ScrollBartrainingChange(int area, int position);
+    // CheckBoxready1Click … CheckBoxready8Click in one: the user clicked area `area`'s box.
+    void CheckBoxreadyClick(int area, bool checked);
+    // ButtoncastleswordmaxClick, ButtoncastlemusketmaxClick and ButtoncastlecannonmaxClick in
+    // one: `arms` is the row of castle::ArmsStocks.
+    void ButtoncastlemaxClick(int arms);
+
+    static constexpr int Areas = castle::AreaCount;
+    static constexpr int Arms = castle::ArmsCount;
+
+    QGroupBox* GroupBox5;
+    QLabel* Label41;
+    QLabel* Label42;
+    QLabel* Label43;
+    std::array<TRadioButton*, Areas> Buttoncastleunit{};
+    std::array<QLabel*, Areas> Labelcastleunit{};
+    std::array<TGauge*, Areas> Gaugetrainingprogress{};
+    std::array<TScrollBar*, Areas> ScrollBartraining{};
+    std::array<TCheckBox*, Areas> CheckBoxready{};
+    TPicker* ComboBoxcastleunit;
     TPicker* ComboBoxcastle;
+    std::array<QGroupBox*, Arms> armsBoxes{};       // GroupBox6, GroupBox7, GroupBox8
+    std::array<TGauge*, Arms> armsGauges{};         // Gaugecastlesword, …musket, …cannon
+    std::array<QPushButton*, Arms> armsMaxButtons{}; // Buttoncastleswordmax, …
+
+private:
+    void buildArea(int area);
+    void buildArms(int arms);
+    void showGarrisonControls(bool shown);
+    std::optional<int> checkedArea() const;
 };

@@ -1,15 +1,115 @@
 #include "editors/shipyard/ShipyardPage.h"
 
 #include "app/toolkit/Layout.h"
+#include "image/SectionIndex.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+using layout::place;
 
 namespace {
+
 const QString Prompt = QStringLiteral("Shipyard");
-}
+const QString MaxCaption = QStringLiteral("-> MAX <-");
+
+// The ship type radio buttons stand one below the other in their group box.
+constexpr int ShipTypeLeft = 16, ShipTypeFirstTop = 24, ShipTypeRowStep = 24;
+constexpr int ShipTypeWidth = 113, ShipTypeHeight = 17;
+
+constexpr layout::Place ProgressCaptionPlace{304, 24, 154, 25};
+constexpr int ProgressCaptionFont = 20;
+
+} // namespace
 
 TShipyardPage::TShipyardPage(TSaveImage& image, TSectionIndex& index, QWidget* parent)
     : TEditorPage(image, index, parent) {
-    ComboBoxshipyard = layout::place(new TPicker, this, "ComboBoxshipyard", {40, 216, 161, 24});
+    shipyardbox = place(new QGroupBox("Ship"), this, "shipyardbox", {40, 24, 161, 153});
+    for (int row = 0; row < yard::ShipTypeCount; ++row) {
+        const yard::ShipType& type = yard::ShipTypes[row];
+        shipTypeButtons[row] = place(new TRadioButton(type.caption), shipyardbox, type.button,
+                                     {ShipTypeLeft, ShipTypeFirstTop + ShipTypeRowStep * row,
+                                      ShipTypeWidth, ShipTypeHeight});
+        connect(shipTypeButtons[row], &TRadioButton::userChecked, this,
+                [this, row] { shipyardShipTypeClick(row); });
+    }
+
+    ComboBoxshipyard = place(new TPicker, this, "ComboBoxshipyard", {40, 216, 161, 24});
     ComboBoxshipyard->setPrompt(Prompt);
+    connect(ComboBoxshipyard, &TPicker::userChose, this, &TShipyardPage::ComboBoxshipyardChange);
+
+    Label39 = layout::label(this, "Label39", "Building-Progress", ProgressCaptionPlace);
+    Label39->setFont(layout::font(ProgressCaptionFont));
+    layout::fitCaption(Label39, ProgressCaptionPlace);
+    yard_progress = place(new TGauge(yard::MostProgress), this, "yard_progress", {240, 64, 289, 25});
+    scrollbaryard = place(new TScrollBar(yard::MostProgress, 1), this, "scrollbaryard", {240, 104, 289, 20});
+    connect(scrollbaryard, &TScrollBar::userMoved, this, &TShipyardPage::scrollbaryardChange);
+
+    GroupBox4 = place(new QGroupBox("Wood"), this, "GroupBox4", {240, 208, 105, 97});
+    Gaugeyardwood = place(new TGauge(yard::FullWood), GroupBox4, "Gaugeyardwood", {16, 24, 73, 17});
+    Buttonwoodmax = place(new QPushButton(MaxCaption), GroupBox4, "Buttonwoodmax", {16, 56, 75, 25});
+    connect(Buttonwoodmax, &QPushButton::clicked, this, &TShipyardPage::ButtonwoodmaxClick);
+
+    showEditingControls(false);
 }
 
-void TShipyardPage::reset() {}
+void TShipyardPage::reset() {
+    showEditingControls(false);
+    scrollbaryard->setPositionFromCode(0);
+    yard_progress->setProgress(0);
+    Gaugeyardwood->setProgress(0);
+}
+
+void TShipyardPage::showEditingControls(bool shown) {
+    for (QWidget* w : {static_cast<QWidget*>(shipyardbox), static_cast<QWidget*>(scrollbaryard),
+                       static_cast<QWidget*>(Buttonwoodmax)})
+        w->setVisible(shown);
+}
+
+void TShipyardPage::ComboBoxshipyardChange(int entry) {
+    if (!index_.choose(TSectionIndex::Picker::Yard, entry))
+        return; // no entry chosen, or none to choose: the file has no shipyard
+    ShowYard();
+    showEditingControls(true);
+}
+
+void TShipyardPage::ShowYard() {
+    const std::optional<TSaveRecord> r = yard::currentRecord(image_, index_);
+    if (!r)
+        return;
+    const std::optional<int> row = yard::shipTypeRow(yard::shipType(*r));
+    if (row) {
+        shipTypeButtons[*row]->setCheckedFromCode(true); // unchecks the other four
+    } else {
+        // A code without a button checks none, so no check is left from the yard shown before.
+        for (TRadioButton* button : shipTypeButtons)
+            button->setCheckedFromCode(false);
+    }
+    const quint16 progress = yard::progress(*r);
+    scrollbaryard->setPositionFromCode(progress);
+    yard_progress->setProgress(progress);
+    Gaugeyardwood->setProgress(yard::wood(*r));
+}
+
+void TShipyardPage::scrollbaryardChange(int position) {
+    std::optional<TSaveRecord> r = yard::currentRecord(image_, index_);
+    if (!r)
+        return;
+    yard_progress->setProgress(position);
+    yard::setProgress(*r, quint16(position));
+}
+
+void TShipyardPage::shipyardShipTypeClick(int row) {
+    std::optional<TSaveRecord> r = yard::currentRecord(image_, index_);
+    if (r)
+        yard::setShipType(*r, yard::ShipTypes[row].code);
+}
+
+void TShipyardPage::ButtonwoodmaxClick() {
+    std::optional<TSaveRecord> r = yard::currentRecord(image_, index_);
+    if (!r)
+        return;
+    yard::setWood(*r, yard::FullWood);
+    ShowYard();
+}
