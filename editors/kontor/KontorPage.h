@@ -2,8 +2,16 @@
 
 #include "app/toolkit/EditorPage.h"
 #include "app/toolkit/Widgets.h"
+#include "editors/kontor/Goods.h"
+#include "image/SaveRecord.h"
 
-// The "Kontor" page.
+#include <QLabel>
+#include <QPushButton>
+#include <array>
+#include <optional>
+
+// The "Kontor" page: the stock of one town's trading office, one edit box per good. Enter in
+// any box stores all 23 amounts; the two buttons set all of them to 255 or to 0 and store them.
 class TKontorPage : public TEditorPage {
     Q_OBJECT
 public:
@@ -12,5 +20,29 @@ public:
     TPicker* picker() const { return ComboBoxkontor; }
     void reset() override;
 
+    // Handlers of the user's actions.
+    void ComboBoxkontorChange(int entry);
+    // The key-press handler of each goods box (labeleisenerzKeyPress, labelgoldKeyPress, ...,
+    // labelziegelKeyPress): one routine, bound to every box from the goods table; `slot` is
+    // the box's good. The boxes report only Enter; other keys are typed as usual.
+    void labelKeyPress(int slot);
+    void buttonkontormaxClick();
+    void ButtonkontorminClick();
+
+    // Fills the 23 boxes from the current kontor record; writes nothing.
+    void ShowKontor();
+    // Stores the amounts of all 23 boxes into the current kontor record in commit order;
+    // a text that is no number throws there, with the goods before it stored.
+    void WriteKontor();
+
+    std::array<QLabel*, goods::Count> captions; // Label23, Label24, ... in slot order
+    std::array<TEdit*, goods::Count> boxes;     // labeleisenerz, labelgold, ... in slot order
+    QPushButton* buttonkontormax;
+    QPushButton* Buttonkontormin;
+    QLabel* Label1;
     TPicker* ComboBoxkontor;
+
+private:
+    std::optional<TSaveRecord> currentKontor();
+    void setAllBoxes(const QString& text);
 };

@@ -1,15 +1,176 @@
 #include "editors/ship/ShipPage.h"
 
+#include "app/toolkit/ErrorReport.h"
 #include "app/toolkit/Layout.h"
+#include "editors/ship/Cargo.h"
+#include "image/SectionIndex.h"
+#include "text/IntegerText.h"
+
+using layout::place;
+using Picker = TSectionIndex::Picker;
 
 namespace {
+
 const QString Prompt = QStringLiteral("              Ship");
+const QString CargoPrompt = QStringLiteral("               Cargo");
+
+// The cargo places stand one to a row in GroupBox1: button on the left, label beside it.
+constexpr int CargoRowTop[ship::CargoPlaces] = {16, 41, 64, 89, 112, 137, 160, 185};
+constexpr int CargoButtonLeft = 16, CargoButtonWidth = 113;
+constexpr int CargoLabelLeft = 137, CargoLabelWidth = 208;
+constexpr int RowHeight = 17;
+
+// The owner and class buttons stand one under another in their boxes.
+constexpr int ChoiceLeft = 8, ChoiceFirstTop = 24, ChoiceStep = 16;
+
+QGroupBox* groupBox(QWidget* parent, const char* name, const QString& title, layout::Place p) {
+    return place(new QGroupBox(title), parent, name, p);
 }
+
+// Radio buttons of one box from the rows of their table, at least as wide as the box allows
+// and never narrower than their caption.
+template <typename Rows, typename Buttons, typename Handler>
+void addChoices(QGroupBox* box, const Rows& rows, Buttons& buttons, Handler handler) {
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const layout::Place p{ChoiceLeft, ChoiceFirstTop + ChoiceStep * i, box->width() - 2 * ChoiceLeft, RowHeight};
+        buttons[i] = place(new TRadioButton(rows[i].caption), box, rows[i].button, p);
+        layout::fitCaption(buttons[i], p);
+        QObject::connect(buttons[i], &TRadioButton::userChecked, box, [handler, i] { handler(i); });
+    }
+}
+
+// Checks the button of `row`, or none: a code outside the table must not leave the check of
+// the ship shown before.
+template <typename Buttons>
+void showChoice(Buttons& buttons, std::optional<int> row) {
+    if (row) {
+        buttons[*row]->setCheckedFromCode(true);
+        return;
+    }
+    for (TRadioButton* b : buttons)
+        b->setCheckedFromCode(false);
+}
+
+} // namespace
 
 TShipPage::TShipPage(TSaveImage& image, TSectionIndex& index, QWidget* parent)
     : TEditorPage(image, index, parent) {
-    ComboBox2 = layout::place(new TPicker, this, "ComboBox2", {17, 265, 144, 24});
+    GroupBox1 = groupBox(this, "GroupBox1", QString(), {17, 8, 376, 241});
+    for (int k = 0; k < ship::CargoPlaces; ++k) {
+        const QByteArray n = QByteArray::number(k + 1);
+        const int top = CargoRowTop[k];
+        const layout::Place buttonPlace{CargoButtonLeft, top, CargoButtonWidth, RowHeight};
+        RadioButton[k] = place(new TRadioButton("Cargo-Place " + n), GroupBox1, "RadioButton" + n, buttonPlace);
+        layout::fitCaption(RadioButton[k], buttonPlace);
+        cargopos[k] = layout::label(GroupBox1, "cargopos" + n, QString(),
+                                    {CargoLabelLeft, top, CargoLabelWidth, RowHeight}, true);
+    }
+    cbCargo = place(new TPicker, GroupBox1, "cbCargo", {136, 208, 145, 24});
+    // Only a whole name typed letter for letter chooses a cargo: no completion of typed text.
+    cbCargo->setCompleter(nullptr);
+    cbCargo->fill(cargo::names(), CargoPrompt);
+    connect(cbCargo, &TPicker::userChose, this, &TShipPage::cbCargoChange);
+
+    ComboBox2 = place(new TPicker, this, "ComboBox2", {17, 265, 144, 24});
     ComboBox2->setPrompt(Prompt);
+    connect(ComboBox2, &TPicker::userChose, this, &TShipPage::ComboBox2Change);
+
+    GroupBox2 = groupBox(this, "GroupBox2", "Cannon", {174, 256, 115, 73});
+    cannon = layout::label(GroupBox2, "cannon", QString(), {16, 16, 81, 16}, true);
+    cannon->setAlignment(Qt::AlignCenter);
+    buttoncannonmax = place(new QPushButton("-> MAX <-"), GroupBox2, "buttoncannonmax", {16, 40, 81, 25});
+    connect(buttoncannonmax, &QPushButton::clicked, this, &TShipPage::buttoncannonmaxClick);
+
+    GroupBox3 = groupBox(this, "GroupBox3", "Energy", {296, 256, 97, 73});
+    Gaugeshipenergy = place(new TGauge(ship::FullEnergy), GroupBox3, "Gaugeshipenergy", {8, 16, 81, 17});
+    Buttonenergymax = place(new QPushButton("-> MAX <-"), GroupBox3, "Buttonenergymax", {8, 40, 81, 25});
+    connect(Buttonenergymax, &QPushButton::clicked, this, &TShipPage::ButtonenergymaxClick);
+
+    ownerbox = groupBox(this, "ownerbox", "Ship-Owner", {416, 8, 129, 153});
+    addChoices(ownerbox, ship::Owners, ownerButtons, [this](int row) { owner_Click(row); });
+    classbox = groupBox(this, "classbox", "Ship-Class", {416, 168, 137, 161});
+    addChoices(classbox, ship::Classes, classButtons, [this](int row) { class_Click(row); });
+
+    for (QWidget* w : editingControls())
+        w->hide();
 }
 
-void TShipPage::reset() {}
+std::array<QWidget*, 5> TShipPage::editingControls() const {
+    return {cbCargo, buttoncannonmax, Buttonenergymax, ownerbox, classbox};
+}
+
+void TShipPage::reset() {
+    // The checks of the radio buttons and the cargo picker's text stay: they store nothing.
+    for (QLabel* l : cargopos)
+        l->clear();
+    cannon->clear();
+    Gaugeshipenergy->setProgress(0);
+    for (QWidget* w : editingControls())
+        w->hide();
+}
+
+std::optional<TSaveRecord> TShipPage::currentShip() {
+    return ship::record(image_, index_.current(Picker::Ship));
+}
+
+void TShipPage::ComboBox2Change(int entry) {
+    if (entry < 0 || !index_.choose(Picker::Ship, entry))
+        return;
+    for (QWidget* w : editingControls())
+        w->show();
+    ShowShip();
+}
+
+void TShipPage::ShowShip() {
+    const std::optional<TSaveRecord> s = currentShip();
+    if (!s)
+        return;
+    for (int k = 0; k < ship::CargoPlaces; ++k)
+        cargopos[k]->setText(cargo::CargoName(ship::cargoCode(*s, k + 1)));
+    cannon->setText(QString::number(s->byte(ship::CannonField)));
+    showChoice(ownerButtons, ship::ownerRow(s->byte(ship::OwnerField)));
+    showChoice(classButtons, ship::classRow(s->byte(ship::ClassField)));
+    Gaugeshipenergy->setProgress(s->word(ship::EnergyField));
+}
+
+void TShipPage::WriteShip() {
+    const qint32 cannons = integerFromText(cannon->text());
+    std::optional<TSaveRecord> s = currentShip();
+    if (!s)
+        return;
+    s->setByte(ship::CannonField, quint8(cannons));
+    for (int k = 0; k < ship::CargoPlaces; ++k)
+        // A label that names no cargo (a code the table lacks) leaves its slot as it was.
+        if (const std::optional<quint16> code = cargo::CargoCode(cargopos[k]->text()))
+            ship::WriteCargoSlot(*s, ship::cargoSlotField(k + 1), *code);
+}
+
+void TShipPage::cbCargoChange(int entry) {
+    if (entry < 0)
+        return;
+    for (int k = 0; k < ship::CargoPlaces; ++k)
+        if (RadioButton[k]->isChecked())
+            cargopos[k]->setText(cbCargo->itemText(entry)); // the chosen entry's name
+    errorreport::handled(this, [&] { WriteShip(); });
+}
+
+void TShipPage::buttoncannonmaxClick() {
+    cannon->setText(QString::number(ship::MostCannons));
+    errorreport::handled(this, [&] { WriteShip(); });
+}
+
+void TShipPage::ButtonenergymaxClick() {
+    if (std::optional<TSaveRecord> s = currentShip())
+        s->setWord(ship::EnergyField, ship::FullEnergy);
+    ShowShip();
+}
+
+void TShipPage::owner_Click(int row) {
+    if (std::optional<TSaveRecord> s = currentShip())
+        s->setByte(ship::OwnerField, ship::Owners[row].code);
+}
+
+void TShipPage::class_Click(int row) {
+    if (std::optional<TSaveRecord> s = currentShip())
+        s->setByte(ship::ClassField, ship::Classes[row].stored);
+}
