@@ -1,0 +1,122 @@
+// A save file's bytes, as the Load command meets them: the file is loaded through
+// TSaveImage::load, the five scans run, every picker entry is checked against the bytes it
+// stands for, and then every editor reads and writes every record it can be given (see
+// EditorRun.h). Then a shorter file is loaded into the same image and index and all of it
+// runs again, as when the user loads another save.
+//
+// The input is the file; the values the editors write are drawn from its last bytes
+// (FuzzedDataProvider takes numbers from the end), so the fuzzer steers both.
+
+#include "fuzz/EditorRun.h"
+#include "image/Sections.h"
+#include "text/Windows1252.h"
+
+#include <QString>
+#include <sys/mman.h>
+#include <unistd.h>
+
+using Picker = TSectionIndex::Picker;
+using namespace sections;
+
+namespace {
+
+// One file in memory for all runs, reached by a path as the Load dialog would give it.
+class MemoryFile {
+public:
+    MemoryFile() : fd_(::memfd_create("fuzz-save.gam", 0)) {
+        if (fd_ < 0)
+            fuzzFailure("memfd_create failed");
+    }
+    QString hold(const uint8_t* data, size_t size) const {
+        if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, data, size, 0) != ssize_t(size))
+            fuzzFailure("cannot fill the file in memory");
+        return QString("/proc/self/fd/%1").arg(fd_);
+    }
+
+private:
+    int fd_;
+};
+
+void scan(TSectionIndex& index) {
+    index.ScanKontors();
+    index.ScanShips();
+    index.ScanPlayers();
+    index.ScanShipyards();
+    index.ScanCastles();
+}
+
+bool holdsAt(const TSaveImage& image, qint64 offset, QByteArrayView letters) {
+    return image.contains(offset, letters.size()) &&
+           QByteArrayView(image.bytes()).sliced(offset, letters.size()) == letters;
+}
+
+QString hexPair(const TSaveImage& image, qint32 at, const char* between) {
+    return QString::asprintf("%02X%s%02X HEX", image.readByte(at), between, image.readByte(at + 1));
+}
+
+// What a picker entry stands for: a whole record inside the file, labelled from its bytes,
+// never the header of the section that follows.
+void checkEntries(const TSaveImage& image, const TSectionIndex& index) {
+    struct Kind {
+        Picker picker;
+        Section section;
+        const char* name;
+    };
+    const Kind kinds[] = {{Picker::Kontor, Kontor, "kontor"},
+                          {Picker::Ship, Ship, "ship"},
+                          {Picker::Yard, Yard, "yard"},
+                          {Picker::Castle, Castle, "castle"}};
+    for (const Kind& kind : kinds) {
+        const QStringList& labels = index.labels(kind.picker);
+        for (int i = 0; i < labels.size(); ++i) {
+            const auto at = index.recordOfEntry(kind.picker, i);
+            const auto fail = [&](const QString& what) {
+                fuzzFailure(QString("%1 entry %2: %3").arg(kind.name).arg(i).arg(what));
+            };
+            if (!at || !image.contains(*at, kind.section.recordSize))
+                fail("its record does not lie inside the file");
+            if (kind.picker == Picker::Ship) {
+                if (holdsAt(image, *at, AfterShips))
+                    fail("the SOLDAT header is offered as a ship");
+                if (labels[i] != windows1252::decodeName(QByteArrayView(image.bytes()).sliced(*at, NameSize)))
+                    fail("its label is not the ship's name");
+            }
+            if (kind.picker == Picker::Castle) {
+                if (holdsAt(image, *at, AfterCastles))
+                    fail("the header after the castles is offered as a castle");
+                if (labels[i] != hexPair(image, *at, ""))
+                    fail("its label is not the castle's first two bytes");
+            }
+            if (kind.picker == Picker::Yard) {
+                if (image.readByte(*at + YardMarkBytes) != YardMark ||
+                    image.readByte(*at + YardMarkBytes + 1) != YardMark)
+                    fail("its record lacks the two 0xFF bytes of a yard");
+                if (labels[i] != hexPair(image, *at, " "))
+                    fail("its label is not the yard's first two bytes");
+            }
+        }
+    }
+}
+
+void loadAndEdit(TSaveImage& image, TSectionIndex& index, const QString& path,
+                 FuzzedDataProvider& values) {
+    if (image.load(path).status != TSaveImage::LoadStatus::Loaded)
+        return;
+    scan(index);
+    checkEntries(image, index);
+    runEditors(image, index, values);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const MemoryFile file;
+    FuzzedDataProvider values(data, size);
+    TSaveImage image;
+    TSectionIndex index(image);
+    loadAndEdit(image, index, file.hold(data, size), values);
+
+    const size_t shorter = values.ConsumeIntegralInRange<size_t>(0, size);
+    loadAndEdit(image, index, file.hold(data, shorter), values);
+    return 0;
+}
