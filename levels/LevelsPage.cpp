@@ -52,7 +52,11 @@ TLevelsPage::TLevelsPage(TOpenDialog& dialog, QWidget* parent) : QWidget(parent)
     Buttonmissions = place(new QPushButton("Load Game.Dat"), this, "Buttonmissions", LoadPlace);
     Buttonsavegamedat = place(new QPushButton("Save Game.Dat"), this, "Buttonsavegamedat", SavePlace);
     Memo1 = place(new QPlainTextEdit, this, "Memo1", MemoPlace);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth); // wrapped on screen only
+    // Long lines wrap on screen only. They wrap between words: breaking inside a word as well
+    // takes time that grows with the square of the word's length, and a word wider than the
+    // memo is reached with the horizontal scroll bar.
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setWordWrapMode(QTextOption::WordWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 

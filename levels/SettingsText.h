@@ -11,10 +11,12 @@
 // without an edit keeps every byte apart from its line breaks.
 namespace settingstext {
 
-// The largest file the memo takes: 16 MiB. A settings file holds a few kilobytes; the limit
-// only refuses, at once, a huge file picked by mistake, which would stall the window.
-// Windows-1252 has one byte per character, so this is also the most characters the memo holds.
-inline constexpr qint64 MemoCapacity = 16 * 1024 * 1024;
+// The largest file the memo takes: 1 MiB. A settings file holds a few kilobytes; the limit
+// refuses at once a huge file picked by mistake. Laying out a megabyte of text takes the memo
+// from a tenth of a second (ordinary lines) to a few seconds (one endless line of control
+// characters); sixteen times that would stall the window for minutes. Windows-1252 has one
+// byte per character, so this is also the most characters the memo holds.
+inline constexpr qint64 MemoCapacity = 1024 * 1024;
 
 QString textFromFile(QByteArrayView bytes);
 // Takes '\n', CR LF, a lone CR and the editor's own line and paragraph separators as breaks.
