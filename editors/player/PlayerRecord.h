@@ -13,8 +13,8 @@ namespace player {
 
 inline constexpr qint32 MoneyField = 0;       // signed 32 bits, low byte first
 inline constexpr qint32 PermissionField = 52; // 0xFF bytes: the player may build everything
-inline constexpr int PermissionTested = 7;    // the game's own test looks at seven bytes ...
-inline constexpr int PermissionWritten = 8;   // ... but the permission spans eight
+inline constexpr int PermissionTested = 7;    // shown as allowed when the first seven are ...
+inline constexpr int PermissionWritten = 8;   // ... but a change always writes all eight
 inline constexpr qint32 NameField = 960;      // Windows-1252, up to the first zero byte
 
 // The money scroll bars count in thousands.

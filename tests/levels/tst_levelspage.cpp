@@ -12,6 +12,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -130,35 +132,39 @@ void LevelsPageTest::loadAndSaveKeepAllButLineBreaks_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("saved");
     QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("wraps"); // the first line must take more than one line on screen
     QTest::newRow("LF only") << QByteArray("Level 1\nMusic 3\nVolume 80 12\n")
-                             << QByteArray("Level 1\r\nMusic 3\r\nVolume 80 12\r\n") << 4;
-    QTest::newRow("CR only") << QByteArray("a\rb") << QByteArray("a\r\nb") << 2;
-    QTest::newRow("CR LF kept") << QByteArray("a\r\n\r\nb\r\n") << QByteArray("a\r\n\r\nb\r\n") << 4;
-    QTest::newRow("mixed") << QByteArray("a\nb\r\nc\rd") << QByteArray("a\r\nb\r\nc\r\nd") << 4;
+                             << QByteArray("Level 1\r\nMusic 3\r\nVolume 80 12\r\n") << 4 << false;
+    QTest::newRow("CR only") << QByteArray("a\rb") << QByteArray("a\r\nb") << 2 << false;
+    QTest::newRow("CR LF kept") << QByteArray("a\r\n\r\nb\r\n") << QByteArray("a\r\n\r\nb\r\n") << 4 << false;
+    QTest::newRow("mixed") << QByteArray("a\nb\r\nc\rd") << QByteArray("a\r\nb\r\nc\r\nd") << 4 << false;
     QByteArray high;
     for (int c = 0x80; c < 0x100; ++c)
         high.append(char(c));
-    QTest::newRow("bytes from 0x80") << high + "\r\n" << high + "\r\n" << 2;
+    QTest::newRow("bytes from 0x80") << high + "\r\n" << high + "\r\n" << 2 << false;
     QByteArray others; // every byte but CR and LF, no-break space and NUL included
     for (int c = 0; c < 0x100; ++c)
         if (c != '\r' && c != '\n')
             others.append(char(c));
-    QTest::newRow("every other byte") << others << others << 1;
+    QTest::newRow("every other byte") << others << others << 1 << false;
     QByteArray longLine;
     while (longLine.size() < 600)
         longLine += "Volume 80 12 5 ";
-    QTest::newRow("a long line wraps on screen only") << longLine + "\n" << longLine + "\r\n" << 2;
+    QTest::newRow("a long line wraps on screen only") << longLine + "\n" << longLine + "\r\n" << 2 << true;
 }
 
 void LevelsPageTest::loadAndSaveKeepAllButLineBreaks() {
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, saved);
     QFETCH(int, lines);
+    QFETCH(bool, wraps);
     LevelsFixture f;
     const QString path = f.path("GAME.DAT");
     QVERIFY(writeFile(path, file));
     f.loadGameDat(path);
     QCOMPARE(f.memo->document()->blockCount(), lines);
+    if (wraps)
+        QVERIFY(f.memo->document()->firstBlock().layout()->lineCount() > 1);
     f.saveGameDat();
     QCOMPARE(readFile(path), saved);
     QCOMPARE(f.dialogs.texts(), QStringList());
