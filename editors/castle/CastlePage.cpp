@@ -37,7 +37,7 @@ TCastlePage::TCastlePage(TSaveImage& image, TSectionIndex& index, QWidget* paren
     Label41 = layout::label(GroupBox5, "Label41", "Unit", {144, 16, 23, 16});
     Label42 = layout::label(GroupBox5, "Label42", "Training - Progress", {296, 16, 114, 16});
     Label43 = layout::label(GroupBox5, "Label43", "Ready", {496, 16, 41, 16});
-    for (int area = 0; area < Areas; ++area)
+    for (int area = 0; area < AreaCount; ++area)
         buildArea(area);
 
     ComboBoxcastleunit = place(new TPicker, GroupBox5, "ComboBoxcastleunit", {96, 233, 161, 24});
@@ -48,7 +48,7 @@ TCastlePage::TCastlePage(TSaveImage& image, TSectionIndex& index, QWidget* paren
     ComboBoxcastle->setPrompt(Prompt);
     connect(ComboBoxcastle, &TPicker::userChose, this, &TCastlePage::ComboBoxcastleChange);
 
-    for (int arms = 0; arms < Arms; ++arms)
+    for (int arms = 0; arms < ArmsCount; ++arms)
         buildArms(arms);
 
     showGarrisonControls(false);
@@ -82,7 +82,7 @@ void TCastlePage::buildArms(int arms) {
 
 void TCastlePage::reset() {
     showGarrisonControls(false);
-    for (int area = 0; area < Areas; ++area) {
+    for (int area = 0; area < AreaCount; ++area) {
         CheckBoxready[area]->setChecked(false);
         // Until a castle of this file is chosen, nothing of the one shown before stays.
         Labelcastleunit[area]->clear();
@@ -95,7 +95,7 @@ void TCastlePage::reset() {
 }
 
 void TCastlePage::showGarrisonControls(bool shown) {
-    for (int area = 0; area < Areas; ++area) {
+    for (int area = 0; area < AreaCount; ++area) {
         ScrollBartraining[area]->setVisible(shown);
         CheckBoxready[area]->setVisible(shown);
     }
@@ -103,7 +103,7 @@ void TCastlePage::showGarrisonControls(bool shown) {
 }
 
 std::optional<int> TCastlePage::checkedArea() const {
-    for (int area = 0; area < Areas; ++area)
+    for (int area = 0; area < AreaCount; ++area)
         if (Buttoncastleunit[area]->isChecked())
             return area;
     return std::nullopt;
@@ -120,14 +120,14 @@ void TCastlePage::ShowCastle() {
         return;
     // A natives' castle offers no garrison editing; its training is still shown.
     showGarrisonControls(!castle::isNativesCastle(*r));
-    for (int area = 0; area < Areas; ++area) {
+    for (int area = 0; area < AreaCount; ++area) {
         Labelcastleunit[area]->setText(castle::UnitKindName(castle::unitKind(*r, area)));
         const int training = castle::shownTrainingPosition(castle::trainingWordOf(*r, area));
         ScrollBartraining[area]->setPositionFromCode(training);
         Gaugetrainingprogress[area]->setProgress(training);
         CheckBoxready[area]->setChecked(castle::isReadyFlag(castle::readyFlagOf(*r, area)));
     }
-    for (int arms = 0; arms < Arms; ++arms)
+    for (int arms = 0; arms < ArmsCount; ++arms)
         armsGauges[arms]->setProgress(castle::stock(*r, arms));
 }
 

@@ -38,23 +38,23 @@ public:
     // one: `arms` is the row of castle::ArmsStocks.
     void ButtoncastlemaxClick(int arms);
 
-    static constexpr int Areas = castle::AreaCount;
-    static constexpr int Arms = castle::ArmsCount;
+    static constexpr int AreaCount = castle::AreaCount;
+    static constexpr int ArmsCount = castle::ArmsCount;
 
     QGroupBox* GroupBox5;
     QLabel* Label41;
     QLabel* Label42;
     QLabel* Label43;
-    std::array<TRadioButton*, Areas> Buttoncastleunit{};
-    std::array<QLabel*, Areas> Labelcastleunit{};
-    std::array<TGauge*, Areas> Gaugetrainingprogress{};
-    std::array<TScrollBar*, Areas> ScrollBartraining{};
-    std::array<TCheckBox*, Areas> CheckBoxready{};
+    std::array<TRadioButton*, AreaCount> Buttoncastleunit{};
+    std::array<QLabel*, AreaCount> Labelcastleunit{};
+    std::array<TGauge*, AreaCount> Gaugetrainingprogress{};
+    std::array<TScrollBar*, AreaCount> ScrollBartraining{};
+    std::array<TCheckBox*, AreaCount> CheckBoxready{};
     TPicker* ComboBoxcastleunit;
     TPicker* ComboBoxcastle;
-    std::array<QGroupBox*, Arms> armsBoxes{};       // GroupBox6, GroupBox7, GroupBox8
-    std::array<TGauge*, Arms> armsGauges{};         // Gaugecastlesword, …musket, …cannon
-    std::array<QPushButton*, Arms> armsMaxButtons{}; // Buttoncastleswordmax, …
+    std::array<QGroupBox*, ArmsCount> armsBoxes{};       // GroupBox6, GroupBox7, GroupBox8
+    std::array<TGauge*, ArmsCount> armsGauges{};         // Gaugecastlesword, …musket, …cannon
+    std::array<QPushButton*, ArmsCount> armsMaxButtons{}; // Buttoncastleswordmax, …
 
 private:
     void buildArea(int area);

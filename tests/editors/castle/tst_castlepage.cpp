@@ -67,7 +67,7 @@ struct CastleFixture {
     qint32 inArea(int n, qint32 field) const { return at(areaStart(n) + field); }
     bool garrisonShown() const {
         bool all = page->ComboBoxcastleunit->isVisible(), none = !all;
-        for (int a = 0; a < TCastlePage::Areas; ++a)
+        for (int a = 0; a < TCastlePage::AreaCount; ++a)
             for (QWidget* w : {static_cast<QWidget*>(page->ScrollBartraining[a]),
                                static_cast<QWidget*>(page->CheckBoxready[a])}) {
                 all = all && w->isVisible();
@@ -147,7 +147,7 @@ void CastlePageTest::beforeAndAfterLoad() {
     QCOMPARE(page->ComboBoxcastleunit->currentIndex(), -1);
     QVERIFY(page->Buttoncastleunit[1]->isChecked());
     QVERIFY(!page->ComboBoxcastleunit->isVisible());
-    for (int a = 0; a < TCastlePage::Areas; ++a) {
+    for (int a = 0; a < TCastlePage::AreaCount; ++a) {
         QCOMPARE(page->Labelcastleunit[a]->text(), "");
         QCOMPARE(page->Gaugetrainingprogress[a]->value(), 0);
         QVERIFY(!page->CheckBoxready[a]->isChecked());
@@ -166,7 +166,7 @@ void CastlePageTest::choosingACastleShowsIt() {
     TCastlePage* page = c.page;
     QCOMPARE(c.f.form->index().current(TSectionIndex::Picker::Castle), c.layout.militar + 20 + 112);
     QVERIFY(c.garrisonShown());
-    for (int a = 0; a < TCastlePage::Areas; ++a) {
+    for (int a = 0; a < TCastlePage::AreaCount; ++a) {
         QCOMPARE(page->Labelcastleunit[a]->text(), ShownKinds[a]);
         QCOMPARE(page->ScrollBartraining[a]->value(), ShownTraining[a]);
         QCOMPARE(page->Gaugetrainingprogress[a]->value(), ShownTraining[a]);
@@ -199,7 +199,7 @@ void CastlePageTest::nativesCastle() {
     QCOMPARE(c.garrisonShown(), !natives);
     QCOMPARE(page->Labelcastleunit[0]->text() == "Eingeborene", natives);
     QCOMPARE(page->Labelcastleunit[2]->text() == "Eingeborene", area3 == 255);
-    for (int a = 0; a < TCastlePage::Areas; ++a) {
+    for (int a = 0; a < TCastlePage::AreaCount; ++a) {
         QVERIFY(page->Buttoncastleunit[a]->isVisible());
         QVERIFY(page->Labelcastleunit[a]->isVisible());
         QVERIFY(page->Gaugetrainingprogress[a]->isVisible());
