@@ -149,13 +149,12 @@ void PlayerPagesTest::layoutAndStart_data() {
     const char* names[] = {"Labelnamep1", "labelnamep2", "Labelnamep3", "Labelnamep4"};
     for (int p = 1; p <= 4; ++p) {
         const int t = rowTop[p - 1], b = buildingsTop[p - 1];
-        const auto row = [p](const QString& what) { return qPrintable(QString("player %1 %2").arg(p).arg(what)); };
-        QTest::newRow(row("caption")) << captions[p - 1] << QString("Player %1 :").arg(p) << QRect(32, t, 0, 0) << false;
-        QTest::newRow(row("money")) << QString("Labelmoneyp%1").arg(p) << "" << QRect(124, t + 2, 77, 21) << false;
-        QTest::newRow(row("name")) << names[p - 1] << "" << QRect(212, t + 2, 141, 21) << false;
-        QTest::newRow(row("scroll bar")) << QString("ScrollBarmoney%1").arg(p) << "" << QRect(368, t, 177, 25) << true;
-        QTest::newRow(row("buildings name")) << QString("Labelplayer%1").arg(p) << "" << QRect(104, b, 153, 17) << false;
-        QTest::newRow(row("check box")) << QString("CheckBoxbuildingp%1").arg(p) << QString("Player %1").arg(p)
+        QTest::addRow("player %d caption", p) << captions[p - 1] << QString("Player %1 :").arg(p) << QRect(32, t, 0, 0) << false;
+        QTest::addRow("player %d money", p) << QString("Labelmoneyp%1").arg(p) << "" << QRect(124, t + 2, 77, 21) << false;
+        QTest::addRow("player %d name", p) << names[p - 1] << "" << QRect(212, t + 2, 141, 21) << false;
+        QTest::addRow("player %d scroll bar", p) << QString("ScrollBarmoney%1").arg(p) << "" << QRect(368, t, 177, 25) << true;
+        QTest::addRow("player %d buildings name", p) << QString("Labelplayer%1").arg(p) << "" << QRect(104, b, 153, 17) << false;
+        QTest::addRow("player %d check box", p) << QString("CheckBoxbuildingp%1").arg(p) << QString("Player %1").arg(p)
                                         << QRect(296, b, 97, 17) << true;
     }
     QTest::newRow("title") << "Label40" << "All buildings can be build" << QRect(160, 40, 0, 0) << false;
