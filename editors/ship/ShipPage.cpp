@@ -60,9 +60,9 @@ TShipPage::TShipPage(TSaveImage& image, TSectionIndex& index, QWidget* parent)
         const QByteArray n = QByteArray::number(k + 1);
         const int top = CargoRowTop[k];
         const layout::Place buttonPlace{CargoButtonLeft, top, CargoButtonWidth, RowHeight};
-        RadioButton[k] = place(new TRadioButton("Cargo-Place " + n), GroupBox1, "RadioButton" + n, buttonPlace);
+        RadioButton[k] = place(new TRadioButton("Cargo-Place " + n), GroupBox1, ("RadioButton" + n).constData(), buttonPlace);
         layout::fitCaption(RadioButton[k], buttonPlace);
-        cargopos[k] = layout::label(GroupBox1, "cargopos" + n, QString(),
+        cargopos[k] = layout::label(GroupBox1, ("cargopos" + n).constData(), QString(),
                                     {CargoLabelLeft, top, CargoLabelWidth, RowHeight}, true);
     }
     cbCargo = place(new TPicker, GroupBox1, "cbCargo", {136, 208, 145, 24});

@@ -122,7 +122,7 @@ void KontorPageTest::startState() {
 
 void KontorPageTest::nothingOfTheLayoutIsCut() {
     KontorDriver d(kontorSave());
-    d.page->ComboBoxkontorChange(0); // shows the buttons
+    chooseByKeys(d.page->ComboBoxkontor, 0); // shows the buttons
     const QRect pageRect = d.page->rect();
     for (const goods::Good& g : goods::Table) {
         const QLabel* caption = d.page->captions[g.slot];
