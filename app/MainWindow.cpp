@@ -29,6 +29,7 @@ TForm1::TForm1()
     : OpenDialog1(this, "OpenDialog1", "Savegames|*.gam", "gam"),
       OpenDialog2(this, "OpenDialog2", "game|*.dat", ".dat", "game.dat") {
     layout::installFontSubstitutes();
+    layout::installClassicStyle();
     buildWindow();
     buildPages();
     wireHandlers();

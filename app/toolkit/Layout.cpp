@@ -1,7 +1,8 @@
 #include "app/toolkit/Layout.h"
 
-#include <QFontDatabase>
+#include <QApplication>
 #include <QLabel>
+#include <QStyleFactory>
 
 namespace layout {
 
@@ -10,6 +11,11 @@ void installFontSubstitutes() {
     // closely enough that no caption is cut (DejaVu Sans, Qt's fallback, is about 10% wider).
     for (const char* family : {"MS Sans Serif", "System"})
         QFont::insertSubstitutions(family, {"Liberation Sans", "Arial", "Helvetica"});
+}
+
+void installClassicStyle() {
+    if (QStyle* classic = QStyleFactory::create("Windows"))
+        QApplication::setStyle(classic);
 }
 
 QFont font(int pixelHeight, bool bold, const QString& family) {

@@ -20,6 +20,8 @@ struct Place {
 // about their width (see installFontSubstitutes).
 QFont font(int pixelHeight, bool bold = false, const QString& family = "MS Sans Serif");
 void installFontSubstitutes();
+// The look the layout was designed for: classic controls, group box captions on the frame line.
+void installClassicStyle();
 
 // Names the widget (its objectName is the control's name), parents it and places it.
 template <typename W>

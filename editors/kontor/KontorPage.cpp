@@ -39,7 +39,7 @@ TKontorPage::TKontorPage(TSaveImage& image, TSectionIndex& index, QWidget* paren
         TEdit* box = place(new TEdit, this, g.editBox, {BoxLeft[c], top(g.row), BoxWidth[c], BoxHeight});
         // An amount of four digits (up to 2047) must show whole in a box 32 pixels wide:
         // the text may use the box's inner margins, the right one more than the left.
-        box->setTextMargins(-1, 0, -3, 0);
+        box->setTextMargins(-2, 0, -4, 0);
         box->setTextFromCode(StartText);
         connect(box, &TEdit::enterPressed, this, [this, slot = g.slot] { labelKeyPress(slot); });
         boxes[g.slot] = box;
