@@ -67,6 +67,17 @@ void TSectionIndex::fill(Picker picker, std::optional<qint32> first, qint32 stri
     l.current.reset();
 }
 
+qint64 TSectionIndex::nextSectionAfter(qint32 marker) const {
+    qint64 end = image_.length();
+    const QByteArrayView bytes(image_.bytes());
+    for (QByteArrayView other : ScanOrder) {
+        const qsizetype at = bytes.indexOf(other, marker + 1);
+        if (at >= 0)
+            end = std::min<qint64>(end, at);
+    }
+    return end;
+}
+
 void TSectionIndex::ScanKontors() {
     missing_.clear();
     kontorMarker_ = findSection(Kontor.marker);
@@ -75,13 +86,16 @@ void TSectionIndex::ScanKontors() {
     // Entry i is kontor record i; the towns give the labels and the length of the list, which
     // ends at the first town after the first whose flag is neither 0x80 nor 0x40, or at the
     // last kontor record or town name that lies inside the file.
+    // A town without a kontor record behind it is not offered either: the kontor records end
+    // at the file's end or at the next section header after KONTOR, whichever comes first.
     QStringList labels;
     if (kontorMarker_ && stadt) {
         const qint32 firstKontor = *kontorMarker_ + HeaderSize;
+        const qint64 kontorsEnd = nextSectionAfter(*kontorMarker_);
         for (qint64 i = 0;; ++i) {
             const qint64 name = qint64(*stadt) + HeaderSize + TownName + Town.recordSize * i;
             const qint64 kontor = firstKontor + qint64(Kontor.recordSize) * i;
-            if (!image_.contains(name, NameSize) || !image_.contains(kontor, Kontor.recordSize))
+            if (!image_.contains(name, NameSize) || kontor + Kontor.recordSize > kontorsEnd)
                 break;
             if (i > 0) { // the first town is listed whatever its flag
                 const quint8 flag = image_.readByte(name - (TownName - TownFlag));

@@ -45,6 +45,7 @@ private slots:
     void townFlagsEndTheKontorList_data();
     void townFlagsEndTheKontorList();
     void kontorEntriesStopAtTheLastKontorInTheFile();
+    void kontorEntriesStopAtTheNextSection();
     void shipListEndsAtSoldat();
     void shipAndCastleSectionsWithoutRecords();
     void listsWithoutTheirEndStopAtTheFileEnd();
@@ -137,6 +138,20 @@ void SectionIndexTest::kontorEntriesStopAtTheLastKontorInTheFile() {
     l.scanAll();
     QCOMPARE(l.index.labels(Picker::Kontor), QStringList{"Ort 0"});
     QCOMPARE(l.index.current(Picker::Kontor), l.index.kontorMarker().value() + 20);
+}
+
+void SectionIndexTest::kontorEntriesStopAtTheNextSection() {
+    // Five towns but three kontor records before the STADT header: entries 3 and 4 would
+    // point into the town records and are not offered.
+    SaveSpec spec;
+    spec.towns = {{"A", 0x80}, {"B", 0x80}, {"C", 0x80}, {"D", 0x80}, {"E", 0x80}};
+    spec.kontors = 3;
+    spec.filler = 0;
+    const SaveLayout layout = buildSave(spec);
+    Loaded l(layout.bytes);
+    l.scanAll();
+    QCOMPARE(l.index.labels(Picker::Kontor), (QStringList{"A", "B", "C"}));
+    QCOMPARE(l.index.recordOfEntry(Picker::Kontor, 2).value() + 1004, layout.stadt);
 }
 
 void SectionIndexTest::shipListEndsAtSoldat() {
