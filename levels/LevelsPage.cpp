@@ -5,6 +5,7 @@
 #include "app/toolkit/OpenDialog.h"
 #include "levels/SettingsText.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -73,7 +74,16 @@ void TLevelsPage::ButtonmissionsClick() {
         if (name.isEmpty())
             return;
         Memo1->clear();
-        Memo1->setPlainText(settingstext::read(name));
+        try {
+            Memo1->setPlainText(settingstext::read(name));
+        } catch (const EditorError&) {
+            // A file that is there but could not be taken in (too large, unreadable) is no
+            // target: the next Save would replace it with the empty memo. A name that names
+            // no file stays the target, so that Save creates it.
+            if (QFileInfo::exists(name))
+                nameConfirmed_ = false;
+            throw;
+        }
     });
 }
 

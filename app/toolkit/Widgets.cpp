@@ -94,6 +94,16 @@ void TScrollBar::setPositionFromCode(qint64 position) {
     fromCode_ = false;
 }
 
+void TScrollBar::keyPressEvent(QKeyEvent* event) {
+    // With Left decreasing, Qt's page keys would run the other way: Page Up moves left.
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        triggerAction(event->key() == Qt::Key_PageUp ? SliderPageStepSub : SliderPageStepAdd);
+        event->accept();
+        return;
+    }
+    QScrollBar::keyPressEvent(event);
+}
+
 void TRadioButton::setCheckedFromCode(bool checked) {
     const QSignalBlocker quiet(this);
     if (checked) {

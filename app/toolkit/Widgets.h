@@ -50,7 +50,7 @@ public:
     void setProgress(qint64 value);
 };
 
-// A horizontal scroll bar whose Left key decreases and which takes the focus. userMoved fires
+// A horizontal scroll bar whose Left and Page Up keys decrease and which takes the focus. userMoved fires
 // for each new position the user gives it (arrow, page click, drag, keys) and never for a
 // position set from code or an action that leaves the position as it was.
 class TScrollBar : public QScrollBar {
@@ -60,6 +60,9 @@ public:
     void setPositionFromCode(qint64 position); // clamped to the range
 signals:
     void userMoved(int position);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool fromCode_ = false;

@@ -163,6 +163,8 @@ void ToolkitTest::scrollBarKeys_data() {
     QTest::addColumn<int>("position");
     QTest::newRow("Right increases") << int(Qt::Key_Right) << 55;
     QTest::newRow("Left decreases") << int(Qt::Key_Left) << 45;
+    QTest::newRow("Page Up decreases") << int(Qt::Key_PageUp) << 45;
+    QTest::newRow("Page Down increases") << int(Qt::Key_PageDown) << 55;
     QTest::newRow("Home") << int(Qt::Key_Home) << 0;
     QTest::newRow("End") << int(Qt::Key_End) << 100;
 }

@@ -267,7 +267,10 @@ void LevelsPageTest::capacity() {
         QCOMPARE(f.dialogs.texts(), QStringList{QString::fromUtf8("Text überschreitet Memo-Kapazität")});
         QCOMPARE(f.memoText(), QString());
     }
+    // A file refused as too large is not replaced by the empty memo, nor is the one before.
+    f.saveGameDat();
     QCOMPARE(readFile(big), bytes);
+    QCOMPARE(readFile(small), QByteArray("Volume 80 12\r\n"));
 }
 
 void LevelsPageTest::saveBeforeAnyConfirmedNameWritesNothing_data() {

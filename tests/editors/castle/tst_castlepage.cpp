@@ -259,7 +259,7 @@ void CastlePageTest::trainingScrollBarWrites_data() {
     QTest::newRow("area 5: right arrow at 100") << 5 << Move::RightArrow << -1;
     QTest::newRow("area 6: page right from 35") << 6 << Move::PageRight << 40;
     QTest::newRow("area 7: End from 0") << 7 << Move::EndKey << 100;
-    QTest::newRow("area 7: PageUp from 0") << 7 << Move::PageUpKey << 5;
+    QTest::newRow("area 7: Page Down from 0") << 7 << Move::PageDownKey << 5;
     QTest::newRow("area 8: Home from 5") << 8 << Move::HomeKey << 0;
     QTest::newRow("area 8: Right key from 5") << 8 << Move::RightKey << 10;
 }

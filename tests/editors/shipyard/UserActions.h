@@ -60,7 +60,7 @@ inline QRect scrollBarPart(const QScrollBar* bar, QStyle::SubControl part) {
 }
 
 // The ways a user moves a scroll bar by one action.
-enum class Move { RightArrow, LeftArrow, PageRight, PageLeft, RightKey, LeftKey, PageUpKey, HomeKey, EndKey };
+enum class Move { RightArrow, LeftArrow, PageRight, PageLeft, RightKey, LeftKey, PageDownKey, HomeKey, EndKey };
 
 inline void move(QScrollBar* bar, Move how) {
     auto click = [bar](QStyle::SubControl part) {
@@ -77,7 +77,7 @@ inline void move(QScrollBar* bar, Move how) {
     case Move::PageLeft: click(QStyle::SC_ScrollBarSubPage); break;
     case Move::RightKey: key(Qt::Key_Right); break;
     case Move::LeftKey: key(Qt::Key_Left); break;
-    case Move::PageUpKey: key(Qt::Key_PageUp); break;
+    case Move::PageDownKey: key(Qt::Key_PageDown); break;
     case Move::HomeKey: key(Qt::Key_Home); break;
     case Move::EndKey: key(Qt::Key_End); break;
     }
