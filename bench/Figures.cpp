@@ -1,0 +1,95 @@
+#include "bench/Figures.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSysInfo>
+#include <QThread>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace {
+
+QString processorName() {
+    QFile info("/proc/cpuinfo");
+    if (info.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("model name"))
+                return QString::fromLatin1(line.mid(line.indexOf(':') + 1).trimmed());
+    return QSysInfo::currentCpuArchitecture();
+}
+
+QString milliseconds(double seconds) { return QString::number(seconds * 1e3, 'f', 2) + " ms"; }
+
+} // namespace
+
+double medianOf(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double Figure::subject() const { return medianOf(subjectSeconds); }
+double Figure::referenceTime() const { return medianOf(referenceSeconds); }
+
+Figure& figure(FigureId id) {
+    static std::array<Figure, 3> figures{{
+        {"1 core Load of the largest save (read, five scans, labels)",
+         "reading the file whole + one search for each of the six markers", 1.5, {}, {}, {}},
+        {"2 the Load command in the window, pickers filled",
+         "core Load + QComboBox::addItems of the same labels", 2.0, {}, {}, {}},
+        {"3 start-up: the main window to its first paint",
+         "a bare QMainWindow with a QTabWidget of eight empty pages", 1.3, {}, {}, {}},
+    }};
+    return figures[static_cast<size_t>(id)];
+}
+
+void startFigure(Figure& f) {
+    f.subjectSeconds.clear();
+    f.referenceSeconds.clear();
+    f.note.clear();
+}
+
+void reportFigure(benchmark::State& state, const Figure& f) {
+    state.counters["subject_ms"] = f.subject() * 1e3;
+    state.counters["reference_ms"] = f.referenceTime() * 1e3;
+    state.counters["ratio"] = f.ratio();
+}
+
+bool printSummary(const MemoryFigure& memory) {
+    bool allMet = true;
+    std::printf("\n== Figures (%s, %s, %d logical cores; medians of the iterations)\n",
+                qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
+                qPrintable(processorName()), QThread::idealThreadCount());
+    for (FigureId id : {FigureId::CoreLoad, FigureId::WindowLoad, FigureId::StartUp}) {
+        const Figure& f = figure(id);
+        if (f.subjectSeconds.empty())
+            continue;
+        const bool met = f.ratio() <= f.goal;
+        allMet &= met;
+        std::printf("%s\n    %s against %s (%s): ratio %.2f, goal at most %.1f: %s\n",
+                    qPrintable(f.title), qPrintable(milliseconds(f.subject())),
+                    qPrintable(milliseconds(f.referenceTime())), qPrintable(f.reference), f.ratio(),
+                    f.goal, met ? "met" : "MISSED");
+        if (!f.note.isEmpty())
+            std::printf("    %s\n", qPrintable(f.note));
+    }
+    if (memory.editorKiB > 0) {
+        const double more = memory.editorKiB - memory.bareKiB;
+        const bool met = more <= MemoryFigure::GoalKiB;
+        allMet &= met;
+        std::printf("4 peak memory with the largest save loaded\n"
+                    "    %.1f MiB against %.1f MiB (the bare window): %+.1f MiB, goal at most "
+                    "+%.0f MiB: %s\n",
+                    memory.editorKiB / 1024, memory.bareKiB / 1024, more / 1024,
+                    MemoryFigure::GoalKiB / 1024, met ? "met" : "MISSED");
+        std::printf("    of which the editor's window alone %+.1f MiB, one file dialog answered "
+                    "%+.1f MiB more, the load of the save %+.1f MiB more\n",
+                    (memory.windowKiB - memory.bareKiB) / 1024,
+                    (memory.dialogKiB - memory.windowKiB) / 1024,
+                    (memory.editorKiB - memory.dialogKiB) / 1024);
+    }
+    return allMet;
+}

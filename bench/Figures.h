@@ -1,0 +1,58 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <chrono>
+#include <vector>
+
+double medianOf(std::vector<double> v);
+
+// A figure of the benchmarks: a subject timed against its reference in the same run, one
+// after the other in every iteration, so that a busy machine slows both alike. The ratio is
+// taken of the medians, which a few disturbed iterations do not move.
+struct Figure {
+    QString title;     // what the subject is
+    QString reference; // what it is measured against
+    double goal;       // the highest ratio the subject may reach
+    QString note;      // where the subject's time goes, if the benchmark can tell
+    std::vector<double> subjectSeconds, referenceSeconds;
+
+    double subject() const;
+    double referenceTime() const;
+    double ratio() const { return subject() / referenceTime(); }
+};
+
+enum class FigureId { CoreLoad, WindowLoad, StartUp };
+Figure& figure(FigureId id);
+
+template <typename F>
+double secondsOf(F&& body) {
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One iteration: the reference, then the subject; the subject's time is the iteration's.
+template <typename Reference, typename Subject>
+void timePair(benchmark::State& state, Figure& f, Reference&& reference, Subject&& subject) {
+    f.referenceSeconds.push_back(secondsOf(reference));
+    const double s = secondsOf(subject);
+    f.subjectSeconds.push_back(s);
+    state.SetIterationTime(s);
+}
+
+// Before the first iteration of a benchmark run (Google Benchmark may run one several times).
+void startFigure(Figure& f);
+// After the last: the medians and the ratio as counters of the benchmark's line.
+void reportFigure(benchmark::State& state, const Figure& f);
+
+struct MemoryFigure {
+    double editorKiB = 0, bareKiB = 0;
+    double windowKiB = 0, dialogKiB = 0; // where the difference lies (see PeakMemory.h)
+    static constexpr double GoalKiB = 8 * 1024;
+};
+
+// The closing table: every figure with its reference, ratio, goal and whether it is met.
+// Returns false if any goal is missed.
+bool printSummary(const MemoryFigure& memory);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What every benchmark works on: a working folder holding the help text and the largest save
+// the editor takes (2,000,004 bytes, as many ships as fit), made once per run.
+struct Fixture {
+    QString folder;
+    QString savePath;
+};
+
+// Makes the folder on first use and makes it the working folder, as the editor's start needs.
+const Fixture& fixture();

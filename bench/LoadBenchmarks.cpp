@@ -1,0 +1,182 @@
+// Figures 1 and 2: Load of the largest save, in the core and through the window's command.
+
+#include "app/MainWindow.h"
+#include "bench/Figures.h"
+#include "bench/Fixture.h"
+#include "bench/Windows.h"
+#include "image/SectionIndex.h"
+#include "image/Sections.h"
+#include "tests/support/ModalDialogs.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
+#include <cstdio>
+#include <cstdlib>
+
+using Picker = TSectionIndex::Picker;
+
+namespace {
+
+[[noreturn]] void stop(const char* why) {
+    std::fprintf(stderr, "benchmark stopped: %s\n", why);
+    std::exit(1);
+}
+
+// The least any load must do: read the file whole and find each section's marker once. The
+// buffer is kept from one run to the next, so that no allocation is counted.
+struct Floor {
+    QByteArray bytes;
+
+    qint64 run(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            stop("cannot read the save");
+        bytes.resize(file.size());
+        if (file.read(bytes.data(), bytes.size()) != bytes.size())
+            stop("cannot read the save whole");
+        qint64 sum = 0;
+        for (auto s : {sections::Kontor, sections::Town, sections::Ship, sections::Player,
+                       sections::Yard, sections::Castle})
+            sum += QByteArrayView(bytes).indexOf(s.marker);
+        return sum;
+    }
+};
+
+// The editor's own Load without the window: the image read, the five scans with the labels.
+struct CoreLoad {
+    TSaveImage image;
+    TSectionIndex index{image};
+
+    void run(const QString& path) {
+        if (image.load(path).status != TSaveImage::LoadStatus::Loaded)
+            stop("the largest save does not load");
+        index.ScanKontors();
+        index.ScanShips();
+        index.ScanPlayers();
+        index.ScanShipyards();
+        index.ScanCastles();
+    }
+};
+
+constexpr Picker Pickers[] = {Picker::Kontor, Picker::Ship, Picker::Yard, Picker::Castle};
+
+void BM_CoreLoad(benchmark::State& state) {
+    const QString path = fixture().savePath;
+    Figure& f = figure(FigureId::CoreLoad);
+    startFigure(f);
+    Floor floor;
+    CoreLoad load;
+    for (auto _ : state)
+        timePair(
+            state, f, [&] { benchmark::DoNotOptimize(floor.run(path)); }, [&] { load.run(path); });
+    if (load.index.labels(Picker::Ship).size() < 4000)
+        stop("the largest save lists too few ships");
+    state.counters["ships"] = double(load.index.labels(Picker::Ship).size());
+    reportFigure(state, f);
+}
+BENCHMARK(BM_CoreLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// A file dialog set up as the Load command's, shown, answered in code and closed: how much of
+// the Load command's time the dialog itself takes. Runs before the command's benchmark.
+double fileDialogAloneSeconds = 0, fileDialogKeptSeconds = 0;
+
+void BM_FileDialogAlone(benchmark::State& state) {
+    TForm1 window;
+    showUntilPainted(window);
+    DialogScript dialogs;
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        const double s = secondsOf([&] {
+            QFileDialog dialog(&window);
+            setUpLikeTheLoadDialog(dialog);
+            if (!runAnswered(dialog, dialogs, fixture().savePath))
+                stop("the file dialog was not answered");
+        });
+        seconds.push_back(s);
+        state.SetIterationTime(s);
+    }
+    fileDialogAloneSeconds = medianOf(seconds);
+}
+BENCHMARK(BM_FileDialogAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The same dialog made once and shown again for every answer, as a window could keep it from
+// one Load to the next: what that would save.
+void BM_FileDialogKept(benchmark::State& state) {
+    TForm1 window;
+    showUntilPainted(window);
+    DialogScript dialogs;
+    QFileDialog dialog(&window);
+    setUpLikeTheLoadDialog(dialog);
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        seconds.push_back(secondsOf([&] {
+            if (!runAnswered(dialog, dialogs, fixture().savePath))
+                stop("the file dialog was not answered");
+        }));
+        state.SetIterationTime(seconds.back());
+    }
+    fileDialogKeptSeconds = medianOf(seconds);
+}
+BENCHMARK(BM_FileDialogKept)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_WindowLoad(benchmark::State& state) {
+    const QString path = fixture().savePath;
+    Figure& f = figure(FigureId::WindowLoad);
+    startFigure(f);
+
+    TForm1 window;
+    showUntilPainted(window);
+    // When the command's file dialog is gone (answered, closed and destroyed): the time
+    // before is the dialog's, the time after is the editor's own Load.
+    DialogScript dialogs;
+    std::chrono::steady_clock::time_point clicked, dialogGone;
+    std::vector<double> dialogSeconds, ownSeconds;
+    dialogs.onDialog = [&](QWidget* dialog) {
+        QObject::connect(dialog, &QObject::destroyed,
+                         [&] { dialogGone = std::chrono::steady_clock::now(); });
+    };
+
+    CoreLoad reference;
+    QComboBox combos[std::size(Pickers)];
+    auto referenceLoad = [&] {
+        reference.run(path);
+        for (size_t i = 0; i < std::size(Pickers); ++i) {
+            combos[i].clear();
+            combos[i].addItems(reference.index.labels(Pickers[i]));
+        }
+    };
+    auto commandLoad = [&] {
+        dialogs.chooseFile(path);
+        clicked = std::chrono::steady_clock::now();
+        window.ButtonLoad->click();
+        const auto done = std::chrono::steady_clock::now();
+        dialogSeconds.push_back(std::chrono::duration<double>(dialogGone - clicked).count());
+        ownSeconds.push_back(std::chrono::duration<double>(done - dialogGone).count());
+    };
+    for (auto _ : state)
+        timePair(state, f, referenceLoad, commandLoad);
+
+    if (!dialogs.unexpected.isEmpty() || !dialogs.boxes.isEmpty() ||
+        window.index().labels(Picker::Ship).size() != reference.index.labels(Picker::Ship).size())
+        stop("the Load command did not load the largest save cleanly");
+    const double dialog = medianOf(dialogSeconds), own = medianOf(ownSeconds);
+    state.counters["dialog_ms"] = dialog * 1e3;
+    state.counters["own_ratio"] = own / f.referenceTime();
+    f.note = QString("of which the file dialog, from the click until it is closed: %1 ms; the "
+                     "command's own work after it: %2 ms, %3 times the reference")
+                 .arg(dialog * 1e3, 0, 'f', 2)
+                 .arg(own * 1e3, 0, 'f', 2)
+                 .arg(own / f.referenceTime(), 0, 'f', 2);
+    if (fileDialogAloneSeconds > 0 && fileDialogKeptSeconds > 0)
+        f.note += QString("\n    a file dialog alone, made, answered and closed: %1 ms; one kept "
+                          "and shown again: %2 ms")
+                      .arg(fileDialogAloneSeconds * 1e3, 0, 'f', 2)
+                      .arg(fileDialogKeptSeconds * 1e3, 0, 'f', 2);
+    reportFigure(state, f);
+}
+BENCHMARK(BM_WindowLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+} // namespace

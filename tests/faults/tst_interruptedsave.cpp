@@ -1,0 +1,232 @@
+// Saves that do not get to their end: stopped by a file-size limit or a full disk part-way,
+// or the process killed at a random moment. The file on disk must always be either the old
+// content or the new, never a mix and never cut short, and a failed save must say so.
+#include "tests/faults/SaveUnderTest.h"
+#include "tests/support/ChildProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <filesystem>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using Kind = SaveUnderTest::Kind;
+
+namespace {
+
+constexpr qint64 LargestSave = TSaveImage::Capacity;
+constexpr qint64 SettingsSize = 1 << 20;
+constexpr qint64 Page = 4096;
+
+// Child exit codes.
+enum Outcome { SaveFailedAndFileKept = 0, SaveClaimedSuccess = 1, FileChanged = 2, Leftover = 3,
+               NoMountHere = 77 };
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden); }
+
+void addKinds(const char* what, const std::function<void(const QByteArray&, Kind, qint64)>& rows) {
+    rows(QByteArray("save image, ") + what, Kind::SaveImage, LargestSave);
+    rows(QByteArray("Game.Dat, ") + what, Kind::SettingsText, SettingsSize);
+}
+
+// The outcome of a save that could not finish: it reported the failure, and the old file
+// is there whole with nothing left beside it.
+int checkFailedSave(SaveUnderTest& save, const QString& dir, const QString& path) {
+    if (save.save(path, 1))
+        return SaveClaimedSuccess;
+    if (readAll(path) != save.content(0))
+        return FileChanged;
+    return filesIn(dir) == QStringList{QFileInfo(path).fileName()} ? SaveFailedAndFileKept : Leftover;
+}
+
+// Whether the stopped process `pid` has a file in `dir` open, as a save has while it writes.
+// A file being written may have no name yet ("/dir/#123 (deleted)"), which Qt's file info does
+// not follow, so the links are read as they are.
+bool holdsFileIn(pid_t pid, const QString& dir) {
+    std::error_code error;
+    const std::string prefix = dir.toStdString() + '/';
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+        if (std::filesystem::read_symlink(fd.path(), error).string().starts_with(prefix))
+            return true;
+    return false;
+}
+
+// Mounts a fresh tmpfs of `bytes` over `dir` in a mount namespace of this process alone.
+bool mountSmallDisk(const QString& dir, qint64 bytes) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    const QByteArray options = "size=" + QByteArray::number(bytes);
+    return ::mount("tmpfs", qPrintable(dir), "tmpfs", 0, options.constData()) == 0;
+}
+
+} // namespace
+
+class InterruptedSaveTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cutByFileSizeLimit_data();
+    void cutByFileSizeLimit();
+    void cutByFullDisk_data();
+    void cutByFullDisk();
+    void killedAtRandomMoments_data();
+    void killedAtRandomMoments();
+};
+
+void InterruptedSaveTest::cutByFileSizeLimit_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<double>("limitPart"); // of the file's size
+    struct Cut {
+        const char* name;
+        double part;
+    };
+    for (Cut cut : {Cut{"nothing written", 0.0}, Cut{"first page", 0.002}, Cut{"half", 0.5},
+                    Cut{"all but the end", 0.999}})
+        addKinds(cut.name, [&](const QByteArray& row, Kind kind, qint64 size) {
+            QTest::newRow(row.constData()) << kind << size << cut.part;
+        });
+}
+
+void InterruptedSaveTest::cutByFileSizeLimit() {
+    QFETCH(Kind, kind);
+    QFETCH(qint64, size);
+    QFETCH(double, limitPart);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.gam");
+    auto save = SaveUnderTest::make(kind, size);
+    QVERIFY(writeAll(path, save->content(0)));
+    const rlim_t limit = rlim_t(save->content(1).size() * limitPart);
+
+    const int outcome = runInChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit r{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &r);
+        return checkFailedSave(*save, dir.path(), path);
+    });
+    QCOMPARE(outcome, int(SaveFailedAndFileKept));
+    QCOMPARE(readAll(path), save->content(0));
+}
+
+void InterruptedSaveTest::cutByFullDisk_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("freePages"); // on the disk once the old file is there
+    struct Free {
+        const char* name;
+        qint64 pages;
+    };
+    for (Free free : {Free{"disk full", 0}, Free{"two pages free", 2}, Free{"room for half", -2}})
+        addKinds(free.name, [&](const QByteArray& row, Kind kind, qint64 size) {
+            const qint64 pages = free.pages >= 0 ? free.pages : size / Page / -free.pages;
+            QTest::newRow(row.constData()) << kind << size << pages;
+        });
+}
+
+void InterruptedSaveTest::cutByFullDisk() {
+    QFETCH(Kind, kind);
+    QFETCH(qint64, size);
+    QFETCH(qint64, freePages);
+    if (!canDropPrivileges())
+        QSKIP("needs root to mount a small disk");
+    QTemporaryDir dir;
+    auto save = SaveUnderTest::make(kind, size);
+    const QByteArray old = save->content(0);
+    const qint64 oldPages = (old.size() + Page - 1) / Page;
+
+    // The small disk exists in the child's mount namespace only, so it checks the file itself.
+    const int outcome = runInChild([&] {
+        if (!mountSmallDisk(dir.path(), (oldPages + freePages) * Page))
+            return int(NoMountHere);
+        const QString path = dir.filePath("a.gam");
+        if (!writeAll(path, old))
+            return int(FileChanged);
+        return checkFailedSave(*save, dir.path(), path);
+    });
+    if (outcome == NoMountHere)
+        QSKIP("no tmpfs can be mounted in a mount namespace of our own here");
+    QCOMPARE(outcome, int(SaveFailedAndFileKept));
+}
+
+void InterruptedSaveTest::killedAtRandomMoments_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<qint64>("size");
+    addKinds("saving over and over", [](const QByteArray& row, Kind kind, qint64 size) {
+        QTest::newRow(row.constData()) << kind << size;
+    });
+}
+
+void InterruptedSaveTest::killedAtRandomMoments() {
+    QFETCH(Kind, kind);
+    QFETCH(qint64, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.gam");
+    auto save = SaveUnderTest::make(kind, size);
+    const QByteArray versions[] = {save->content(0), save->content(1)};
+    QVERIFY(writeAll(path, versions[0]));
+
+    QRandomGenerator random(7); // the same moments on every run
+    int endedAs[2] = {0, 0};
+    int duringWrite = 0; // kills that hit the child while it held a file of the folder open
+    for (int round = 0; round < 40; ++round) {
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // Save the two versions by turns until killed; say when the first save is done,
+            // so that the kill falls among saves and not before them.
+            ::close(ready[0]);
+            for (int version = 1;; version ^= 1) {
+                if (!save->save(path, version))
+                    ::_exit(1);
+                if (ready[1] >= 0) {
+                    (void)!::write(ready[1], "s", 1);
+                    ::close(ready[1]);
+                    ready[1] = -1;
+                }
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool started = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        ::usleep(random.bounded(20'000));
+        ::kill(child, SIGSTOP);
+        duringWrite += holdsFileIn(child, dir.path());
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(started, "the saving child failed before its first save");
+        QVERIFY2(WIFSIGNALED(status), "the saving child stopped by itself: a save failed");
+
+        const QByteArray now = readAll(path);
+        QVERIFY2(now == versions[0] || now == versions[1],
+                 qPrintable(QString("round %1: the file holds %2 bytes that are neither version")
+                                .arg(round)
+                                .arg(now.size())));
+        ++endedAs[now == versions[1]];
+    }
+    qInfo("the file held the old version after %d kills and the new one after %d; %d kills "
+          "fell while a file of the folder was open",
+          endedAs[0], endedAs[1], duringWrite);
+}
+
+QTEST_APPLESS_MAIN(InterruptedSaveTest)
+#include "tst_interruptedsave.moc"
