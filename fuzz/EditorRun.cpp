@@ -1,9 +1,16 @@
 #include "fuzz/EditorRun.h"
 
 #include "editors/castle/CastleRecord.h"
+#include "editors/kontor/Goods.h"
+#include "editors/kontor/KontorRecord.h"
 #include "editors/player/PlayerRecord.h"
+#include "editors/ship/Cargo.h"
+#include "editors/ship/ShipRecord.h"
 #include "editors/shipyard/YardRecord.h"
+#include "text/EditorError.h"
+#include "text/IntegerText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +82,98 @@ Record present(std::optional<Record> r, const char* editor) {
     if (!r)
         fuzzFailure(QString("the %1 editor has no record for a listed entry").arg(editor));
     return *r;
+}
+
+// A text as the user may leave it in a box: mostly a number, sometimes anything.
+QString typedText(FuzzedDataProvider& values, int shown) {
+    if (values.ConsumeBool())
+        return QString::number(shown);
+    return QString::fromLatin1(values.ConsumeRandomLengthString(5));
+}
+
+void runKontors(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values) {
+    forEachEntry(image, index, Picker::Kontor, allowed::Kontor, [&](RecordWatch watch) {
+        TSaveRecord r = present(kontor::record(image, index.current(Picker::Kontor)), "kontor");
+        int shown[goods::Count];
+        watch.read("showing the kontor", [&] {
+            for (int k = 0; k < goods::Count; ++k)
+                shown[k] = kontor::amount(r, k);
+        });
+        for (int store = 0; store < 2; ++store) {
+            QString texts[goods::Count];
+            for (int k = 0; k < goods::Count; ++k)
+                texts[k] = typedText(values, shown[k]);
+            // As Enter on the page: all goods in commit order, up to a text that is no number.
+            watch.write("storing the goods", [&] {
+                for (int k : goods::CommitOrder) {
+                    const std::optional<qint32> entered = parseInteger(texts[k]);
+                    try {
+                        kontor::WriteGoodsSlot(r, goods::stockWordField(k), texts[k]);
+                    } catch (const EditorError&) {
+                        if (entered)
+                            fuzzFailure("a number was refused: " + texts[k]);
+                        break;
+                    }
+                    if (!entered || r.word(goods::stockWordField(k)) != kontor::stockWordFor(*entered) ||
+                        kontor::amount(r, k) != std::clamp(*entered, 0, 255))
+                        fuzzFailure("a goods slot does not read back what was stored: " + texts[k]);
+                }
+            });
+        }
+        watch.finish();
+    });
+}
+
+// What the Ship page's store does with the texts of its cargo labels and cannon count.
+void writeShip(TSaveRecord& r, const QString (&labels)[ship::CargoPlaces]) {
+    r.setByte(ship::CannonField, quint8(integerFromText(QString::number(r.byte(ship::CannonField)))));
+    for (int k = 0; k < ship::CargoPlaces; ++k)
+        if (const std::optional<quint16> code = cargo::CargoCode(labels[k]))
+            ship::WriteCargoSlot(r, ship::cargoSlotField(k + 1), *code);
+}
+
+void runShips(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values) {
+    forEachEntry(image, index, Picker::Ship, allowed::Ship, [&](RecordWatch watch) {
+        TSaveRecord r = present(ship::record(image, index.current(Picker::Ship)), "ship");
+        QString labels[ship::CargoPlaces];
+        watch.read("showing the ship", [&] {
+            for (int k = 0; k < ship::CargoPlaces; ++k) {
+                const quint16 code = ship::cargoCode(r, k + 1);
+                labels[k] = cargo::CargoName(code);
+                const std::optional<quint16> back = cargo::CargoCode(labels[k]);
+                if (back && *back != code)
+                    fuzzFailure("a cargo name does not give back its code: " + labels[k]);
+            }
+            (void)ship::ownerRow(r.byte(ship::OwnerField));
+            (void)ship::classRow(r.byte(ship::ClassField));
+            (void)r.word(ship::EnergyField);
+        });
+        const int place = values.ConsumeIntegralInRange(0, ship::CargoPlaces - 1);
+        labels[place] = values.ConsumeBool()
+                            ? QString::fromUtf8(cargo::Table[values.ConsumeIntegralInRange<size_t>(0, cargo::Table.size() - 1)].name)
+                            : QString::fromLatin1(values.ConsumeRandomLengthString(12));
+        watch.write("choosing a cargo", [&] { writeShip(r, labels); });
+        for (int k = 0; k < ship::CargoPlaces; ++k) {
+            const quint16 code = ship::cargoCode(r, k + 1);
+            const bool loaded = (code & 0xFF) && (code >> 8);
+            if (cargo::CargoCode(labels[k]) && (code != *cargo::CargoCode(labels[k]) ||
+                r.word(ship::cargoSlotField(k + 1) + ship::AmountField) != (loaded ? ship::LoadedAmount : 0)))
+                fuzzFailure("a cargo slot does not read back what was stored");
+        }
+        watch.write("cannons to the maximum", [&] {
+            r.setByte(ship::CannonField, ship::MostCannons);
+            writeShip(r, labels);
+        });
+        watch.write("energy to the maximum", [&] { r.setWord(ship::EnergyField, ship::FullEnergy); });
+        const auto& owner = ship::Owners[values.ConsumeIntegralInRange<size_t>(0, ship::Owners.size() - 1)];
+        watch.write("choosing the owner", [&] { r.setByte(ship::OwnerField, owner.code); });
+        const auto& shipClass = ship::Classes[values.ConsumeIntegralInRange<size_t>(0, ship::Classes.size() - 1)];
+        watch.write("choosing the class", [&] { r.setByte(ship::ClassField, shipClass.stored); });
+        if (r.byte(ship::CannonField) != ship::MostCannons || r.word(ship::EnergyField) != ship::FullEnergy ||
+            r.byte(ship::OwnerField) != owner.code || r.byte(ship::ClassField) != shipClass.stored)
+            fuzzFailure("a ship record does not read back what was written");
+        watch.finish();
+    });
 }
 
 void runYards(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values) {
@@ -155,6 +254,8 @@ void runPlayers(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& val
 } // namespace
 
 void runEditors(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values) {
+    runKontors(image, index, values);
+    runShips(image, index, values);
     runPlayers(image, index, values);
     runYards(image, index, values);
     runCastles(image, index, values);
