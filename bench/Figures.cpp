@@ -41,7 +41,7 @@ Figure& figure(FigureId id) {
         {"2 the Load command in the window, pickers filled",
          "core Load + QComboBox::addItems of the same labels", 2.0, {}, {}, {}},
         {"3 start-up: the main window to its first paint",
-         "a bare QMainWindow with a QTabWidget of eight empty pages", 1.3, {}, {}, {}},
+         "a bare QMainWindow with a QTabWidget of eight empty pages, in the editor's style", 1.3, {}, {}, {}},
     }};
     return figures[static_cast<size_t>(id)];
 }

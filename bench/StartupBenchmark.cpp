@@ -19,19 +19,24 @@ void dispose(std::unique_ptr<QWidget>& window) {
 void BM_StartUp(benchmark::State& state) {
     Figure& f = figure(FigureId::StartUp);
     startFigure(f);
-    std::unique_ptr<QWidget> bare, editor;
+    // One window first: the editor sets the application's style, in which the bare window is
+    // then drawn too, and the first start's one-time costs (fonts, style) stay out.
+    std::unique_ptr<QWidget> bare, editor = std::make_unique<TForm1>();
+    showUntilPainted(*editor);
+    dispose(editor);
     for (auto _ : state) {
-        timePair(
-            state, f,
-            [&] {
-                bare = bareWindow();
-                showUntilPainted(*bare);
-            },
-            [&] {
-                editor = std::make_unique<TForm1>();
-                showUntilPainted(*editor);
-            });
+        // Each window is gone before the other is made: a window that exists would be
+        // polished again when the editor sets its style.
+        f.referenceSeconds.push_back(secondsOf([&] {
+            bare = bareWindow();
+            showUntilPainted(*bare);
+        }));
         dispose(bare);
+        f.subjectSeconds.push_back(secondsOf([&] {
+            editor = std::make_unique<TForm1>();
+            showUntilPainted(*editor);
+        }));
+        state.SetIterationTime(f.subjectSeconds.back());
         dispose(editor);
     }
     reportFigure(state, f);

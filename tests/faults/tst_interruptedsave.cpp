@@ -143,7 +143,7 @@ void InterruptedSaveTest::cutByFullDisk() {
     QFETCH(Kind, kind);
     QFETCH(qint64, size);
     QFETCH(qint64, freePages);
-    if (!canDropPrivileges())
+    if (::geteuid() != 0)
         QSKIP("needs root to mount a small disk");
     QTemporaryDir dir;
     auto save = SaveUnderTest::make(kind, size);
