@@ -2,7 +2,7 @@
 // training scroll bar, clicking a ready box, the three MAX buttons, and a natives' castle.
 // Every action is saved and the whole file compared with the one before.
 #include "editors/castle/CastlePage.h"
-#include "tests/editors/shipyard/UserActions.h"
+#include "tests/support/UserActions.h"
 #include "tests/support/EditorFixture.h"
 #include "tests/support/SaveBuilder.h"
 

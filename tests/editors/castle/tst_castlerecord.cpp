@@ -1,7 +1,7 @@
 // The castle record without any window: unit kinds, the training and ready encodings, where
 // each area's fields and the arms stocks lie, and the natives' castle.
 #include "editors/castle/CastleRecord.h"
-#include "tests/editors/shipyard/LoadedSave.h"
+#include "tests/support/LoadedSave.h"
 
 namespace {
 

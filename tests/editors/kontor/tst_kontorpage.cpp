@@ -2,7 +2,7 @@
 // MAX and MIN buttons; every action checked against the bytes of the saved file.
 #include "editors/kontor/Goods.h"
 #include "editors/kontor/KontorPage.h"
-#include "tests/editors/kontor/PageDriving.h"
+#include "tests/support/UserActions.h"
 #include "tests/support/SaveBuilder.h"
 
 #include <QCoreApplication>
@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace driving;
+using namespace useractions;
 
 namespace {
 
@@ -43,17 +43,17 @@ quint16 wordAt(const QByteArray& file, qint64 at) {
     return quint16(quint8(file[at]) | quint8(file[at + 1]) << 8);
 }
 
-QSet<qint64> stockWordsOf(qint32 record) {
-    QSet<qint64> s;
+QList<qint64> stockWordsOf(qint32 record) {
+    QList<qint64> s;
     for (int k = 0; k < goods::Count; ++k)
-        s += range(record + goods::stockWordField(k), 2);
+        s += offsets(record + goods::stockWordField(k), 2);
     return s;
 }
 
 struct KontorDriver {
     explicit KontorDriver(const SaveLayout& save, bool load = true) : layout(save), f(save.bytes, load) {
         page = f.form->kontorPage;
-        openPage(f, "Kontor");
+        openPage(*f.form, "Kontor");
     }
     TEdit* box(int slot) const { return page->boxes[slot]; }
     void enterIn(int slot) {
@@ -122,7 +122,7 @@ void KontorPageTest::startState() {
 
 void KontorPageTest::nothingOfTheLayoutIsCut() {
     KontorDriver d(kontorSave());
-    chooseByKeys(d.page->ComboBoxkontor, 0); // shows the buttons
+    pickByKeys(d.page->ComboBoxkontor, 0); // shows the buttons
     const QRect pageRect = d.page->rect();
     for (const goods::Good& g : goods::Table) {
         const QLabel* caption = d.page->captions[g.slot];
@@ -171,7 +171,7 @@ void KontorPageTest::choosingAnEntryShowsItsKontor() {
     QCOMPARE(d.page->ComboBoxkontor->count(), Kontors);
 
     retype(d.box(goods::Gold), "77"); // typed, not stored: the choice replaces it
-    chooseByKeys(d.page->ComboBoxkontor, entry);
+    pickByKeys(d.page->ComboBoxkontor, entry);
     QCOMPARE(d.f.form->index().current(TSectionIndex::Picker::Kontor), d.layout.kontor + recordFromMarker);
     for (int k = 0; k < goods::Count; ++k)
         QCOMPARE(d.box(k)->text(), QString::number(stockWord(entry, k) / 32));
@@ -209,7 +209,7 @@ void KontorPageTest::enterStoresAllGoods() {
     QFETCH(int, enterSlot);
     QFETCH(int, stored);
     KontorDriver d(kontorSave());
-    chooseByKeys(d.page->ComboBoxkontor, entry);
+    pickByKeys(d.page->ComboBoxkontor, entry);
     retype(d.box(typedSlot), typed);
     d.enterIn(enterSlot);
     QVERIFY(d.f.dialogs.boxes.isEmpty());
@@ -219,7 +219,7 @@ void KontorPageTest::enterStoresAllGoods() {
     for (int k = 0; k < goods::Count; ++k)
         expected.append(k == typedSlot ? stored : storedAgain(stockWord(entry, k)));
     QCOMPARE(d.stock(after, entry), expected);
-    QCOMPARE(strayWrites(d.layout.bytes, after, stockWordsOf(d.layout.kontorRecord(entry))), QList<qint64>{});
+    QCOMPARE(changedOutside(d.layout.bytes, after, stockWordsOf(d.layout.kontorRecord(entry))), QList<qint64>{});
     QCOMPARE(d.box(typedSlot)->text(), typed); // the box keeps what was typed
     if (typed == "999")
         QCOMPARE(after.mid(d.layout.kontorRecord(entry) + 476, 2), QByteArray("\xE0\x1F"));
@@ -246,7 +246,7 @@ void KontorPageTest::badTextStopsTheStoreAtThatGood() {
     QFETCH(QList<int>, storedSlots);
     const int entry = 2;
     KontorDriver d(kontorSave());
-    chooseByKeys(d.page->ComboBoxkontor, entry);
+    pickByKeys(d.page->ComboBoxkontor, entry);
     retype(d.box(badSlot), bad);
     d.enterIn(goods::Holz);
 
@@ -258,7 +258,7 @@ void KontorPageTest::badTextStopsTheStoreAtThatGood() {
     for (int k : storedSlots)
         expected[k] = storedAgain(stockWord(entry, k));
     QCOMPARE(d.stock(after, entry), expected);
-    QCOMPARE(strayWrites(d.layout.bytes, after, stockWordsOf(d.layout.kontorRecord(entry))), QList<qint64>{});
+    QCOMPARE(changedOutside(d.layout.bytes, after, stockWordsOf(d.layout.kontorRecord(entry))), QList<qint64>{});
     QCOMPARE(d.box(badSlot)->text(), bad); // left for the user to correct
 }
 
@@ -276,7 +276,7 @@ void KontorPageTest::enterRightAfterLoad() {
     QCOMPARE(d.f.dialogs.boxes.size(), 1);
     const QByteArray after = d.f.saveAndRead();
     QCOMPARE(d.stock(after, 0), QList<int>(goods::Count, 32));
-    QCOMPARE(strayWrites(d.layout.bytes, after, stockWordsOf(d.layout.kontorRecord(0))), QList<qint64>{});
+    QCOMPARE(changedOutside(d.layout.bytes, after, stockWordsOf(d.layout.kontorRecord(0))), QList<qint64>{});
 }
 
 void KontorPageTest::enterBeforeAnyLoadStoresNothing() {
@@ -293,7 +293,7 @@ void KontorPageTest::enterBeforeAnyLoadStoresNothing() {
     for (int k = 0; k < goods::Count; ++k)
         QCOMPARE(d.box(k)->text(), "");
     QCOMPARE(d.f.saveAndRead(), d.layout.bytes);
-    chooseByKeys(d.page->ComboBoxkontor, 1);
+    pickByKeys(d.page->ComboBoxkontor, 1);
     QCOMPARE(d.box(goods::Holz)->text(), QString::number(stockWord(1, goods::Holz) / 32));
     QCOMPARE(d.f.dialogs.boxes.size(), 1);
 }
@@ -301,21 +301,21 @@ void KontorPageTest::enterBeforeAnyLoadStoresNothing() {
 void KontorPageTest::allMaxAndAllMin() {
     const int entry = 2;
     KontorDriver d(kontorSave());
-    chooseByKeys(d.page->ComboBoxkontor, entry);
-    const QSet<qint64> allowed = stockWordsOf(d.layout.kontorRecord(entry));
+    pickByKeys(d.page->ComboBoxkontor, entry);
+    const QList<qint64> allowed = stockWordsOf(d.layout.kontorRecord(entry));
 
     QTest::mouseClick(d.page->buttonkontormax, Qt::LeftButton);
     QByteArray after = d.f.saveAndRead();
     QCOMPARE(d.stock(after, entry), QList<int>(goods::Count, 8160));
     QCOMPARE(after.mid(d.layout.kontorRecord(entry) + goods::stockWordField(goods::Ziegel), 2), QByteArray("\xE0\x1F"));
-    QCOMPARE(strayWrites(d.layout.bytes, after, allowed), QList<qint64>{});
+    QCOMPARE(changedOutside(d.layout.bytes, after, allowed), QList<qint64>{});
     for (TEdit* box : d.page->boxes)
         QCOMPARE(box->text(), "255");
 
     QTest::mouseClick(d.page->Buttonkontormin, Qt::LeftButton);
     after = d.f.saveAndRead();
     QCOMPARE(d.stock(after, entry), QList<int>(goods::Count, 0));
-    QCOMPARE(strayWrites(d.layout.bytes, after, allowed), QList<qint64>{});
+    QCOMPARE(changedOutside(d.layout.bytes, after, allowed), QList<qint64>{});
     for (TEdit* box : d.page->boxes)
         QCOMPARE(box->text(), "0");
     QVERIFY(d.f.dialogs.boxes.isEmpty());
@@ -323,7 +323,7 @@ void KontorPageTest::allMaxAndAllMin() {
 
 void KontorPageTest::loadResetsThePage() {
     KontorDriver d(kontorSave());
-    chooseByKeys(d.page->ComboBoxkontor, 3);
+    pickByKeys(d.page->ComboBoxkontor, 3);
     d.f.load(d.f.savePath());
     QCOMPARE(d.page->ComboBoxkontor->currentText(), "        KONTOR");
     QCOMPARE(d.page->ComboBoxkontor->currentIndex(), -1);

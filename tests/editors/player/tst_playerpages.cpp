@@ -4,11 +4,11 @@
 #include "app/toolkit/Widgets.h"
 #include "tests/support/EditorFixture.h"
 #include "tests/support/SaveBuilder.h"
+#include "tests/support/UserActions.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -23,38 +23,6 @@ QByteArray int32Bytes(qint32 v) {
     for (int i = 0; i < 4; ++i)
         b[i] = char((quint32(v) >> (8 * i)) & 0xFF);
     return b;
-}
-
-QList<qint64> fieldOffsets(qint32 at, int size) {
-    QList<qint64> l;
-    for (int i = 0; i < size; ++i)
-        l.append(at + i);
-    return l;
-}
-
-bool within(const QList<qint64>& changed, const QList<qint64>& allowed) {
-    for (qint64 o : changed)
-        if (!allowed.contains(o))
-            return false;
-    return true;
-}
-
-// Where a part of a scroll bar (an arrow, the page area beside the thumb, the thumb) is now.
-QPoint partOf(const QScrollBar* bar, QStyle::SubControl part) {
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.orientation = bar->orientation();
-    opt.state |= QStyle::State_Horizontal;
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    opt.upsideDown = bar->invertedAppearance();
-    const QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
-    Q_ASSERT(r.isValid());
-    return r.center();
 }
 
 class PlayerFixture : public EditorFixture {
@@ -84,7 +52,7 @@ SaveLayout saveWithMoney(const std::array<qint32, 4>& money) {
 enum class Move { RightArrow, LeftArrow, PageRight, PageLeft, KeyRight, KeyLeft, KeyHome, KeyEnd, DragRight, DragLeft };
 
 void drag(QScrollBar* bar, int toX) {
-    const QPoint thumb = partOf(bar, QStyle::SC_ScrollBarSlider);
+    const QPoint thumb = useractions::scrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
     QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
     const int steps = 4;
     for (int i = 1; i <= steps; ++i) {
@@ -96,7 +64,7 @@ void drag(QScrollBar* bar, int toX) {
 
 void perform(QScrollBar* bar, Move move) {
     const auto click = [bar](QStyle::SubControl part) {
-        QTest::mouseClick(bar, Qt::LeftButton, {}, partOf(bar, part));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, useractions::scrollBarPart(bar, part).center());
     };
     const auto key = [bar](Qt::Key k) {
         bar->setFocus(Qt::TabFocusReason);
@@ -261,7 +229,7 @@ void PlayerPagesTest::moneyMoves() {
 
     const QByteArray after = f.saveAndRead();
     const qint32 at = save.playerRecord(k) + Money;
-    QVERIFY(within(changedOffsets(save.bytes, after), fieldOffsets(at, 4)));
+    QCOMPARE(useractions::changedOutside(save.bytes, after, useractions::offsets(at, 4)), QList<qint64>{});
     QCOMPARE(after.mid(at, 4), int32Bytes(stored));
     if (!bytes.isEmpty())
         QCOMPARE(after.mid(at, 4), bytes);
@@ -274,7 +242,7 @@ void PlayerPagesTest::dragStoresEachPosition() {
     const SaveLayout save = saveWithMoney({0, 999, -5000, 5000000});
     PlayerFixture f(save.bytes);
     TScrollBar* bar = f.bar(0);
-    const QPoint thumb = partOf(bar, QStyle::SC_ScrollBarSlider);
+    const QPoint thumb = useractions::scrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
     QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
     QList<int> seen;
     for (int x = thumb.x() + 10; x <= thumb.x() + 40; x += 10) {
@@ -287,7 +255,7 @@ void PlayerPagesTest::dragStoresEachPosition() {
     QVERIFY2(seen.first() > 0 && seen.last() > seen.first(), "the thumb did not move");
     const QByteArray after = f.saveAndRead();
     const qint32 at = save.playerRecord(0) + Money;
-    QVERIFY(within(changedOffsets(save.bytes, after), fieldOffsets(at, 4)));
+    QCOMPARE(useractions::changedOutside(save.bytes, after, useractions::offsets(at, 4)), QList<qint64>{});
     QCOMPARE(after.mid(at, 4), int32Bytes(seen.last() * 1000));
 }
 
@@ -350,7 +318,7 @@ void PlayerPagesTest::permission() {
         QTest::mouseClick(box, Qt::LeftButton);
         QCOMPARE(box->isChecked(), now);
         const QByteArray after = f.saveAndRead();
-        QVERIFY(within(changedOffsets(before, after), fieldOffsets(at, 8)));
+        QCOMPARE(useractions::changedOutside(before, after, useractions::offsets(at, 8)), QList<qint64>{});
         QCOMPARE(after.mid(at, 8), QByteArray(8, now ? '\xFF' : '\0'));
         before = after;
     }
@@ -396,7 +364,7 @@ void PlayerPagesTest::secondLoadShowsTheNewPlayers() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray after = file.readAll();
     const qint32 money = second.playerRecord(2) + Money, permission = second.playerRecord(0) + Permission;
-    QVERIFY(within(changedOffsets(second.bytes, after), fieldOffsets(money, 4) + fieldOffsets(permission, 8)));
+    QCOMPARE(useractions::changedOutside(second.bytes, after, useractions::offsets(money, 4) + useractions::offsets(permission, 8)), QList<qint64>{});
     QCOMPARE(after.mid(money, 4), int32Bytes(1235000));
     QCOMPARE(after.mid(permission, 8), QByteArray(8, '\xFF'));
     QCOMPARE(f.fileBytes(), first.bytes); // the first file never saved

@@ -2,7 +2,7 @@
 // buttons, owner and class; every action checked against the bytes of the saved file.
 #include "editors/ship/Cargo.h"
 #include "editors/ship/ShipPage.h"
-#include "tests/editors/kontor/PageDriving.h"
+#include "tests/support/UserActions.h"
 #include "tests/support/SaveBuilder.h"
 
 #include <QLabel>
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace driving;
+using namespace useractions;
 
 namespace {
 
@@ -65,17 +65,17 @@ QString checkedCaption(const auto& buttons) {
 struct ShipDriver {
     explicit ShipDriver(const SaveLayout& save = shipSave()) : layout(save), f(save.bytes) {
         page = f.form->shipPage;
-        openPage(f, "Ship");
+        openPage(*f.form, "Ship");
     }
-    void chooseShip(int entry) { chooseByKeys(page->ComboBox2, entry); }
+    void chooseShip(int entry) { pickByKeys(page->ComboBox2, entry); }
     qint32 record(int ship) const { return layout.shipRecord(ship); }
     qint32 slot(int ship, int place) const { return record(ship) + 372 + 8 * (place - 1); }
     // What a store of the cargo may write: the cannon count and the first four bytes of
     // each slot.
-    QSet<qint64> cargoStore(int ship) const {
-        QSet<qint64> s{record(ship) + 66};
+    QList<qint64> cargoStore(int ship) const {
+        QList<qint64> s{record(ship) + 66};
         for (int place = 1; place <= 8; ++place)
-            s += range(slot(ship, place), 4);
+            s += offsets(slot(ship, place), 4);
         return s;
     }
     TRadioButton* button(const char* name) const { return f.find<TRadioButton>(name); }
@@ -213,17 +213,17 @@ void ShipPageTest::codesOutsideTheTables() {
     QCOMPARE(d.page->cargopos[1]->text(), "? 256");
 
     // A store of the cargo leaves both slots exactly as they were, amount words included.
-    clickRadio(d.page->RadioButton[4]);
+    clickBox(d.page->RadioButton[4]);
     chooseFromList(d.page->cbCargo, cargo::names().indexOf("Holz"));
     QCOMPARE(d.page->cargopos[4]->text(), "Holz");
     const QByteArray after = d.f.saveAndRead();
     QCOMPARE(after.mid(d.slot(3, 1), 8), d.layout.bytes.mid(d.slot(3, 1), 8));
     QCOMPARE(after.mid(d.slot(3, 2), 8), d.layout.bytes.mid(d.slot(3, 2), 8));
     QCOMPARE(after.mid(d.slot(3, 5), 4), QByteArray("\xD1\x07\x50\x06", 4));
-    QCOMPARE(strayWrites(d.layout.bytes, after, d.cargoStore(3)), QList<qint64>{});
+    QCOMPARE(changedOutside(d.layout.bytes, after, d.cargoStore(3)), QList<qint64>{});
 
     // An owner button checks again from nothing.
-    clickRadio(d.button("owner_p2"));
+    clickBox(d.button("owner_p2"));
     QCOMPARE(quint8(d.f.saveAndRead()[d.record(3) + 75]), quint8(2));
     QVERIFY(d.f.dialogs.boxes.isEmpty());
 }
@@ -248,7 +248,7 @@ void ShipPageTest::cargoChoice() {
     ShipDriver d;
     d.chooseShip(ship);
     if (place > 0)
-        clickRadio(d.page->RadioButton[place - 1]);
+        clickBox(d.page->RadioButton[place - 1]);
     QCOMPARE(d.f.saveAndRead(), d.layout.bytes); // a cargo place alone stores nothing
     chooseFromList(d.page->cbCargo, cargo::names().indexOf(cargo));
     QVERIFY(d.f.dialogs.boxes.isEmpty());
@@ -264,7 +264,7 @@ void ShipPageTest::cargoChoice() {
     }
     if (place > 0)
         QCOMPARE(after.mid(d.slot(ship, place), 4), slotBytes);
-    QCOMPARE(strayWrites(d.layout.bytes, after, d.cargoStore(ship)), QList<qint64>{});
+    QCOMPARE(changedOutside(d.layout.bytes, after, d.cargoStore(ship)), QList<qint64>{});
 }
 
 void ShipPageTest::typedCargoText_data() {
@@ -285,7 +285,7 @@ void ShipPageTest::typedCargoText() {
     const int ship = 0, place = 2;
     ShipDriver d;
     d.chooseShip(ship);
-    clickRadio(d.page->RadioButton[place - 1]);
+    clickBox(d.page->RadioButton[place - 1]);
     retype(d.page->cbCargo, typed);
     QTest::keyClick(d.page->cbCargo, Qt::Key_Return);
     QCOMPARE(d.page->cbCargo->count(), 28); // nothing typed becomes an entry
@@ -299,7 +299,7 @@ void ShipPageTest::typedCargoText() {
     QCOMPARE(d.page->cargopos[place - 1]->text(), typed);
     QCOMPARE(wordAt(after, d.slot(ship, place)), code);
     QCOMPARE(wordAt(after, d.slot(ship, place) + 2), quint16(code ? 1616 : 0));
-    QCOMPARE(strayWrites(d.layout.bytes, after, d.cargoStore(ship)), QList<qint64>{});
+    QCOMPARE(changedOutside(d.layout.bytes, after, d.cargoStore(ship)), QList<qint64>{});
 }
 
 void ShipPageTest::cannonMax() {
@@ -315,7 +315,7 @@ void ShipPageTest::cannonMax() {
         QCOMPARE(wordAt(after, d.slot(ship, p)), Ships[ship].cargo[p - 1]);
         QCOMPARE(wordAt(after, d.slot(ship, p) + 2), quint16(Ships[ship].cargo[p - 1] ? 1616 : 0));
     }
-    QCOMPARE(strayWrites(d.layout.bytes, after, d.cargoStore(ship)), QList<qint64>{});
+    QCOMPARE(changedOutside(d.layout.bytes, after, d.cargoStore(ship)), QList<qint64>{});
     QVERIFY(d.f.dialogs.boxes.isEmpty());
 }
 
@@ -324,7 +324,7 @@ void ShipPageTest::cannonTextIsConvertedBeforeAnyStore() {
     // stops before it stores anything, and the label chosen for stays as chosen.
     ShipDriver d;
     d.chooseShip(0);
-    clickRadio(d.page->RadioButton[0]);
+    clickBox(d.page->RadioButton[0]);
     d.page->cannon->setText("x");
     chooseFromList(d.page->cbCargo, cargo::names().indexOf("Gold"));
     QCOMPARE(d.f.dialogs.texts(), QStringList{QString::fromUtf8("'x' ist kein g\u00fcltiger Integerwert.")});
@@ -344,7 +344,7 @@ void ShipPageTest::energyMaxShowsTheShipAgain() {
     QCOMPARE(d.page->cannon->text(), "12");
     const QByteArray after = d.f.saveAndRead();
     QCOMPARE(after.mid(d.record(ship) + 60, 2), QByteArray("\xFF\xFF"));
-    QCOMPARE(strayWrites(d.layout.bytes, after, range(d.record(ship) + 60, 2)), QList<qint64>{});
+    QCOMPARE(changedOutside(d.layout.bytes, after, offsets(d.record(ship) + 60, 2)), QList<qint64>{});
 }
 
 void ShipPageTest::ownerAndClassClicks_data() {
@@ -377,11 +377,11 @@ void ShipPageTest::ownerAndClassClicks() {
     QByteArray before = d.f.saveAndRead();
     QCOMPARE(quint8(before[d.record(ship) + field]), quint8(ship == 1 ? (field == 72 ? 22 : 4) : 27));
     for (int i = 0; i < clicks.size(); ++i) {
-        clickRadio(d.button(qPrintable(clicks[i])));
+        clickBox(d.button(qPrintable(clicks[i])));
         QVERIFY(d.button(qPrintable(clicks[i]))->isChecked());
         const QByteArray after = d.f.saveAndRead();
         QCOMPARE(int(quint8(after[d.record(ship) + field])), codes[i]);
-        QCOMPARE(strayWrites(before, after, {d.record(ship) + field}), QList<qint64>{});
+        QCOMPARE(changedOutside(before, after, {d.record(ship) + field}), QList<qint64>{});
         before = after;
     }
 }
@@ -389,7 +389,7 @@ void ShipPageTest::ownerAndClassClicks() {
 void ShipPageTest::loadResetsThePage() {
     ShipDriver d;
     d.chooseShip(1);
-    clickRadio(d.page->RadioButton[2]);
+    clickBox(d.page->RadioButton[2]);
     chooseFromList(d.page->cbCargo, 5);
     const QByteArray stored = d.f.saveAndRead();
     d.f.load(d.f.savePath());

@@ -2,7 +2,7 @@
 // checking a ship type, the wood MAX button, and a file without a shipyard. Every action is
 // saved and the whole file compared with the one before.
 #include "editors/shipyard/ShipyardPage.h"
-#include "tests/editors/shipyard/UserActions.h"
+#include "tests/support/UserActions.h"
 #include "tests/support/EditorFixture.h"
 #include "tests/support/SaveBuilder.h"
 

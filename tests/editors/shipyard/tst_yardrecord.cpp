@@ -1,6 +1,6 @@
 // The yard record without any window: the ship type code table and the progress and wood words.
 #include "editors/shipyard/YardRecord.h"
-#include "tests/editors/shipyard/LoadedSave.h"
+#include "tests/support/LoadedSave.h"
 
 class YardRecordTest : public QObject {
     Q_OBJECT

@@ -1,13 +1,16 @@
 #pragma once
 
 // What a user does on a page, for the page tests: open the page by its tab, choose a picker
-// entry with the arrow keys, click a radio button or check box, move a scroll bar by its
-// arrows, page areas, keys or thumb, and what a save may change afterwards.
+// entry with the arrow keys or from its list, retype a text, click a radio button or check
+// box, move a scroll bar by its arrows, page areas, keys or thumb; and what a save may change
+// afterwards.
 #include "app/MainWindow.h"
 #include "app/toolkit/Widgets.h"
+#include "tests/support/EditorFixture.h"
 #include "tests/support/ModalDialogs.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTabBar>
@@ -34,6 +37,24 @@ inline bool pickByKeys(TPicker* picker, int entry) {
     for (int step = 0; step <= picker->count() && picker->currentIndex() != entry; ++step)
         QTest::keyClick(picker, picker->currentIndex() < entry ? Qt::Key_Down : Qt::Key_Up);
     return picker->currentIndex() == entry;
+}
+
+// Opens the picker's list and clicks the entry.
+inline void chooseFromList(TPicker* picker, int entry) {
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* view = picker->view();
+    const QModelIndex item = view->model()->index(entry, picker->modelColumn());
+    view->scrollTo(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+}
+
+// Replaces the text of an edit box (or an editable picker) by typing.
+inline void retype(QWidget* box, const QString& text) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    typeText(box, text);
 }
 
 // Clicks the round or square box of a radio button or check box.
@@ -94,6 +115,14 @@ void dragThumb(QScrollBar* bar, const QList<int>& xs, F atEach) {
         atEach();
     }
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(xs.isEmpty() ? grip.x() : xs.last(), grip.y()));
+}
+
+// The `count` offsets from `from` on: a field an action may write.
+inline QList<qint64> offsets(qint64 from, qint64 count) {
+    QList<qint64> l;
+    for (qint64 i = 0; i < count; ++i)
+        l.append(from + i);
+    return l;
 }
 
 // The offsets at which `after` differs from `before` outside the ones an action may write.
