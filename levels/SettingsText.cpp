@@ -4,6 +4,7 @@
 #include "text/Windows1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace settingstext {
@@ -29,7 +30,8 @@ QString read(const QString& path) {
     const auto cannotOpen = [&] {
         return EditorError(QString::fromUtf8("Datei %1 kann nicht ge\u00f6ffnet werden").arg(path));
     };
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file: opening a fifo waits for a writer, reading a device never ends.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw cannotOpen();
     // One byte more than fits tells a file that is too large, also one whose size the
     // system does not know in advance.

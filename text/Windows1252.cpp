@@ -1,7 +1,7 @@
 #include "text/Windows1252.h"
 
 #include <QStringDecoder>
-#include <QStringEncoder>
+#include <QHash>
 #include <array>
 
 namespace windows1252 {
@@ -41,10 +41,23 @@ QString decodeName(QByteArrayView field) {
 }
 
 QByteArray encode(QStringView text) {
-    QStringEncoder encoder("windows-1252", QStringConverter::Flag::Default);
-    if (!encoder.isValid())
-        return text.toLatin1();
-    return encoder(text);
+    // The reverse of the decoding table. Qt's encoder would put the control character SUB
+    // (0x1A) for a character the code page lacks; the settings file gets a visible '?'.
+    static const QHash<char16_t, char> bytes = [] {
+        QHash<char16_t, char> h;
+        for (int b = 0; b < 256; ++b)
+            h.insert(table()[b], char(b));
+        return h;
+    }();
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i; // one character beyond 16 bits, one '?'
+        out.append(bytes.value(c.unicode(), '?'));
+    }
+    return out;
 }
 
 } // namespace windows1252

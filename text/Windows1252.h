@@ -14,7 +14,7 @@ QString decode(QByteArrayView bytes);
 // A fixed-size name field: the bytes up to the first zero byte, all of them if there is none.
 QString decodeName(QByteArrayView field);
 
-// Characters outside the code page have no byte; they come out as '?'.
+// Characters outside the code page have no byte; each comes out as '?'.
 QByteArray encode(QStringView text);
 
 } // namespace windows1252
