@@ -21,8 +21,8 @@ struct Seed {
     std::function<QByteArray()> make;
 };
 
-SaveSpec manyRecords() {
-    SaveSpec s;
+SavePlan manyRecords() {
+    SavePlan s;
     s.towns = {{"Nordhafen", 0x80}, {"S\xFC" "dmark", 0x40}, {"Kaltenbruck", 0x80},
                {"Alt Wiek", 0x40},  {"Brakel", 0x80},        {"Ostermoor", 0x80}};
     s.ships = {"Seeadler", "Morgenwind", "Graue Gans", "Sechzehn Zeichen", "", "Wal"};
@@ -31,8 +31,8 @@ SaveSpec manyRecords() {
     return s;
 }
 
-QByteArray withSpec(const std::function<void(SaveSpec&)>& change) {
-    SaveSpec s;
+QByteArray withPlan(const std::function<void(SavePlan&)>& change) {
+    SavePlan s;
     change(s);
     return buildSave(s).bytes;
 }
@@ -55,13 +55,13 @@ QList<Seed> saveSeeds() {
     QList<Seed> seeds = {
         {"normal", [] { return buildSave().bytes; }},
         {"many-records", [] { return buildSave(manyRecords()).bytes; }},
-        {"no-shipyard", [] { return withSpec([](SaveSpec& s) { s.yards = 0; }); }},
-        {"one-yard", [] { return withSpec([](SaveSpec& s) { s.yards = 1; }); }},
-        {"ship-section-without-ships", [] { return withSpec([](SaveSpec& s) { s.ships.clear(); }); }},
-        {"castle-section-without-castles", [] { return withSpec([](SaveSpec& s) { s.castles = 0; }); }},
-        {"more-towns-than-kontors", [] { return withSpec([](SaveSpec& s) { s.kontors = 1; }); }},
-        {"town-list-ends-at-0xC0", [] { return withSpec([](SaveSpec& s) { s.townEndFlag = 0xC0; }); }},
-        {"no-filler", [] { return withSpec([](SaveSpec& s) { s.filler = 0; }); }},
+        {"no-shipyard", [] { return withPlan([](SavePlan& s) { s.yards = 0; }); }},
+        {"one-yard", [] { return withPlan([](SavePlan& s) { s.yards = 1; }); }},
+        {"ship-section-without-ships", [] { return withPlan([](SavePlan& s) { s.ships.clear(); }); }},
+        {"castle-section-without-castles", [] { return withPlan([](SavePlan& s) { s.castles = 0; }); }},
+        {"more-towns-than-kontors", [] { return withPlan([](SavePlan& s) { s.kontors = 1; }); }},
+        {"town-list-ends-at-0xC0", [] { return withPlan([](SavePlan& s) { s.townEndFlag = 0xC0; }); }},
+        {"no-filler", [] { return withPlan([](SavePlan& s) { s.filler = 0; }); }},
 
         {"cut-empty", [] { return QByteArray(); }},
         {"cut-in-kontor-header", [] { return cutAt([](const SaveLayout& l) { return l.kontor + 3; }); }},
@@ -74,9 +74,9 @@ QList<Seed> saveSeeds() {
         {"cut-in-castles", [] { return cutAt([](const SaveLayout& l) { return l.castleRecord(1) + 50; }); }},
         {"cut-one-short", [] { return cutAt([](const SaveLayout& l) { return l.bytes.size() - 1; }); }},
 
-        {"ships-without-soldat", [] { return withSpec([](SaveSpec& s) { s.shipEndMarker = false; }); }},
-        {"castles-without-siedler", [] { return withSpec([](SaveSpec& s) { s.castleEndMarker = false; }); }},
-        {"town-list-without-end", [] { return withSpec([](SaveSpec& s) { s.townEndFlag = 0x80; }); }},
+        {"ships-without-soldat", [] { return withPlan([](SavePlan& s) { s.shipEndMarker = false; }); }},
+        {"castles-without-siedler", [] { return withPlan([](SavePlan& s) { s.castleEndMarker = false; }); }},
+        {"town-list-without-end", [] { return withPlan([](SavePlan& s) { s.townEndFlag = 0x80; }); }},
         {"yard-list-without-end",
          [] {
              SaveLayout l = buildSave();
@@ -85,7 +85,7 @@ QList<Seed> saveSeeds() {
          }},
         {"ships-run-to-the-end",
          [] {
-             SaveSpec s;
+             SavePlan s;
              s.shipEndMarker = false;
              s.playerSection = s.yardSection = s.castleSection = false;
              s.filler = 0;
@@ -93,7 +93,7 @@ QList<Seed> saveSeeds() {
          }},
         {"castles-run-to-the-end",
          [] {
-             SaveSpec s;
+             SavePlan s;
              s.castleEndMarker = false;
              s.filler = 0;
              return buildSave(s).bytes;
@@ -107,18 +107,18 @@ QList<Seed> saveSeeds() {
 
     struct Section {
         const char* marker;
-        bool SaveSpec::*present;
+        bool SavePlan::*present;
     };
     static constexpr Section sections[] = {
-        {"KONTOR", &SaveSpec::kontorSection}, {"STADT", &SaveSpec::townSection},
-        {"SHIP", &SaveSpec::shipSection},     {"SOLDAT", nullptr},
-        {"PLAYER", &SaveSpec::playerSection}, {"WERFT", &SaveSpec::yardSection},
-        {"MILITAR", &SaveSpec::castleSection}, {"SIEDLE", nullptr},
+        {"KONTOR", &SavePlan::kontorSection}, {"STADT", &SavePlan::townSection},
+        {"SHIP", &SavePlan::shipSection},     {"SOLDAT", nullptr},
+        {"PLAYER", &SavePlan::playerSection}, {"WERFT", &SavePlan::yardSection},
+        {"MILITAR", &SavePlan::castleSection}, {"SIEDLE", nullptr},
     };
     for (const Section& m : sections) {
         const QString name = QString::fromLatin1(m.marker).toLower();
         if (m.present)
-            seeds.append({"missing-" + name, [m] { return withSpec([m](SaveSpec& s) { s.*m.present = false; }); }});
+            seeds.append({"missing-" + name, [m] { return withPlan([m](SavePlan& s) { s.*m.present = false; }); }});
         seeds.append({"repeated-" + name, [m] { return lettersInFront(m.marker); }});
     }
     return seeds;

@@ -158,11 +158,11 @@ void MainWindowTest::failedLoadAfterSuccessKeepsTheLoadedImage() {
 }
 
 void MainWindowTest::pickersAfterLoad() {
-    SaveSpec spec;
-    spec.ships = {"Seeadler", "Kogge"};
-    spec.yards = 2;
-    spec.castles = 3;
-    SaveLayout layout = buildSave(spec);
+    SavePlan plan;
+    plan.ships = {"Seeadler", "Kogge"};
+    plan.yards = 2;
+    plan.castles = 3;
+    SaveLayout layout = buildSave(plan);
     layout.setBytes(layout.yardRecord(1), QByteArray("\x0A\x1F", 2));
     layout.setBytes(layout.castleRecord(2), QByteArray("\x00\xFF", 2));
     EditorFixture f(layout.bytes);
@@ -189,9 +189,9 @@ void MainWindowTest::pickersAfterLoad() {
 }
 
 void MainWindowTest::fileWithoutShipyard() {
-    SaveSpec spec;
-    spec.yards = 0;
-    EditorFixture f(buildSave(spec).bytes);
+    SavePlan plan;
+    plan.yards = 0;
+    EditorFixture f(buildSave(plan).bytes);
     auto* yards = f.find<TPicker>("ComboBoxshipyard");
     QCOMPARE(yards->count(), 0);
     QCOMPARE(yards->currentText(), "No Shipyard");
@@ -199,7 +199,7 @@ void MainWindowTest::fileWithoutShipyard() {
 }
 
 void MainWindowTest::secondLoadReplacesEverything() {
-    SaveSpec first;
+    SavePlan first;
     first.ships = {"Alt Eins", "Alt Zwei"};
     first.yards = 3;
     EditorFixture f(buildSave(first).bytes);
@@ -210,7 +210,7 @@ void MainWindowTest::secondLoadReplacesEverything() {
     }
     QVERIFY(f.form->index().current(TSectionIndex::Picker::Ship));
 
-    SaveSpec second;
+    SavePlan second;
     second.ships = {"Neu"};
     second.yards = 0;
     second.towns = {{"Einzig", 0x80}};
@@ -230,7 +230,7 @@ void MainWindowTest::secondLoadReplacesEverything() {
 void MainWindowTest::missingSectionsAreToldOnce_data() {
     QTest::addColumn<QByteArray>("save");
     QTest::addColumn<QString>("told");
-    SaveSpec noYards;
+    SavePlan noYards;
     noYards.yardSection = false;
     noYards.castleSection = false;
     QTest::newRow("two sections missing")
@@ -259,10 +259,10 @@ void MainWindowTest::saveWithoutEditsIsByteExactAndRepeatable() {
 
 void MainWindowTest::choosingEveryEntryWritesNothing() {
     // Showing records and the reset after a load write nothing into the image.
-    SaveSpec spec;
-    spec.yards = 3;
-    spec.castles = 4;
-    const QByteArray original = buildSave(spec).bytes;
+    SavePlan plan;
+    plan.yards = 3;
+    plan.castles = 4;
+    const QByteArray original = buildSave(plan).bytes;
     EditorFixture f(original);
     for (int page = 0; page < f.form->TabbedNotebook1->count(); ++page)
         f.form->TabbedNotebook1->setCurrentIndex(page);

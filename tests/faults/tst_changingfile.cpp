@@ -33,10 +33,10 @@ bool cutTo(const QString& path, qint64 size) { return QFile::resize(path, size);
 // The second save of the test: more ships than the first, so a load that kept anything of the
 // first would show.
 SaveLayout secondSave() {
-    SaveSpec spec;
-    spec.ships = {"Brigg", "Kogge", "Holk", "Karavelle", "Fleute"};
-    spec.seed = 2;
-    return buildSave(spec);
+    SavePlan plan;
+    plan.ships = {"Brigg", "Kogge", "Holk", "Karavelle", "Fleute"};
+    plan.seed = 2;
+    return buildSave(plan);
 }
 
 int entries(const EditorFixture& f, const char* picker) { return f.find<QComboBox>(picker)->count(); }

@@ -111,13 +111,13 @@ void SectionIndexTest::townFlagsEndTheKontorList_data() {
 void SectionIndexTest::townFlagsEndTheKontorList() {
     QFETCH(QList<int>, flags);
     QFETCH(int, listed);
-    SaveSpec spec;
-    spec.towns.clear();
+    SavePlan plan;
+    plan.towns.clear();
     for (int i = 0; i < flags.size() - 1; ++i)
-        spec.towns.append({"Stadt " + QByteArray::number(i), quint8(flags[i])});
-    spec.townEndFlag = quint8(flags.last());
-    spec.kontors = 10;
-    Loaded l(buildSave(spec).bytes);
+        plan.towns.append({"Stadt " + QByteArray::number(i), quint8(flags[i])});
+    plan.townEndFlag = quint8(flags.last());
+    plan.kontors = 10;
+    Loaded l(buildSave(plan).bytes);
     l.scanAll();
     QCOMPARE(l.index.labels(Picker::Kontor).size(), listed);
     for (int i = 0; i < listed; ++i)
@@ -143,11 +143,11 @@ void SectionIndexTest::kontorEntriesStopAtTheLastKontorInTheFile() {
 void SectionIndexTest::kontorEntriesStopAtTheNextSection() {
     // Five towns but three kontor records before the STADT header: entries 3 and 4 would
     // point into the town records and are not offered.
-    SaveSpec spec;
-    spec.towns = {{"A", 0x80}, {"B", 0x80}, {"C", 0x80}, {"D", 0x80}, {"E", 0x80}};
-    spec.kontors = 3;
-    spec.filler = 0;
-    const SaveLayout layout = buildSave(spec);
+    SavePlan plan;
+    plan.towns = {{"A", 0x80}, {"B", 0x80}, {"C", 0x80}, {"D", 0x80}, {"E", 0x80}};
+    plan.kontors = 3;
+    plan.filler = 0;
+    const SaveLayout layout = buildSave(plan);
     Loaded l(layout.bytes);
     l.scanAll();
     QCOMPARE(l.index.labels(Picker::Kontor), (QStringList{"A", "B", "C"}));
@@ -155,9 +155,9 @@ void SectionIndexTest::kontorEntriesStopAtTheNextSection() {
 }
 
 void SectionIndexTest::shipListEndsAtSoldat() {
-    SaveSpec spec;
-    spec.ships = {"Eins", "Zwei", "Drei"};
-    const SaveLayout layout = buildSave(spec);
+    SavePlan plan;
+    plan.ships = {"Eins", "Zwei", "Drei"};
+    const SaveLayout layout = buildSave(plan);
     Loaded l(layout.bytes);
     l.scanAll();
     QCOMPARE(l.index.labels(Picker::Ship), (QStringList{"Eins", "Zwei", "Drei"}));
@@ -167,10 +167,10 @@ void SectionIndexTest::shipListEndsAtSoldat() {
 }
 
 void SectionIndexTest::shipAndCastleSectionsWithoutRecords() {
-    SaveSpec spec;
-    spec.ships.clear();
-    spec.castles = 0;
-    Loaded l(buildSave(spec).bytes);
+    SavePlan plan;
+    plan.ships.clear();
+    plan.castles = 0;
+    Loaded l(buildSave(plan).bytes);
     l.scanAll();
     QVERIFY(l.index.labels(Picker::Ship).isEmpty());
     QVERIFY(l.index.labels(Picker::Castle).isEmpty());
@@ -182,17 +182,17 @@ void SectionIndexTest::shipAndCastleSectionsWithoutRecords() {
 void SectionIndexTest::listsWithoutTheirEndStopAtTheFileEnd() {
     // No SOLDAT after the ships and nothing after them but 100 bytes: the walk stops at the
     // last record that fits.
-    SaveSpec spec;
-    spec.ships = {"A", "B"};
-    spec.shipEndMarker = false;
-    spec.playerSection = spec.yardSection = spec.castleSection = false;
-    spec.filler = 0;
-    QByteArray bytes = buildSave(spec).bytes + QByteArray(100, '\x03');
+    SavePlan plan;
+    plan.ships = {"A", "B"};
+    plan.shipEndMarker = false;
+    plan.playerSection = plan.yardSection = plan.castleSection = false;
+    plan.filler = 0;
+    QByteArray bytes = buildSave(plan).bytes + QByteArray(100, '\x03');
     Loaded l(bytes);
     l.scanAll();
     QCOMPARE(l.index.labels(Picker::Ship), (QStringList{"A", "B"}));
 
-    SaveSpec castles;
+    SavePlan castles;
     castles.castles = 3;
     castles.castleEndMarker = false;
     castles.filler = 0;
@@ -217,9 +217,9 @@ void SectionIndexTest::yardListRules() {
     QFETCH(int, byte12);
     QFETCH(int, byte13);
     QFETCH(int, listed);
-    SaveSpec spec;
-    spec.yards = yards;
-    SaveLayout layout = buildSave(spec);
+    SavePlan plan;
+    plan.yards = yards;
+    SaveLayout layout = buildSave(plan);
     layout.setByte(layout.yardRecord(0) + 12, byte12);
     layout.setByte(layout.yardRecord(0) + 13, byte13);
     Loaded l(layout.bytes);
@@ -237,9 +237,9 @@ void SectionIndexTest::yardListRules() {
 }
 
 void SectionIndexTest::castleList() {
-    SaveSpec spec;
-    spec.castles = 1;
-    SaveLayout layout = buildSave(spec);
+    SavePlan plan;
+    plan.castles = 1;
+    SaveLayout layout = buildSave(plan);
     layout.setBytes(layout.castleRecord(0), QByteArray("\x00\xFF", 2));
     Loaded l(layout.bytes);
     l.scanAll();
@@ -257,10 +257,10 @@ void SectionIndexTest::playerRecords() {
     QCOMPARE(l.index.playerRecord(4), std::nullopt);
 
     // The fourth player record cut by the end of the file: no player is offered.
-    SaveSpec spec;
-    spec.yardSection = spec.castleSection = false;
-    spec.filler = 0;
-    const QByteArray cut = buildSave(spec).bytes.chopped(1);
+    SavePlan plan;
+    plan.yardSection = plan.castleSection = false;
+    plan.filler = 0;
+    const QByteArray cut = buildSave(plan).bytes.chopped(1);
     Loaded c(cut);
     c.scanAll();
     QCOMPARE(c.index.playerRecord(0), std::nullopt);
@@ -268,10 +268,10 @@ void SectionIndexTest::playerRecords() {
 }
 
 void SectionIndexTest::missingSectionsAreReported() {
-    SaveSpec spec;
-    spec.townSection = false;
-    spec.yardSection = false;
-    Loaded l(buildSave(spec).bytes);
+    SavePlan plan;
+    plan.townSection = false;
+    plan.yardSection = false;
+    Loaded l(buildSave(plan).bytes);
     l.scanAll();
     QCOMPARE(l.index.missingSections(), (QStringList{"STADT", "WERFT"}));
     QVERIFY(l.index.labels(Picker::Kontor).isEmpty());
@@ -285,9 +285,9 @@ void SectionIndexTest::missingSectionsAreReported() {
 }
 
 void SectionIndexTest::entriesMapToRecords() {
-    SaveSpec spec;
-    spec.towns = {{"A", 0x80}, {"B", 0x80}, {"C", 0x40}, {"D", 0x80}, {"E", 0x80}};
-    const SaveLayout layout = buildSave(spec);
+    SavePlan plan;
+    plan.towns = {{"A", 0x80}, {"B", 0x80}, {"C", 0x40}, {"D", 0x80}, {"E", 0x80}};
+    const SaveLayout layout = buildSave(plan);
     Loaded l(layout.bytes);
     l.scanAll();
     QCOMPARE(l.index.current(Picker::Kontor), layout.kontor + 20);
@@ -303,7 +303,7 @@ void SectionIndexTest::entriesMapToRecords() {
 }
 
 void SectionIndexTest::secondScanRebuildsEverything() {
-    SaveSpec first;
+    SavePlan first;
     first.ships = {"X", "Y"};
     first.yards = 3;
     Loaded l(buildSave(first).bytes);
@@ -313,7 +313,7 @@ void SectionIndexTest::secondScanRebuildsEverything() {
     QVERIFY(l.index.choose(Picker::Castle, 0));
 
     QTemporaryDir dir;
-    SaveSpec second;
+    SavePlan second;
     second.ships = {"Z"};
     second.yards = 0;
     QVERIFY(writeFile(dir.filePath("b.gam"), buildSave(second).bytes));
@@ -330,11 +330,11 @@ void SectionIndexTest::secondScanRebuildsEverything() {
 void SectionIndexTest::everyPrefixScansInsideTheFile() {
     // Every cut of a small save: the scans read nothing outside the file (the sanitizer build
     // checks the reads) and every entry they offer is a record that lies wholly inside it.
-    SaveSpec spec;
-    spec.ships = {"A", "B"};
-    spec.castles = 2;
-    spec.filler = 4;
-    const QByteArray full = buildSave(spec).bytes;
+    SavePlan plan;
+    plan.ships = {"A", "B"};
+    plan.castles = 2;
+    plan.filler = 4;
+    const QByteArray full = buildSave(plan).bytes;
     TSaveImage image;
     TSectionIndex index(image);
     QTemporaryDir dir;

@@ -63,79 +63,79 @@ void SaveLayout::setBytes(qint32 offset, QByteArrayView b) {
     bytes.replace(offset, b.size(), b.toByteArray());
 }
 
-SaveLayout buildSave(const SaveSpec& spec) {
-    Writer w(spec.seed);
+SaveLayout buildSave(const SavePlan& plan) {
+    Writer w(plan.seed);
     SaveLayout l;
-    w.noise(spec.filler);
+    w.noise(plan.filler);
 
-    if (spec.kontorSection) {
+    if (plan.kontorSection) {
         l.kontor = w.header(Kontor.marker);
-        const int n = spec.kontors < 0 ? int(spec.towns.size()) : spec.kontors;
+        const int n = plan.kontors < 0 ? int(plan.towns.size()) : plan.kontors;
         for (int i = 0; i < n; ++i)
             w.record(Kontor.recordSize);
-        w.noise(spec.filler);
+        w.noise(plan.filler);
     }
-    if (spec.townSection) {
+    if (plan.townSection) {
         l.stadt = w.header(Town.marker);
-        for (int i = 0; i <= spec.towns.size(); ++i) {
+        for (int i = 0; i <= plan.towns.size(); ++i) {
             const qint32 r = w.record(Town.recordSize);
-            const bool end = i == spec.towns.size();
-            w.put(r + TownFlag, QByteArray(1, char(end ? spec.townEndFlag : spec.towns[i].flag)));
-            w.name(r + TownName, end ? QByteArrayView("Ende") : QByteArrayView(spec.towns[i].name));
+            const bool end = i == plan.towns.size();
+            w.put(r + TownFlag, QByteArray(1, char(end ? plan.townEndFlag : plan.towns[i].flag)));
+            w.name(r + TownName, end ? QByteArrayView("Ende") : QByteArrayView(plan.towns[i].name));
         }
-        w.noise(spec.filler);
+        w.noise(plan.filler);
     }
-    if (spec.shipSection) {
+    if (plan.shipSection) {
         l.ship = w.header(Ship.marker);
-        for (const QByteArray& name : spec.ships)
+        for (const QByteArray& name : plan.ships)
             w.name(w.record(Ship.recordSize), name);
-        if (spec.shipEndMarker) {
+        if (plan.shipEndMarker) {
             l.soldat = w.header(AfterShips);
             w.noise(60);
         }
-        w.noise(spec.filler);
+        w.noise(plan.filler);
     }
-    if (spec.playerSection) {
+    if (plan.playerSection) {
         l.player = w.header(Player.marker);
         for (int k = 0; k < PlayerCount; ++k) {
             const qint32 r = w.record(Player.recordSize);
-            w.name(r + 960, spec.playerNames.value(k));
+            w.name(r + 960, plan.playerNames.value(k));
         }
-        w.noise(spec.filler);
+        w.noise(plan.filler);
     }
-    if (spec.yardSection) {
+    if (plan.yardSection) {
         l.werft = w.header(Yard.marker);
-        for (int i = 0; i <= spec.yards; ++i) {
+        for (int i = 0; i <= plan.yards; ++i) {
             const qint32 r = w.record(Yard.recordSize);
-            const char mark = i < spec.yards ? char(YardMark) : '\0';
+            const char mark = i < plan.yards ? char(YardMark) : '\0';
             w.put(r + YardMarkBytes, QByteArray(2, mark));
         }
-        w.noise(spec.filler);
+        w.noise(plan.filler);
     }
-    if (spec.castleSection) {
+    if (plan.castleSection) {
         l.militar = w.header(Castle.marker);
-        for (int i = 0; i < spec.castles; ++i)
+        for (int i = 0; i < plan.castles; ++i)
             w.record(Castle.recordSize);
-        if (spec.castleEndMarker) {
+        if (plan.castleEndMarker) {
             l.siedle = w.header("SIEDLER");
             w.noise(60);
         }
     }
-    w.noise(spec.filler);
-    if (spec.totalSize > w.bytes.size())
-        w.noise(spec.totalSize - w.bytes.size());
+    w.noise(plan.filler);
+    if (plan.totalSize > w.bytes.size())
+        w.noise(plan.totalSize - w.bytes.size());
     l.bytes = std::move(w.bytes);
     return l;
 }
 
 SaveLayout buildLargestSave() {
-    SaveSpec spec;
-    spec.ships.clear();
-    const qint64 rest = TSaveImage::Capacity - buildSave(spec).bytes.size();
+    SavePlan plan;
+    plan.ships.clear();
+    const qint64 rest = TSaveImage::Capacity - buildSave(plan).bytes.size();
     for (qint64 i = 0; i < rest / Ship.recordSize; ++i)
-        spec.ships.append("Schiff " + QByteArray::number(i + 1));
-    spec.totalSize = TSaveImage::Capacity;
-    return buildSave(spec);
+        plan.ships.append("Schiff " + QByteArray::number(i + 1));
+    plan.totalSize = TSaveImage::Capacity;
+    return buildSave(plan);
 }
 
 bool writeFile(const QString& path, QByteArrayView bytes) {

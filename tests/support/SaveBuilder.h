@@ -9,16 +9,16 @@
 // four records; WERFT with yards (bytes 12 and 13 0xFF) and a record that ends the list;
 // MILITAR with castles and a SIEDLER header right behind the last. Record bytes that no field
 // sets are pseudo-random but never capital letters, so no marker appears by chance.
-struct TownSpec {
+struct TownPlan {
     QByteArray name; // Windows-1252 bytes, at most 16
     quint8 flag = 0x80;
 };
 
-struct SaveSpec {
+struct SavePlan {
     bool kontorSection = true, townSection = true, shipSection = true, playerSection = true,
          yardSection = true, castleSection = true;
     int kontors = -1; // -1: one per town
-    QList<TownSpec> towns{{"Nordhafen", 0x80}, {"S\xFC" "dmark", 0x40}, {"Kaltenbruck", 0x80}};
+    QList<TownPlan> towns{{"Nordhafen", 0x80}, {"S\xFC" "dmark", 0x40}, {"Kaltenbruck", 0x80}};
     quint8 townEndFlag = 0x00; // flag of the town record after the last listed one
     QList<QByteArray> ships{"Seeadler", "Morgenwind", "Graue Gans"};
     bool shipEndMarker = true; // the SOLDAT header right after the last ship
@@ -51,7 +51,7 @@ struct SaveLayout {
     quint16 word(qint32 offset) const { return byte(offset) | byte(offset + 1) << 8; }
 };
 
-SaveLayout buildSave(const SaveSpec& spec = {});
+SaveLayout buildSave(const SavePlan& plan = {});
 
 // The largest save the editor takes: exactly 2,000,004 bytes, as many ships as fit.
 SaveLayout buildLargestSave();

@@ -16,23 +16,23 @@ constexpr int CastleArms = 8, CastleAreas = 16, AreaSize = 8;
 constexpr quint16 SomeCargo[] = {0x0207, 0x0961, 0x05DD, 0x07D1, 0x26AF, 0x0433, 0x0201, 0};
 
 SaveLayout sample() {
-    SaveSpec spec;
-    spec.towns = {{"Nordhafen", 0x80},   {"S\xFC" "dmark", 0x40}, {"Kaltenbruck", 0x80},
+    SavePlan plan;
+    plan.towns = {{"Nordhafen", 0x80},   {"S\xFC" "dmark", 0x40}, {"Kaltenbruck", 0x80},
                   {"Weidenau", 0x80},    {"Grauwacke", 0x40},     {"Lindholm", 0x80},
                   {"Ostersande", 0x80},  {"Rabenfurt", 0x40}};
-    spec.ships.clear();
+    plan.ships.clear();
     const char* names[] = {"Seeadler", "Morgenwind", "Graue Gans", "Hoffnung", "Elbkrone",
                            "Silberm\xF6we", "Nordlicht", "Fortuna", "Kranich", "Wellenreiter"};
     for (int i = 0; i < 30; ++i)
-        spec.ships.append(QByteArray(names[i % 10]) + (i >= 10 ? " " + QByteArray::number(i / 10 + 1) : ""));
-    spec.yards = 3;
-    spec.castles = 12;
-    SaveLayout l = buildSave(spec);
+        plan.ships.append(QByteArray(names[i % 10]) + (i >= 10 ? " " + QByteArray::number(i / 10 + 1) : ""));
+    plan.yards = 3;
+    plan.castles = 12;
+    SaveLayout l = buildSave(plan);
 
-    for (int k = 0; k < spec.towns.size(); ++k)
+    for (int k = 0; k < plan.towns.size(); ++k)
         for (int g = 0; g < Goods; ++g)
             l.setWord(l.kontorRecord(k) + StockWord + GoodsSlotSize * g, ((k * 37 + g * 11) % 240) * 32);
-    for (int s = 0; s < spec.ships.size(); ++s) {
+    for (int s = 0; s < plan.ships.size(); ++s) {
         const qint32 r = l.shipRecord(s);
         l.setWord(r + ShipEnergy, 20000 + 1500 * s);
         l.setByte(r + ShipCannons, (s * 3) % 40);
@@ -47,13 +47,13 @@ SaveLayout sample() {
     const qint32 money[] = {125000, 48000, 731500, 2500};
     for (int k = 0; k < 4; ++k)
         l.setInt32(l.playerRecord(k), money[k]);
-    for (int y = 0; y < spec.yards; ++y) {
+    for (int y = 0; y < plan.yards; ++y) {
         const quint8 types[] = {255, 0, 3};
         l.setByte(l.yardRecord(y) + YardShipType, types[y]);
         l.setWord(l.yardRecord(y) + YardProgress, 12000 * (y + 1));
         l.setWord(l.yardRecord(y) + YardWood, 5000 * (y + 2));
     }
-    for (int c = 0; c < spec.castles; ++c) {
+    for (int c = 0; c < plan.castles; ++c) {
         const qint32 r = l.castleRecord(c);
         for (int a = 0; a < 3; ++a)
             l.setWord(r + CastleArms + 2 * a, 300 * (c + a + 1));

@@ -33,10 +33,10 @@ using Fill = std::function<void(SaveLayout&, qint32 castle)>;
 
 // Three castles; castle 0 and 2 ordinary, castle 1 as above and then changed by `fill`.
 SaveLayout castleSave(const Fill& fill = {}, int filler = 40) {
-    SaveSpec spec;
-    spec.castles = 3;
-    spec.filler = filler;
-    SaveLayout l = buildSave(spec);
+    SavePlan plan;
+    plan.castles = 3;
+    plan.filler = filler;
+    SaveLayout l = buildSave(plan);
     for (int c = 0; c < 3; ++c) {
         const qint32 r = l.castleRecord(c);
         for (int n = 1; n <= 8; ++n) {

@@ -29,10 +29,10 @@ quint16 stockWord(int r, int k) {
 quint16 storedAgain(quint16 word) { return quint16(std::min(word / 32, 255) * 32); }
 
 SaveLayout kontorSave() {
-    SaveSpec spec;
-    spec.towns = {{"Nordhafen", 0x80}, {"S\xFC" "dmark", 0x40}, {"Kaltenbruck", 0x80},
+    SavePlan plan;
+    plan.towns = {{"Nordhafen", 0x80}, {"S\xFC" "dmark", 0x40}, {"Kaltenbruck", 0x80},
                   {"Weidenau", 0x80}, {"Lindholm", 0x40}};
-    SaveLayout l = buildSave(spec);
+    SaveLayout l = buildSave(plan);
     for (int r = 0; r < Kontors; ++r)
         for (int k = 0; k < goods::Count; ++k)
             l.setWord(l.kontorRecord(r) + goods::stockWordField(k), stockWord(r, k));

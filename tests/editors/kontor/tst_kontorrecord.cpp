@@ -163,9 +163,9 @@ void KontorRecordTest::badTextStoresNothing() {
 }
 
 void KontorRecordTest::recordsOnlyInsideTheFile() {
-    SaveSpec spec;
-    spec.filler = 0; // the save ends right after the last castle's end marker
-    const SaveLayout l = buildSave(spec);
+    SavePlan plan;
+    plan.filler = 0; // the save ends right after the last castle's end marker
+    const SaveLayout l = buildSave(plan);
     LoadedImage loaded(l);
     const qint32 length = loaded.image.length();
     QVERIFY(!kontor::record(loaded.image, std::nullopt));

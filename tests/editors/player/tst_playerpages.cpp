@@ -327,7 +327,7 @@ void PlayerPagesTest::permission() {
 void PlayerPagesTest::secondLoadShowsTheNewPlayers() {
     SaveLayout first = saveWithMoney({10000, 20000, 30000, 40000});
     first.setBytes(first.playerRecord(0) + Permission, QByteArray(8, '\xFF'));
-    SaveSpec otherSpec;
+    SavePlan otherSpec;
     otherSpec.filler = 333; // the players lie elsewhere in the second file
     otherSpec.playerNames = {"Ada", "Bert", "Cord", "Dora"};
     SaveLayout second = buildSave(otherSpec);
@@ -373,7 +373,7 @@ void PlayerPagesTest::secondLoadShowsTheNewPlayers() {
 void PlayerPagesTest::withoutPlayerRecordsNothingShowsOrWrites_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("playersBefore"); // a file with players loaded first
-    SaveSpec noPlayers;
+    SavePlan noPlayers;
     noPlayers.playerSection = false;
     const SaveLayout full = buildSave();
     const QByteArray cut = full.bytes.first(full.playerRecord(3) + 1000); // the last record cut short

@@ -133,7 +133,7 @@ void PlayerRecordTest::permission() {
 
 void PlayerRecordTest::noRecordsOutsideTheFile_data() {
     QTest::addColumn<QByteArray>("bytes");
-    SaveSpec noPlayers;
+    SavePlan noPlayers;
     noPlayers.playerSection = false;
     QTest::newRow("no PLAYER section") << buildSave(noPlayers).bytes;
     const SaveLayout save = buildSave();

@@ -31,9 +31,9 @@ const ShipFields Ships[] = {
 constexpr int ShipCount = int(std::size(Ships));
 
 SaveLayout shipSave() {
-    SaveSpec spec;
-    spec.ships = {"Seeadler", "Morgenwind", "Graue Gans", "Hoffnung"};
-    SaveLayout l = buildSave(spec);
+    SavePlan plan;
+    plan.ships = {"Seeadler", "Morgenwind", "Graue Gans", "Hoffnung"};
+    SaveLayout l = buildSave(plan);
     for (int s = 0; s < ShipCount; ++s) {
         const qint32 r = l.shipRecord(s);
         l.setWord(r + 60, Ships[s].energy);

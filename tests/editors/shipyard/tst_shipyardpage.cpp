@@ -22,9 +22,9 @@ const char* const ShipTypeButtons[] = {"shipyardnone", "shipyardlittletrader", "
 
 // A save with three yards; yard 1 gets the given ship type code, progress and wood.
 SaveLayout yardSave(int type = 3, int progress = 0x1234, int wood = 0x8000) {
-    SaveSpec spec;
-    spec.yards = 3;
-    SaveLayout l = buildSave(spec);
+    SavePlan plan;
+    plan.yards = 3;
+    SaveLayout l = buildSave(plan);
     const qint32 r = l.yardRecord(1);
     l.setByte(r + ShipType, quint8(type));
     l.setWord(r + Progress, quint16(progress));
@@ -249,10 +249,10 @@ void ShipyardPageTest::woodMax() {
 void ShipyardPageTest::fileWithoutShipyard() {
     // Choose a yard of a file that has some, then load one without: nothing of the first stays.
     ShipyardFixture y(yardSave());
-    SaveSpec spec;
-    spec.yards = 0;
-    spec.filler = 7; // the sections lie elsewhere than in the first file
-    const QByteArray without = buildSave(spec).bytes;
+    SavePlan plan;
+    plan.yards = 0;
+    plan.filler = 7; // the sections lie elsewhere than in the first file
+    const QByteArray without = buildSave(plan).bytes;
     QVERIFY(writeFile(y.f.path("without.gam"), without));
     y.f.load(y.f.path("without.gam"));
     TPicker* picker = y.page->ComboBoxshipyard;
