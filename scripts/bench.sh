@@ -6,13 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
-if ! dpkg-query -W -f='${Status}' libbenchmark-dev 2>/dev/null | grep -q 'install ok installed'; then
-  echo "Installing: libbenchmark-dev"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq libbenchmark-dev
-fi
+install_missing libbenchmark-dev
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAVENTIDE_BENCH=ON >/dev/null
 cmake --build build/bench -j "$(nproc)" --target haventide-bench
 QT_QPA_PLATFORM=offscreen build/bench/bench/haventide-bench "$@"

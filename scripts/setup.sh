@@ -1,14 +1,17 @@
-# Sourced by test.sh and run.sh: installs the Debian packages the editor needs to build, test
-# and run, if any is missing. Needs root, or sudo on a user's machine.
-packages=(cmake g++ make qt6-base-dev fonts-liberation2 xvfb xauth)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
+# Sourced by the scripts: installs the Debian packages the editor needs to build, test and
+# run, if any is missing. Needs root, or sudo on a user's machine. Scripts that need more
+# packages call install_missing with them.
+install_missing() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -gt 0 ] || return 0
   echo "Installing: ${missing[*]}"
-  sudo=""
+  local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+}
+
+install_missing cmake g++ make qt6-base-dev fonts-liberation2 xvfb xauth
