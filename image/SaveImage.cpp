@@ -30,20 +30,23 @@ TSaveImage::LoadResult TSaveImage::load(const QString& path) {
     if (file.size() > Capacity)
         return {LoadStatus::CannotOpen, {}};
 
-    // Read into a fresh buffer one byte larger than the capacity, so that a file that grew
-    // since its size was taken is still caught; the image is replaced only on success.
-    QByteArray fresh(Capacity + 1, Qt::Uninitialized);
+    // Read into a fresh buffer one byte larger than the file, growing it if the file grew
+    // since its size was taken, up to one byte over the capacity, so that a file that became
+    // too long is still caught. The image is replaced only on success.
+    QByteArray fresh(file.size() + 1, Qt::Uninitialized);
     qint64 count = 0;
-    while (count < fresh.size()) {
+    for (;;) {
         const qint64 got = file.read(fresh.data() + count, fresh.size() - count);
         if (got < 0)
             return {LoadStatus::ReadFailed, file.errorString()};
         if (got == 0)
             break;
         count += got;
+        if (count > Capacity)
+            return {LoadStatus::CannotOpen, {}};
+        if (count == fresh.size())
+            fresh.resize(std::min<qint64>(2 * fresh.size(), Capacity + 1));
     }
-    if (count > Capacity)
-        return {LoadStatus::CannotOpen, {}};
 
     fresh.truncate(count);
     bytes_ = std::move(fresh);

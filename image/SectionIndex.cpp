@@ -67,13 +67,19 @@ void TSectionIndex::fill(Picker picker, std::optional<qint32> first, qint32 stri
     l.current.reset();
 }
 
-qint64 TSectionIndex::nextSectionAfter(qint32 marker) const {
+qint64 TSectionIndex::nextSectionAfter(qint32 marker, qint64 before) const {
+    // Only up to `before` (and a marker's length beyond): searching the whole image for six
+    // markers would cost as much as all the other scans together.
+    const qint64 from = qint64(marker) + 1;
+    const qint64 to = std::min<qint64>(image_.length(), before + Castle.marker.size());
     qint64 end = image_.length();
-    const QByteArrayView bytes(image_.bytes());
+    if (to <= from)
+        return end;
+    const QByteArrayView window = QByteArrayView(image_.bytes()).sliced(from, to - from);
     for (QByteArrayView other : ScanOrder) {
-        const qsizetype at = bytes.indexOf(other, marker + 1);
+        const qsizetype at = window.indexOf(other);
         if (at >= 0)
-            end = std::min<qint64>(end, at);
+            end = std::min<qint64>(end, from + at);
     }
     return end;
 }
@@ -82,33 +88,38 @@ void TSectionIndex::ScanKontors() {
     missing_.clear();
     kontorMarker_ = findSection(Kontor.marker);
     const auto stadt = findSection(Town.marker);
-
-    // Entry i is kontor record i; the towns give the labels and the length of the list, which
-    // ends at the first town after the first whose flag is neither 0x80 nor 0x40, or at the
-    // last kontor record or town name that lies inside the file.
-    // A town without a kontor record behind it is not offered either: the kontor records end
-    // at the file's end or at the next section header after KONTOR, whichever comes first.
-    QStringList labels;
-    if (kontorMarker_ && stadt) {
-        const qint32 firstKontor = *kontorMarker_ + HeaderSize;
-        const qint64 kontorsEnd = nextSectionAfter(*kontorMarker_);
-        for (qint64 i = 0;; ++i) {
-            const qint64 name = qint64(*stadt) + HeaderSize + TownName + Town.recordSize * i;
-            const qint64 kontor = firstKontor + qint64(Kontor.recordSize) * i;
-            if (!image_.contains(name, NameSize) || kontor + Kontor.recordSize > kontorsEnd)
-                break;
-            if (i > 0) { // the first town is listed whatever its flag
-                const quint8 flag = image_.readByte(name - (TownName - TownFlag));
-                if (flag != TownFlagListed[0] && flag != TownFlagListed[1])
-                    break;
-            }
-            labels.append(NameLabel(name));
-        }
-        fill(Picker::Kontor, firstKontor, Kontor.recordSize, std::move(labels));
-        list(Picker::Kontor).current = list(Picker::Kontor).first;
-    } else {
+    if (!kontorMarker_ || !stadt) {
         fill(Picker::Kontor, std::nullopt, Kontor.recordSize, {});
+        return;
     }
+
+    // The towns give the labels and the length of the list, which ends at the first town
+    // after the first whose flag is neither 0x80 nor 0x40, or at the last town name inside
+    // the file. Entry i is kontor record i, so a town is offered only if its kontor record
+    // lies before the file's end and before the next section header after KONTOR.
+    const auto townName = [&](qint64 i) {
+        return qint64(*stadt) + HeaderSize + TownName + qint64(Town.recordSize) * i;
+    };
+    const auto listed = [&](qint64 i) {
+        if (!image_.contains(townName(i), NameSize))
+            return false;
+        if (i == 0)
+            return true; // the first town is listed whatever its flag
+        const quint8 flag = image_.readByte(townName(i) - (TownName - TownFlag));
+        return flag == TownFlagListed[0] || flag == TownFlagListed[1];
+    };
+    qint64 towns = 0;
+    while (listed(towns))
+        ++towns;
+
+    const qint32 firstKontor = *kontorMarker_ + HeaderSize;
+    const qint64 kontorsEnd =
+        nextSectionAfter(*kontorMarker_, firstKontor + qint64(Kontor.recordSize) * towns);
+    QStringList labels;
+    for (qint64 i = 0; i < towns && firstKontor + qint64(Kontor.recordSize) * (i + 1) <= kontorsEnd; ++i)
+        labels.append(NameLabel(townName(i)));
+    fill(Picker::Kontor, firstKontor, Kontor.recordSize, std::move(labels));
+    list(Picker::Kontor).current = list(Picker::Kontor).first;
 }
 
 namespace {

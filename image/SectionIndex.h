@@ -64,8 +64,9 @@ private:
     const List& yards() const { return list(Picker::Yard); }
 
     bool holds(qint32 offset, QByteArrayView letters) const;
-    // Where the first known section header after `marker` begins, or the file's end.
-    qint64 nextSectionAfter(qint32 marker) const;
+    // Where the first known section header after `marker` and before `before` begins, or the
+    // file's end.
+    qint64 nextSectionAfter(qint32 marker, qint64 before) const;
     // FindMarker, noting whether the marker was there for missingSections().
     std::optional<qint32> findSection(QByteArrayView marker);
     void fill(Picker picker, std::optional<qint32> first, qint32 stride, QStringList labels);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QStyle>
 #include <QStyleFactory>
 
 namespace layout {
@@ -14,6 +15,8 @@ void installFontSubstitutes() {
 }
 
 void installClassicStyle() {
+    if (QApplication::style()->name() == QStringLiteral("windows"))
+        return; // a second window keeps the style the first one set
     if (QStyle* classic = QStyleFactory::create("Windows"))
         QApplication::setStyle(classic);
 }
