@@ -21,7 +21,6 @@
 #include <QTabWidget>
 
 using layout::place;
-using Picker = TSectionIndex::Picker;
 
 const QString TForm1::Caption = QStringLiteral("HAVENTIDE    SAVE-GAME-EDITOR   V1.2");
 
@@ -72,15 +71,18 @@ void TForm1::buildPages() {
     levelsPage = new TLevelsPage(OpenDialog2);
     buildingsPage = new TBuildingsPage(image_, index_);
     helpPage = new THelpPage;
+    // The notebook shows the first page it is given, and a page shown is built: the HELP
+    // page, shown at start, goes in first and the others, built when first opened, before it.
+    helpPage->setObjectName("PageHELP");
+    TabbedNotebook1->addTab(helpPage, "HELP");
     const std::pair<QWidget*, const char*> pages[] = {
-        {kontorPage, "Kontor"}, {shipPage, "Ship"},       {shipyardPage, "Shipyard"},
-        {castlePage, "Castle"}, {moneyPage, "Money"},     {levelsPage, "Levels"},
-        {buildingsPage, "Buildings"}, {helpPage, "HELP"}};
-    for (auto [page, caption] : pages) {
+        {kontorPage, "Kontor"}, {shipPage, "Ship"},   {shipyardPage, "Shipyard"},
+        {castlePage, "Castle"}, {moneyPage, "Money"}, {levelsPage, "Levels"},
+        {buildingsPage, "Buildings"}};
+    for (int i = 0; auto [page, caption] : pages) {
         page->setObjectName(QString("Page") + caption);
-        TabbedNotebook1->addTab(page, caption);
+        TabbedNotebook1->insertTab(i++, page, caption);
     }
-    TabbedNotebook1->setCurrentWidget(helpPage);
 }
 
 void TForm1::wireHandlers() {
@@ -133,30 +135,22 @@ void TForm1::ButtonLoadClick() {
 
 void TForm1::scanAndShow() {
     index_.ScanKontors();
-    kontorPage->picker()->fill(index_.labels(Picker::Kontor), "SELECT");
     index_.ScanShips();
-    shipPage->picker()->fill(index_.labels(Picker::Ship), "SELECT");
     index_.ScanPlayers();
-    moneyPage->ShowPlayers();
-    buildingsPage->ShowPlayers();
     index_.ScanShipyards();
-    if (index_.hasShipyard())
-        shipyardPage->picker()->fill(index_.labels(Picker::Yard), "SELECT");
-    else
-        shipyardPage->picker()->fill({}, "No Shipyard");
     index_.ScanCastles();
-    castlePage->picker()->fill(index_.labels(Picker::Castle), "SELECT");
-
+    for (TEditorPage* page : editorPages())
+        page->showLoadedSave();
     save->show();
-    moneyPage->reveal();
-    buildingsPage->reveal();
 }
 
 void TForm1::resetPages() {
-    kontorPage->reset();
-    shipPage->reset();
-    shipyardPage->reset();
-    castlePage->reset();
+    for (TEditorPage* page : editorPages())
+        page->reset();
+}
+
+std::array<TEditorPage*, 6> TForm1::editorPages() const {
+    return {kontorPage, shipPage, shipyardPage, castlePage, moneyPage, buildingsPage};
 }
 
 void TForm1::tellMissingSections() {

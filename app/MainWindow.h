@@ -5,10 +5,12 @@
 #include "image/SectionIndex.h"
 
 #include <QWidget>
+#include <array>
 
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class TEditorPage;
 class TKontorPage;
 class TShipPage;
 class TShipyardPage;
@@ -57,6 +59,7 @@ private:
     void wireHandlers();
     void scanAndShow();
     void resetPages();
+    std::array<TEditorPage*, 6> editorPages() const;
     void tellMissingSections();
 
     TSaveImage image_;

@@ -39,7 +39,9 @@ constexpr layout::Place MemoPlace{236, 30, 297, 286};
 
 } // namespace
 
-TLevelsPage::TLevelsPage(TOpenDialog& dialog, QWidget* parent) : QWidget(parent), OpenDialog2(dialog) {
+TLevelsPage::TLevelsPage(TOpenDialog& dialog, QWidget* parent) : TLazyPage(parent), OpenDialog2(dialog) {}
+
+void TLevelsPage::build() {
     for (const Instruction& i : Instructions) {
         QLabel* l = layout::label(this, i.name, i.text, i.place);
         l->setFont(layout::font(InstructionFont, true, "System"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "app/toolkit/LazyPage.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -9,7 +9,7 @@ class TOpenDialog;
 
 // The "Levels" page: the game's settings file GAME.DAT edited by hand as text. The labels tell
 // the one change it is for: the second value after "Volume" set to -579 enables all levels.
-class TLevelsPage : public QWidget {
+class TLevelsPage : public TLazyPage {
     Q_OBJECT
 public:
     TLevelsPage(TOpenDialog& dialog, QWidget* parent = nullptr);
@@ -22,6 +22,9 @@ public:
     QPushButton* Buttonmissions = nullptr;
     QPushButton* Buttonsavegamedat = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
+
+protected:
+    void build() override;
 
 private:
     TOpenDialog& OpenDialog2;

@@ -31,8 +31,7 @@ constexpr layout::Place ArmsButtonPlace{8, 48, 81, 17};
 
 } // namespace
 
-TCastlePage::TCastlePage(TSaveImage& image, TSectionIndex& index, QWidget* parent)
-    : TEditorPage(image, index, parent) {
+void TCastlePage::build() {
     GroupBox5 = place(new QGroupBox("Castle"), this, "GroupBox5", {8, 16, 545, 265});
     Label41 = layout::label(GroupBox5, "Label41", "Unit", {144, 16, 23, 16});
     Label42 = layout::label(GroupBox5, "Label42", "Training - Progress", {296, 16, 114, 16});
@@ -80,7 +79,11 @@ void TCastlePage::buildArms(int arms) {
     connect(armsMaxButtons[arms], &QPushButton::clicked, this, [this, arms] { ButtoncastlemaxClick(arms); });
 }
 
-void TCastlePage::reset() {
+void TCastlePage::showScan() {
+    ComboBoxcastle->fill(index_.labels(TSectionIndex::Picker::Castle), "SELECT");
+}
+
+void TCastlePage::resetControls() {
     showGarrisonControls(false);
     for (int area = 0; area < AreaCount; ++area) {
         CheckBoxready[area]->setChecked(false);

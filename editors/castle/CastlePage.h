@@ -16,12 +16,7 @@ class QPushButton;
 class TCastlePage : public TEditorPage {
     Q_OBJECT
 public:
-    TCastlePage(TSaveImage& image, TSectionIndex& index, QWidget* parent = nullptr);
-
-    TPicker* picker() const { return ComboBoxcastle; }
-    // After a load: no castle is current and nothing of the castle shown before stays on the
-    // page; the checked area radio button stays checked.
-    void reset() override;
+    using TEditorPage::TEditorPage;
 
     // The user chose entry `entry` of the castle picker: it becomes the current castle.
     void ComboBoxcastleChange(int entry);
@@ -41,20 +36,28 @@ public:
     static constexpr int AreaCount = castle::AreaCount;
     static constexpr int ArmsCount = castle::ArmsCount;
 
-    QGroupBox* GroupBox5;
-    QLabel* Label41;
-    QLabel* Label42;
-    QLabel* Label43;
+    QGroupBox* GroupBox5 = nullptr;
+    QLabel* Label41 = nullptr;
+    QLabel* Label42 = nullptr;
+    QLabel* Label43 = nullptr;
     std::array<TRadioButton*, AreaCount> Buttoncastleunit{};
     std::array<QLabel*, AreaCount> Labelcastleunit{};
     std::array<TGauge*, AreaCount> Gaugetrainingprogress{};
     std::array<TScrollBar*, AreaCount> ScrollBartraining{};
     std::array<TCheckBox*, AreaCount> CheckBoxready{};
-    TPicker* ComboBoxcastleunit;
-    TPicker* ComboBoxcastle;
+    TPicker* ComboBoxcastleunit = nullptr;
+    TPicker* ComboBoxcastle = nullptr;
     std::array<QGroupBox*, ArmsCount> armsBoxes{};       // GroupBox6, GroupBox7, GroupBox8
     std::array<TGauge*, ArmsCount> armsGauges{};         // Gaugecastlesword, …musket, …cannon
     std::array<QPushButton*, ArmsCount> armsMaxButtons{}; // Buttoncastleswordmax, …
+
+protected:
+    void build() override;
+    // The castle picker offers the castles of the save; no castle is chosen yet.
+    void showScan() override;
+    // After a load: no castle is current and nothing of the castle shown before stays on the
+    // page; the checked area radio button stays checked.
+    void resetControls() override;
 
 private:
     void buildArea(int area);

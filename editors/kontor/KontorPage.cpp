@@ -26,8 +26,7 @@ constexpr int top(int row) { return FirstTop + RowStep * (row - 1); }
 
 } // namespace
 
-TKontorPage::TKontorPage(TSaveImage& image, TSectionIndex& index, QWidget* parent)
-    : TEditorPage(image, index, parent) {
+void TKontorPage::build() {
     for (const goods::Good& g : goods::Table) {
         const int c = g.column - 1;
         const layout::Place captionPlace{CaptionLeft[c], top(g.row)};
@@ -62,7 +61,9 @@ TKontorPage::TKontorPage(TSaveImage& image, TSectionIndex& index, QWidget* paren
     connect(ComboBoxkontor, &TPicker::userChose, this, &TKontorPage::ComboBoxkontorChange);
 }
 
-void TKontorPage::reset() {
+void TKontorPage::showScan() { ComboBoxkontor->fill(index_.labels(Picker::Kontor), "SELECT"); }
+
+void TKontorPage::resetControls() {
     setAllBoxes(QString());
     ComboBoxkontor->setPrompt(Prompt);
     buttonkontormax->hide();

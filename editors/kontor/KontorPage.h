@@ -15,10 +15,7 @@
 class TKontorPage : public TEditorPage {
     Q_OBJECT
 public:
-    TKontorPage(TSaveImage& image, TSectionIndex& index, QWidget* parent = nullptr);
-
-    TPicker* picker() const { return ComboBoxkontor; }
-    void reset() override;
+    using TEditorPage::TEditorPage;
 
     // Handlers of the user's actions.
     void ComboBoxkontorChange(int entry);
@@ -35,12 +32,18 @@ public:
     // a text that is no number throws there, with the goods before it stored.
     void WriteKontor();
 
-    std::array<QLabel*, goods::Count> captions; // Label23, Label24, ... in slot order
-    std::array<TEdit*, goods::Count> boxes;     // labeleisenerz, labelgold, ... in slot order
-    QPushButton* buttonkontormax;
-    QPushButton* Buttonkontormin;
-    QLabel* Label1;
-    TPicker* ComboBoxkontor;
+    std::array<QLabel*, goods::Count> captions{}; // Label23, Label24, ... in slot order
+    std::array<TEdit*, goods::Count> boxes{};     // labeleisenerz, labelgold, ... in slot order
+    QPushButton* buttonkontormax = nullptr;
+    QPushButton* Buttonkontormin = nullptr;
+    QLabel* Label1 = nullptr;
+    TPicker* ComboBoxkontor = nullptr;
+
+protected:
+    void build() override;
+    // The kontor picker offers the towns of the save; no kontor is chosen yet.
+    void showScan() override;
+    void resetControls() override;
 
 private:
     std::optional<TSaveRecord> currentKontor();

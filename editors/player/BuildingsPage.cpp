@@ -33,8 +33,7 @@ constexpr int RowHeight = 17;
 
 } // namespace
 
-TBuildingsPage::TBuildingsPage(TSaveImage& image, TSectionIndex& index, QWidget* parent)
-    : TEditorPage(image, index, parent) {
+void TBuildingsPage::build() {
     Label40 = layout::label(this, "Label40", "All buildings can be build", TitlePlace);
     Label40->setFont(layout::font(TitleFont));
     layout::fitCaption(Label40, TitlePlace);
@@ -47,6 +46,11 @@ TBuildingsPage::TBuildingsPage(TSaveImage& image, TSectionIndex& index, QWidget*
         connect(CheckBoxbuildingp[k], &TCheckBox::clicked, this,
                 [this, k](bool checked) { CheckBoxbuildingpClick(k, checked); });
     }
+}
+
+void TBuildingsPage::showScan() {
+    ShowPlayers();
+    reveal();
 }
 
 void TBuildingsPage::ShowPlayers() {

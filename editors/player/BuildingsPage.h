@@ -12,7 +12,7 @@ class QLabel;
 class TBuildingsPage : public TEditorPage {
     Q_OBJECT
 public:
-    TBuildingsPage(TSaveImage& image, TSectionIndex& index, QWidget* parent = nullptr);
+    using TEditorPage::TEditorPage;
 
     // Shows the four players' names and permissions; writes nothing. A file without all four
     // player records shows empty names and check boxes that do nothing.
@@ -26,4 +26,9 @@ public:
     QLabel* Label40 = nullptr;
     std::array<QLabel*, Players> Labelplayer{};
     std::array<TCheckBox*, Players> CheckBoxbuildingp{};
+
+protected:
+    void build() override;
+    // The players of the save, and the controls that change them revealed.
+    void showScan() override;
 };

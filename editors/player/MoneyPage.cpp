@@ -39,8 +39,7 @@ constexpr int BarLeft = 368, BarWidth = 177, BarHeight = 25;
 
 } // namespace
 
-TMoneyPage::TMoneyPage(TSaveImage& image, TSectionIndex& index, QWidget* parent)
-    : TEditorPage(image, index, parent) {
+void TMoneyPage::build() {
     for (int k = 0; k < Players; ++k) {
         const MoneyRow& row = MoneyRows[k];
         const layout::Place captionPlace{CaptionLeft, row.top};
@@ -56,6 +55,11 @@ TMoneyPage::TMoneyPage(TSaveImage& image, TSectionIndex& index, QWidget* parent)
         connect(ScrollBarmoney[k], &TScrollBar::userMoved, this,
                 [this, k](int position) { ScrollBarmoneyChange(k, position); });
     }
+}
+
+void TMoneyPage::showScan() {
+    ShowPlayers();
+    reveal();
 }
 
 void TMoneyPage::ShowPlayers() {

@@ -12,7 +12,7 @@ class TScrollBar;
 class TMoneyPage : public TEditorPage {
     Q_OBJECT
 public:
-    TMoneyPage(TSaveImage& image, TSectionIndex& index, QWidget* parent = nullptr);
+    using TEditorPage::TEditorPage;
 
     // Shows the four players of the loaded file; writes nothing. A file without all four
     // player records shows empty rows whose scroll bars do nothing.
@@ -29,4 +29,9 @@ public:
     std::array<QLabel*, Players> Labelmoneyp{}; // the page's working copy of the money
     std::array<QLabel*, Players> Labelnamep{};
     std::array<TScrollBar*, Players> ScrollBarmoney{};
+
+protected:
+    void build() override;
+    // The players of the save, and the controls that change them revealed.
+    void showScan() override;
 };

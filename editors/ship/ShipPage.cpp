@@ -53,8 +53,7 @@ void showChoice(Buttons& buttons, std::optional<int> row) {
 
 } // namespace
 
-TShipPage::TShipPage(TSaveImage& image, TSectionIndex& index, QWidget* parent)
-    : TEditorPage(image, index, parent) {
+void TShipPage::build() {
     GroupBox1 = groupBox(this, "GroupBox1", QString(), {17, 8, 376, 241});
     for (int k = 0; k < ship::CargoPlaces; ++k) {
         const QByteArray n = QByteArray::number(k + 1);
@@ -99,7 +98,11 @@ std::array<QWidget*, 5> TShipPage::editingControls() const {
     return {cbCargo, buttoncannonmax, Buttonenergymax, ownerbox, classbox};
 }
 
-void TShipPage::reset() {
+void TShipPage::showScan() {
+    ComboBox2->fill(index_.labels(Picker::Ship), "SELECT");
+}
+
+void TShipPage::resetControls() {
     // The checks of the radio buttons and the cargo picker's text stay: they store nothing.
     for (QLabel* l : cargopos)
         l->clear();

@@ -16,10 +16,7 @@
 class TShipPage : public TEditorPage {
     Q_OBJECT
 public:
-    TShipPage(TSaveImage& image, TSectionIndex& index, QWidget* parent = nullptr);
-
-    TPicker* picker() const { return ComboBox2; }
-    void reset() override;
+    using TEditorPage::TEditorPage;
 
     // Handlers of the user's actions.
     void ComboBox2Change(int entry);
@@ -39,21 +36,27 @@ public:
     // text is converted first: if it is no number, nothing is stored.
     void WriteShip();
 
-    QGroupBox* GroupBox1;
-    std::array<TRadioButton*, ship::CargoPlaces> RadioButton; // RadioButton1 ... 8
-    std::array<QLabel*, ship::CargoPlaces> cargopos;          // cargopos1 ... 8
-    TPicker* cbCargo;
-    TPicker* ComboBox2;
-    QGroupBox* GroupBox2;
-    QLabel* cannon;
-    QPushButton* buttoncannonmax;
-    QGroupBox* GroupBox3;
-    TGauge* Gaugeshipenergy;
-    QPushButton* Buttonenergymax;
-    QGroupBox* ownerbox;
-    std::array<TRadioButton*, ship::Owners.size()> ownerButtons;
-    QGroupBox* classbox;
-    std::array<TRadioButton*, ship::Classes.size()> classButtons;
+    QGroupBox* GroupBox1 = nullptr;
+    std::array<TRadioButton*, ship::CargoPlaces> RadioButton{}; // RadioButton1 ... 8
+    std::array<QLabel*, ship::CargoPlaces> cargopos{};          // cargopos1 ... 8
+    TPicker* cbCargo = nullptr;
+    TPicker* ComboBox2 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLabel* cannon = nullptr;
+    QPushButton* buttoncannonmax = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    TGauge* Gaugeshipenergy = nullptr;
+    QPushButton* Buttonenergymax = nullptr;
+    QGroupBox* ownerbox = nullptr;
+    std::array<TRadioButton*, ship::Owners.size()> ownerButtons{};
+    QGroupBox* classbox = nullptr;
+    std::array<TRadioButton*, ship::Classes.size()> classButtons{};
+
+protected:
+    void build() override;
+    // The ship picker offers the ships of the save; no ship is chosen yet.
+    void showScan() override;
+    void resetControls() override;
 
 private:
     std::optional<TSaveRecord> currentShip();

@@ -23,8 +23,7 @@ constexpr int ProgressCaptionFont = 20;
 
 } // namespace
 
-TShipyardPage::TShipyardPage(TSaveImage& image, TSectionIndex& index, QWidget* parent)
-    : TEditorPage(image, index, parent) {
+void TShipyardPage::build() {
     shipyardbox = place(new QGroupBox("Ship"), this, "shipyardbox", {40, 24, 161, 153});
     for (int row = 0; row < yard::ShipTypeCount; ++row) {
         const yard::ShipType& type = yard::ShipTypes[row];
@@ -54,7 +53,14 @@ TShipyardPage::TShipyardPage(TSaveImage& image, TSectionIndex& index, QWidget* p
     showEditingControls(false);
 }
 
-void TShipyardPage::reset() {
+void TShipyardPage::showScan() {
+    if (index_.hasShipyard())
+        ComboBoxshipyard->fill(index_.labels(TSectionIndex::Picker::Yard), "SELECT");
+    else
+        ComboBoxshipyard->fill({}, "No Shipyard");
+}
+
+void TShipyardPage::resetControls() {
     showEditingControls(false);
     scrollbaryard->setPositionFromCode(0);
     yard_progress->setProgress(0);

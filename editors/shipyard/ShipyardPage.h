@@ -15,11 +15,7 @@ class QPushButton;
 class TShipyardPage : public TEditorPage {
     Q_OBJECT
 public:
-    TShipyardPage(TSaveImage& image, TSectionIndex& index, QWidget* parent = nullptr);
-
-    TPicker* picker() const { return ComboBoxshipyard; }
-    // After a load: no yard is current, the editing controls are hidden and the gauges empty.
-    void reset() override;
+    using TEditorPage::TEditorPage;
 
     // The user chose entry `entry` of the yard picker: it becomes the current yard, is shown
     // and can be edited.
@@ -33,15 +29,22 @@ public:
     void shipyardShipTypeClick(int row);
     void ButtonwoodmaxClick();
 
-    QGroupBox* shipyardbox;
+    QGroupBox* shipyardbox = nullptr;
     std::array<TRadioButton*, yard::ShipTypeCount> shipTypeButtons{}; // shipyardnone … shipyardbigwar
-    TPicker* ComboBoxshipyard;
-    QLabel* Label39;
-    TGauge* yard_progress;
-    TScrollBar* scrollbaryard;
-    QGroupBox* GroupBox4;
-    TGauge* Gaugeyardwood;
-    QPushButton* Buttonwoodmax;
+    TPicker* ComboBoxshipyard = nullptr;
+    QLabel* Label39 = nullptr;
+    TGauge* yard_progress = nullptr;
+    TScrollBar* scrollbaryard = nullptr;
+    QGroupBox* GroupBox4 = nullptr;
+    TGauge* Gaugeyardwood = nullptr;
+    QPushButton* Buttonwoodmax = nullptr;
+
+protected:
+    void build() override;
+    // The yard picker offers the yards of the save, or says that it has none.
+    void showScan() override;
+    // After a load: no yard is current, the editing controls are hidden and the gauges empty.
+    void resetControls() override;
 
 private:
     void showEditingControls(bool shown);

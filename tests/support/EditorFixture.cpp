@@ -1,5 +1,6 @@
 #include "tests/support/EditorFixture.h"
 
+#include "app/toolkit/LazyPage.h"
 #include "tests/support/SaveBuilder.h"
 
 #include <QDir>
@@ -23,6 +24,19 @@ EditorFixture::EditorFixture(const QByteArray& save, bool load) {
 EditorFixture::~EditorFixture() {
     form.reset();
     QDir::setCurrent(previousDir_);
+}
+
+QWidget* EditorFixture::control(const QString& name) const {
+    if (auto* w = form->findChild<QWidget*>(name))
+        return w;
+    for (TLazyPage* page : form->findChildren<TLazyPage*>()) {
+        if (page->isBuilt())
+            continue;
+        page->ensureBuilt();
+        if (auto* w = page->findChild<QWidget*>(name))
+            return w;
+    }
+    return nullptr;
 }
 
 void EditorFixture::load(const QString& file) {

@@ -25,9 +25,11 @@ public:
     // Makes the editor's window the active one again, as a user's click would.
     void activate();
 
+    // The control named `name`. A page makes its controls when it is first opened; one not
+    // opened yet is built for the search, and the notebook stays on the page it shows.
     template <typename W>
     W* find(const char* name) const {
-        W* w = form->findChild<W*>(QString::fromLatin1(name));
+        W* w = qobject_cast<W*>(control(QString::fromLatin1(name)));
         if (!w)
             qFatal("no control named %s", name);
         return w;
@@ -38,5 +40,7 @@ public:
     std::unique_ptr<TForm1> form;
 
 private:
+    QWidget* control(const QString& name) const;
+
     QString previousDir_;
 };

@@ -105,6 +105,7 @@ private slots:
 
 void KontorPageTest::startState() {
     EditorFixture f;
+    QVERIFY(openPage(*f.form, "Kontor"));
     TKontorPage* page = f.form->kontorPage;
     QCOMPARE(page->ComboBoxkontor->currentText(), "        KONTOR");
     QCOMPARE(page->ComboBoxkontor->count(), 0);

@@ -109,6 +109,7 @@ private slots:
 
 void ShipPageTest::startState() {
     EditorFixture f;
+    QVERIFY(openPage(*f.form, "Ship"));
     TShipPage* page = f.form->shipPage;
     QCOMPARE(page->ComboBox2->currentText(), "              Ship");
     QCOMPARE(page->cbCargo->currentText(), "               Cargo");
