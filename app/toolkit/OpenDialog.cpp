@@ -10,20 +10,37 @@ TOpenDialog::TOpenDialog(QWidget* owner, const QString& objectName, const QStrin
     nameFilter_ = parts.value(0) + " (" + parts.value(1) + ")";
 }
 
+TOpenDialog::~TOpenDialog() = default;
+
+QFileDialog& TOpenDialog::dialog() {
+    // Made at the first Execute and kept: building Qt's file dialog costs more than the whole
+    // load of a save, and it remembers its size and history from one Execute to the next.
+    if (!dialog_) {
+        dialog_ = new QFileDialog(owner_);
+        dialog_->setObjectName(objectName_);
+        dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog_->setFileMode(QFileDialog::AnyFile); // a typed name need not exist
+        dialog_->setNameFilter(nameFilter_);
+        dialog_->setDefaultSuffix(defaultSuffix_);
+    }
+    return *dialog_;
+}
+
 bool TOpenDialog::Execute() {
-    QFileDialog dialog(owner_);
-    dialog.setObjectName(objectName_);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile); // a typed name need not exist
-    dialog.setNameFilter(nameFilter_);
-    dialog.setDefaultSuffix(defaultSuffix_);
+    QFileDialog& d = dialog();
     if (!fileName_.isEmpty()) {
         const QFileInfo last(fileName_);
-        dialog.setDirectory(last.absolutePath());
-        dialog.selectFile(last.fileName());
+        d.setDirectory(last.absolutePath());
+        d.selectFile(last.fileName());
+    } else {
+        d.selectFile(QString()); // nothing confirmed yet: a name typed and cancelled is gone
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const bool accepted = d.exec() == QDialog::Accepted;
+    // The hidden dialog would stay the active window where no window manager hands the
+    // activation back, and the window's keyboard shortcuts would not reach it.
+    owner_->window()->activateWindow();
+    if (!accepted || d.selectedFiles().isEmpty())
         return false;
-    fileName_ = dialog.selectedFiles().constFirst();
+    fileName_ = d.selectedFiles().constFirst();
     return true;
 }

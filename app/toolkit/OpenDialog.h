@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+
+class QFileDialog;
 
 // A file-open dialog owned by the window that keeps the name last chosen in it and does not
 // insist that the chosen file exists.
@@ -10,6 +13,9 @@ public:
     // `filter` as "Savegames|*.gam": the name shown, then the pattern.
     TOpenDialog(QWidget* owner, const QString& objectName, const QString& filter,
                 const QString& defaultExtension, const QString& fileName = {});
+    ~TOpenDialog();
+    TOpenDialog(const TOpenDialog&) = delete;
+    TOpenDialog& operator=(const TOpenDialog&) = delete;
 
     // Runs modally; true if the user confirmed a name, which FileName() then gives.
     bool Execute();
@@ -17,6 +23,9 @@ public:
     const QString& objectName() const { return objectName_; }
 
 private:
+    QFileDialog& dialog();
+
     QWidget* owner_;
     QString objectName_, nameFilter_, defaultSuffix_, fileName_;
+    QPointer<QFileDialog> dialog_; // a child of the owner, which deletes it
 };

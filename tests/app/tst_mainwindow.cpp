@@ -33,6 +33,7 @@ private slots:
     void startState();
     void missingReadmeIsReported();
     void mnemonicsRunTheCommands();
+    void shortcutsReachTheWindowRightAfterTheDialog();
     void loadCancelledChangesNothing();
     void statusLineReadsPleaseWaitDuringLoad();
     void failedLoadBeforeAnySuccessKeepsSaveHidden();
@@ -106,6 +107,20 @@ void MainWindowTest::mnemonicsRunTheCommands() {
     QTest::keyClick(f.form.get(), Qt::Key_S, Qt::AltModifier);
     QTRY_COMPARE(f.dialogs.texts(), QStringList{"ERROR !! Can not save file !!!"});
     f.activate();
+    QTest::keyClick(f.form.get(), Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(!f.form->isVisible());
+}
+
+void MainWindowTest::shortcutsReachTheWindowRightAfterTheDialog() {
+    // Offscreen, as on a desktop without a window manager, nothing but the editor itself
+    // hands the activation back from the closed file dialog.
+    EditorFixture f(buildSave().bytes);
+    for (int round = 0; round < 2; ++round) {
+        f.dialogs.cancelFile();
+        QTest::mouseClick(f.form->ButtonLoad, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::activeWindow(), f.form.get());
+    }
+    QCOMPARE(f.dialogs.fileDialogs.size(), 3);
     QTest::keyClick(f.form.get(), Qt::Key_E, Qt::AltModifier);
     QTRY_VERIFY(!f.form->isVisible());
 }

@@ -3,6 +3,7 @@
 #include "app/toolkit/LazyPage.h"
 #include "tests/support/SaveBuilder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -49,7 +50,10 @@ void EditorFixture::activate() {
     // Without a window manager (offscreen, Xvfb) no window is active after a dialog closed,
     // and keyboard shortcuts need an active window.
     form->activateWindow();
-    if (!QTest::qWaitForWindowActive(form.get()))
+    // The window counts as active while a hidden dialog of its own still has the activation,
+    // so wait until the application itself names it, as shortcuts ask there.
+    if (!QTest::qWaitForWindowActive(form.get()) ||
+        !QTest::qWaitFor([&] { return QApplication::activeWindow() == form.get(); }))
         qWarning("the editor's window did not become active");
 }
 

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QTest>
 
-DialogScript::DialogScript() {
+DialogScript::DialogScript(int pollMilliseconds) {
     connect(&timer_, &QTimer::timeout, this, &DialogScript::poll);
-    timer_.start(10);
+    timer_.start(pollMilliseconds);
 }
 
 DialogScript::~DialogScript() { timer_.stop(); }

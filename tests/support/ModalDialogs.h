@@ -19,7 +19,8 @@ public:
         QMessageBox::Icon icon;
     };
 
-    DialogScript();
+    // Polls every `pollMilliseconds`; 0 answers a dialog as soon as it is shown.
+    explicit DialogScript(int pollMilliseconds = 10);
     ~DialogScript() override;
 
     void chooseFile(const QString& path); // the next file dialog: type this name and accept
