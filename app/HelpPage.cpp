@@ -8,10 +8,9 @@
 using layout::place;
 
 THelpPage::THelpPage(QWidget* parent) : QWidget(parent) {
-    const auto title = [this](const char* name, const QString& text, layout::Place p) {
-        QLabel* l = layout::label(this, name, text, p);
-        l->setFont(layout::font(30));
-        layout::fitCaption(l, p);
+    const QFont titleFont = layout::font(30);
+    const auto title = [&](const char* name, const QString& text, layout::Place p) {
+        QLabel* l = layout::caption(this, name, text, p, &titleFont);
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, QColor(0, 128, 128)); // teal
         l->setPalette(pal);

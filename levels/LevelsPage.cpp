@@ -42,10 +42,9 @@ constexpr layout::Place MemoPlace{236, 30, 297, 286};
 TLevelsPage::TLevelsPage(TOpenDialog& dialog, QWidget* parent) : TLazyPage(parent), OpenDialog2(dialog) {}
 
 void TLevelsPage::build() {
+    const QFont instructionFont = layout::font(InstructionFont, true, "System");
     for (const Instruction& i : Instructions) {
-        QLabel* l = layout::label(this, i.name, i.text, i.place);
-        l->setFont(layout::font(InstructionFont, true, "System"));
-        layout::fitCaption(l, i.place);
+        QLabel* l = layout::caption(this, i.name, i.text, i.place, &instructionFont);
         if (i.red) {
             QPalette pal = l->palette();
             pal.setColor(QPalette::WindowText, Qt::red);

@@ -33,16 +33,24 @@ void fitCaption(QWidget* label, Place p) {
     label->resize(std::max(p.width, text.width()), std::max(p.height, text.height()));
 }
 
+QLabel* caption(QWidget* parent, const char* name, const QString& text, Place p, const QFont* font) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    if (font)
+        l->setFont(*font);
+    l->move(p.left, p.top);
+    fitCaption(l, p);
+    return l;
+}
+
 QLabel* label(QWidget* parent, const char* name, const QString& text, Place p, bool white) {
+    if (!white)
+        return caption(parent, name, text, p);
     auto* l = place(new QLabel(text), parent, name, p);
-    if (white) {
-        l->setAutoFillBackground(true);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::Window, Qt::white);
-        l->setPalette(pal);
-    } else {
-        fitCaption(l, p);
-    }
+    l->setAutoFillBackground(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    l->setPalette(pal);
     return l;
 }
 

@@ -40,8 +40,12 @@ W* place(W* widget, QWidget* parent, const char* name, Place p) {
 // are those of the designed font, and a wider font must not cut the caption.
 void fitCaption(QWidget* label, Place p);
 
-// A label; with `white` a fixed-size value label with a white background, else a caption
-// (see fitCaption).
+// A caption label (see fitCaption) in `font`, or in the parent's font if none is given. The
+// font is set before the size is taken: measuring a text costs more than making its label.
+QLabel* caption(QWidget* parent, const char* name, const QString& text, Place p,
+                const QFont* font = nullptr);
+
+// A label; with `white` a fixed-size value label with a white background, else a caption.
 QLabel* label(QWidget* parent, const char* name, const QString& text, Place p,
                     bool white = false);
 

@@ -27,13 +27,11 @@ constexpr int top(int row) { return FirstTop + RowStep * (row - 1); }
 } // namespace
 
 void TKontorPage::build() {
+    const QFont captionFont = layout::font(CaptionFont);
     for (const goods::Good& g : goods::Table) {
         const int c = g.column - 1;
         const layout::Place captionPlace{CaptionLeft[c], top(g.row)};
-        QLabel* caption = layout::label(this, g.captionLabel, QString::fromUtf8(g.caption), captionPlace);
-        caption->setFont(layout::font(CaptionFont));
-        layout::fitCaption(caption, captionPlace);
-        captions[g.slot] = caption;
+        captions[g.slot] = layout::caption(this, g.captionLabel, QString::fromUtf8(g.caption), captionPlace, &captionFont);
 
         TEdit* box = place(new TEdit, this, g.editBox, {BoxLeft[c], top(g.row), BoxWidth[c], BoxHeight});
         // An amount of four digits (up to 2047) must show whole in a box 32 pixels wide:
@@ -52,9 +50,7 @@ void TKontorPage::build() {
     connect(Buttonkontormin, &QPushButton::clicked, this, &TKontorPage::ButtonkontorminClick);
 
     const layout::Place labelPlace{16, 288};
-    Label1 = layout::label(this, "Label1", "KONTOR :", labelPlace);
-    Label1->setFont(layout::font(CaptionFont));
-    layout::fitCaption(Label1, labelPlace);
+    Label1 = layout::caption(this, "Label1", "KONTOR :", labelPlace, &captionFont);
 
     ComboBoxkontor = place(new TPicker, this, "ComboBoxkontor", {121, 288, 128, 24});
     ComboBoxkontor->setPrompt(Prompt);

@@ -34,9 +34,8 @@ constexpr int RowHeight = 17;
 } // namespace
 
 void TBuildingsPage::build() {
-    Label40 = layout::label(this, "Label40", "All buildings can be build", TitlePlace);
-    Label40->setFont(layout::font(TitleFont));
-    layout::fitCaption(Label40, TitlePlace);
+    const QFont titleFont = layout::font(TitleFont);
+    Label40 = layout::caption(this, "Label40", "All buildings can be build", TitlePlace, &titleFont);
     for (int k = 0; k < Players; ++k) {
         const BuildingsRow& row = BuildingsRows[k];
         Labelplayer[k] = layout::label(this, row.nameLabel, "", {NameLeft, row.top, NameWidth, RowHeight}, true);

@@ -40,12 +40,11 @@ constexpr int BarLeft = 368, BarWidth = 177, BarHeight = 25;
 } // namespace
 
 void TMoneyPage::build() {
+    const QFont captionFont = layout::font(CaptionFont);
     for (int k = 0; k < Players; ++k) {
         const MoneyRow& row = MoneyRows[k];
         const layout::Place captionPlace{CaptionLeft, row.top};
-        captions[k] = layout::label(this, row.caption, row.captionText, captionPlace);
-        captions[k]->setFont(layout::font(CaptionFont));
-        layout::fitCaption(captions[k], captionPlace);
+        captions[k] = layout::caption(this, row.caption, row.captionText, captionPlace, &captionFont);
         const int valueTop = row.top + ValueDrop;
         Labelmoneyp[k] = layout::label(this, row.moneyLabel, "", {MoneyLeft, valueTop, MoneyWidth, ValueHeight}, true);
         Labelnamep[k] = layout::label(this, row.nameLabel, "", {NameLeft, valueTop, NameWidth, ValueHeight}, true);

@@ -38,9 +38,8 @@ void TShipyardPage::build() {
     ComboBoxshipyard->setPrompt(Prompt);
     connect(ComboBoxshipyard, &TPicker::userChose, this, &TShipyardPage::ComboBoxshipyardChange);
 
-    Label39 = layout::label(this, "Label39", "Building-Progress", ProgressCaptionPlace);
-    Label39->setFont(layout::font(ProgressCaptionFont));
-    layout::fitCaption(Label39, ProgressCaptionPlace);
+    const QFont captionFont = layout::font(ProgressCaptionFont);
+    Label39 = layout::caption(this, "Label39", "Building-Progress", ProgressCaptionPlace, &captionFont);
     yard_progress = place(new TGauge(yard::MostProgress), this, "yard_progress", {240, 64, 289, 25});
     scrollbaryard = place(new TScrollBar(yard::MostProgress, 1), this, "scrollbaryard", {240, 104, 289, 20});
     connect(scrollbaryard, &TScrollBar::userMoved, this, &TShipyardPage::scrollbaryardChange);
