@@ -4,10 +4,32 @@
 #include "text/Windows1252.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace settingstext {
+
+namespace {
+
+// Opens `path` for reading if it is a regular file. The check is made on the opened file, so
+// nothing can be swapped in between; the open does not wait, as it would for a fifo without
+// a writer, and a device, whose reading never ends, is refused too.
+bool openRegularFile(QFile& file, const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 QString textFromFile(QByteArrayView bytes) {
     QString text = windows1252::decode(bytes);
@@ -26,12 +48,11 @@ QByteArray fileFromText(QStringView view) {
 }
 
 QString read(const QString& path) {
-    QFile file(path);
+    QFile file;
     const auto cannotOpen = [&] {
         return EditorError(QString::fromUtf8("Datei %1 kann nicht ge\u00f6ffnet werden").arg(path));
     };
-    // Only a regular file: opening a fifo waits for a writer, reading a device never ends.
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!openRegularFile(file, path))
         throw cannotOpen();
     // One byte more than fits tells a file that is too large, also one whose size the
     // system does not know in advance.
