@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the editor and runs the whole test suite twice: in a normal build and in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer. Then fuzzes each fuzz target for a minute
+# (HAVENTIDE_FUZZ_SECONDS changes that; 0 skips the fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -23,4 +24,9 @@ echo "== normal build"
 ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
 echo "== sanitizer build"
 ctest --test-dir build/sanitize --output-on-failure -j "$jobs" || status=1
+fuzz_seconds=${HAVENTIDE_FUZZ_SECONDS:-60}
+if [ "$fuzz_seconds" != 0 ]; then
+  echo "== fuzzing, ${fuzz_seconds} s per target"
+  scripts/fuzz.sh "$fuzz_seconds" || status=1
+fi
 exit $status
