@@ -76,20 +76,27 @@ bool printSummary(const MemoryFigure& memory) {
         if (!f.note.isEmpty())
             std::printf("    %s\n", qPrintable(f.note));
     }
-    if (memory.editorKiB > 0) {
-        const double more = memory.editorKiB - memory.bareKiB;
+    if (memory.editor.peakKiB > 0) {
+        const double more = memory.editor.peakKiB - memory.bare.peakKiB;
         const bool met = more <= MemoryFigure::GoalKiB;
         allMet &= met;
-        std::printf("4 peak memory with the largest save loaded\n"
+        std::printf("4 peak memory with every page opened and the largest save loaded\n"
                     "    %.1f MiB against %.1f MiB (the bare window): %+.1f MiB, goal at most "
                     "+%.0f MiB: %s\n",
-                    memory.editorKiB / 1024, memory.bareKiB / 1024, more / 1024,
+                    memory.editor.peakKiB / 1024, memory.bare.peakKiB / 1024, more / 1024,
                     MemoryFigure::GoalKiB / 1024, met ? "met" : "MISSED");
-        std::printf("    of which the editor's window alone %+.1f MiB, one file dialog answered "
-                    "%+.1f MiB more, the load of the save %+.1f MiB more\n",
-                    (memory.windowKiB - memory.bareKiB) / 1024,
-                    (memory.dialogKiB - memory.windowKiB) / 1024,
-                    (memory.editorKiB - memory.dialogKiB) / 1024);
+        std::printf("    of which the editor's window as it starts %+.1f MiB, every page opened "
+                    "%+.1f MiB more, the Load dialog shown once %+.1f MiB more, the load of the "
+                    "save %+.1f MiB more\n",
+                    (memory.window.peakKiB - memory.bare.peakKiB) / 1024,
+                    (memory.pages.peakKiB - memory.window.peakKiB) / 1024,
+                    (memory.dialog.peakKiB - memory.pages.peakKiB) / 1024,
+                    (memory.editor.peakKiB - memory.dialog.peakKiB) / 1024);
+        std::printf("    at the end, the process's own memory %+.1f MiB (%.1f against %.1f MiB), the "
+                    "pages of libraries and fonts read in %+.1f MiB (shared with other programs)\n",
+                    (memory.editor.anonKiB - memory.bare.anonKiB) / 1024,
+                    memory.editor.anonKiB / 1024, memory.bare.anonKiB / 1024,
+                    (memory.editor.fileKiB - memory.bare.fileKiB) / 1024);
     }
     return allMet;
 }

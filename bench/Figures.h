@@ -47,9 +47,16 @@ void startFigure(Figure& f);
 // After the last: the medians and the ratio as counters of the benchmark's line.
 void reportFigure(benchmark::State& state, const Figure& f);
 
+// What one memory probe saw: the peak resident size, and at its end the resident pages split
+// into the process's own (anonymous) and those of files mapped in (libraries, fonts), which
+// every other program using the same files shares.
+struct ProbeMemory {
+    double peakKiB = 0, anonKiB = 0, fileKiB = 0;
+};
+
 struct MemoryFigure {
-    double editorKiB = 0, bareKiB = 0;
-    double windowKiB = 0, dialogKiB = 0; // where the difference lies (see PeakMemory.h)
+    ProbeMemory bare, editor;
+    ProbeMemory window, pages, dialog; // where the difference lies (PeakMemory.h)
     static constexpr double GoalKiB = 8 * 1024;
 };
 

@@ -1,8 +1,12 @@
 #include "bench/Fixture.h"
 
+#include "app/HelpPage.h"
+#include "app/MainWindow.h"
 #include "tests/support/SaveBuilder.h"
 
 #include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -10,13 +14,16 @@
 const Fixture& fixture() {
     static QTemporaryDir dir;
     static const Fixture f = [] {
-        if (!dir.isValid() || !writeFile(dir.filePath("readme"), "HAVENTIDE help\r\n") ||
+        QFile readme(HAVENTIDE_README);
+        if (!dir.isValid() || !readme.open(QIODevice::ReadOnly) ||
+            !writeFile(dir.filePath("readme"), readme.readAll()) ||
             !writeFile(dir.filePath("largest.gam"), buildLargestSave().bytes)) {
             std::fprintf(stderr, "cannot make the benchmark folder\n");
             std::exit(1);
         }
         QDir::setCurrent(dir.path());
-        return Fixture{dir.path(), dir.filePath("largest.gam")};
+        TForm1 window; // what its HELP page shows
+        return Fixture{dir.path(), dir.filePath("largest.gam"), window.helpPage->Memo2->toPlainText()};
     }();
     return f;
 }

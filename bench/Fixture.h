@@ -3,11 +3,12 @@
 #include <QString>
 #include <QStringList>
 
-// What every benchmark works on: a working folder holding the help text and the largest save
-// the editor takes (2,000,004 bytes, as many ships as fit), made once per run.
+// What every benchmark works on: a working folder holding the editor's help text and the
+// largest save the editor takes (2,000,004 bytes, as many ships as fit), made once per run.
 struct Fixture {
     QString folder;
     QString savePath;
+    QString helpText; // as the HELP page shows it
 };
 
 // Makes the folder on first use and makes it the working folder, as the editor's start needs.

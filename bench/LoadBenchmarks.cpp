@@ -79,14 +79,14 @@ void BM_CoreLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_CoreLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
-// A file dialog set up as the Load command's, shown, answered in code and closed: how much of
-// the Load command's time the dialog itself takes. Runs before the command's benchmark.
+// A file dialog set up as the Load command's, made, shown, answered in code and closed: what
+// making a dialog for every Load would cost. Runs before the command's benchmark.
 double fileDialogAloneSeconds = 0, fileDialogKeptSeconds = 0;
 
 void BM_FileDialogAlone(benchmark::State& state) {
     TForm1 window;
     showUntilPainted(window);
-    DialogScript dialogs;
+    DialogScript dialogs(AnswerAtOnce);
     std::vector<double> seconds;
     for (auto _ : state) {
         const double s = secondsOf([&] {
@@ -102,12 +102,12 @@ void BM_FileDialogAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_FileDialogAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// The same dialog made once and shown again for every answer, as a window could keep it from
-// one Load to the next: what that would save.
+// The same dialog made once and shown again for every answer, as the window keeps it from one
+// Load to the next.
 void BM_FileDialogKept(benchmark::State& state) {
     TForm1 window;
     showUntilPainted(window);
-    DialogScript dialogs;
+    DialogScript dialogs(AnswerAtOnce);
     QFileDialog dialog(&window);
     setUpLikeTheLoadDialog(dialog);
     std::vector<double> seconds;
@@ -129,13 +129,18 @@ void BM_WindowLoad(benchmark::State& state) {
 
     TForm1 window;
     showUntilPainted(window);
-    // When the command's file dialog is gone (answered, closed and destroyed): the time
-    // before is the dialog's, the time after is the editor's own Load.
-    DialogScript dialogs;
+    openEveryPage(window); // all four pickers are filled by every Load
+    // When the command's file dialog is closed: the time before is the dialog's, the time
+    // after is the editor's own Load. The window keeps its dialog, so it is watched once.
+    DialogScript dialogs(AnswerAtOnce);
     std::chrono::steady_clock::time_point clicked, dialogGone;
     std::vector<double> dialogSeconds, ownSeconds;
+    QWidget* watched = nullptr;
     dialogs.onDialog = [&](QWidget* dialog) {
-        QObject::connect(dialog, &QObject::destroyed,
+        if (dialog == watched)
+            return;
+        watched = dialog;
+        QObject::connect(qobject_cast<QDialog*>(dialog), &QDialog::finished,
                          [&] { dialogGone = std::chrono::steady_clock::now(); });
     };
 
@@ -172,7 +177,7 @@ void BM_WindowLoad(benchmark::State& state) {
                  .arg(own / f.referenceTime(), 0, 'f', 2);
     if (fileDialogAloneSeconds > 0 && fileDialogKeptSeconds > 0)
         f.note += QString("\n    a file dialog alone, made, answered and closed: %1 ms; one kept "
-                          "and shown again: %2 ms")
+                          "and shown again, as the command does: %2 ms")
                       .arg(fileDialogAloneSeconds * 1e3, 0, 'f', 2)
                       .arg(fileDialogKeptSeconds * 1e3, 0, 'f', 2);
     reportFigure(state, f);

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <algorithm>
@@ -19,47 +18,62 @@ namespace {
 
 constexpr int Rounds = 3;
 
-qint64 peakKiB() {
+// The process's status lines that the probes report, "VmHWM: 1234 kB" and the like.
+constexpr const char* StatusFields[] = {"VmHWM", "RssAnon", "RssFile"};
+
+QByteArray statusFields() {
+    QByteArray out;
     QFile status("/proc/self/status");
     if (status.open(QIODevice::ReadOnly))
         for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
+            for (const char* field : StatusFields)
+                if (line.startsWith(QByteArray(field) + ':'))
+                    out += field + (' ' + line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0)) + '\n';
+    return out;
 }
 
-double medianProbe(const QString& program, const QString& what) {
-    std::vector<double> kib;
+double fieldOf(const QByteArray& out, const char* field) {
+    for (const QByteArray& line : out.split('\n'))
+        if (line.startsWith(QByteArray(field) + ' '))
+            return line.mid(qstrlen(field) + 1).toDouble();
+    return 0;
+}
+
+// The probe run a few times; each figure is the median of its runs.
+ProbeMemory medianProbe(const QString& program, const QString& what) {
+    std::vector<double> peak, anon, file;
     for (int i = 0; i < Rounds; ++i) {
         QProcess child;
         child.start(program, {MemoryProbeOption, what, fixture().folder, fixture().savePath});
         if (!child.waitForFinished(120'000) || child.exitCode() != 0) {
             std::fprintf(stderr, "the %s memory probe failed: %s\n", qPrintable(what),
                          child.readAllStandardError().constData());
-            return 0;
+            return {};
         }
         const QByteArray out = child.readAllStandardOutput();
-        kib.push_back(out.mid(out.indexOf("VmHWM ") + 6).trimmed().toDouble());
+        peak.push_back(fieldOf(out, "VmHWM"));
+        anon.push_back(fieldOf(out, "RssAnon"));
+        file.push_back(fieldOf(out, "RssFile"));
     }
-    std::sort(kib.begin(), kib.end());
-    return kib[kib.size() / 2];
+    return {medianOf(peak), medianOf(anon), medianOf(file)};
 }
 
 } // namespace
 
 MemoryFigure measurePeakMemory(const QString& program) {
     MemoryFigure m;
-    m.bareKiB = medianProbe(program, "bare");
-    m.windowKiB = medianProbe(program, "window");
-    m.dialogKiB = medianProbe(program, "dialog");
-    m.editorKiB = medianProbe(program, "editor");
+    m.bare = medianProbe(program, "bare");
+    m.window = medianProbe(program, "window");
+    m.pages = medianProbe(program, "pages");
+    m.dialog = medianProbe(program, "dialog");
+    m.editor = medianProbe(program, "editor");
     return m;
 }
 
 namespace {
 
 void loadThroughTheCommand(TForm1& window, const QString& savePath) {
-    DialogScript dialogs;
+    DialogScript dialogs(AnswerAtOnce);
     dialogs.chooseFile(savePath);
     window.ButtonLoad->click();
     if (window.index().labels(TSectionIndex::Picker::Ship).size() < 4000 ||
@@ -67,12 +81,12 @@ void loadThroughTheCommand(TForm1& window, const QString& savePath) {
         std::exit(1);
 }
 
-// A file dialog like the Load command's, answered with the save and closed; nothing loaded.
-void answerAFileDialog(TForm1& window, const QString& savePath) {
-    DialogScript dialogs;
-    QFileDialog dialog(&window);
-    setUpLikeTheLoadDialog(dialog);
-    if (!runAnswered(dialog, dialogs, savePath))
+// The Load command's file dialog shown and cancelled; nothing loaded.
+void cancelTheLoadDialog(TForm1& window) {
+    DialogScript dialogs(AnswerAtOnce);
+    dialogs.cancelFile();
+    window.ButtonLoad->click();
+    if (dialogs.fileDialogs.size() != 1 || !dialogs.unexpected.isEmpty())
         std::exit(1);
 }
 
@@ -86,14 +100,16 @@ int runMemoryProbe(const QString& what, const QString& folder, const QString& sa
     } else {
         TForm1 window;
         showUntilPainted(window);
+        if (what != "window")
+            openEveryPage(window);
         if (what == "dialog")
-            answerAFileDialog(window, savePath);
+            cancelTheLoadDialog(window);
         else if (what == "editor")
             loadThroughTheCommand(window, savePath);
-        else if (what != "window")
+        else if (what != "window" && what != "pages")
             return 2;
         window.repaint();
     }
-    std::printf("VmHWM %lld\n", peakKiB());
+    std::printf("%s", statusFields().constData());
     return 0;
 }

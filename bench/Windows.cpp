@@ -1,5 +1,7 @@
 #include "bench/Windows.h"
 
+#include "app/HelpPage.h"
+#include "app/MainWindow.h"
 #include "tests/support/ModalDialogs.h"
 
 #include <QCoreApplication>
@@ -7,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +38,19 @@ std::unique_ptr<QWidget> bareWindow() {
     return window;
 }
 
+std::unique_ptr<QWidget> bareWindowWithTheHelpPage(const QString& helpText) {
+    auto window = std::make_unique<QMainWindow>();
+    auto* tabs = new QTabWidget;
+    auto* help = new THelpPage;
+    help->Memo2->setPlainText(helpText);
+    tabs->addTab(help, "HELP");
+    for (int i = 0; i < 7; ++i)
+        tabs->insertTab(i, new QWidget, QString("Page %1").arg(i + 1));
+    window->setCentralWidget(tabs);
+    window->resize(612, 492);
+    return window;
+}
+
 void showUntilPainted(QWidget& window) {
     PaintSeen seen;
     window.installEventFilter(&seen);
@@ -47,6 +63,17 @@ void showUntilPainted(QWidget& window) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     window.removeEventFilter(&seen);
+}
+
+void openEveryPage(TForm1& window) {
+    QTabWidget* tabs = window.TabbedNotebook1;
+    const int help = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+    }
+    tabs->setCurrentIndex(help);
+    QCoreApplication::processEvents();
 }
 
 void setUpLikeTheLoadDialog(QFileDialog& dialog) {

@@ -10,8 +10,20 @@ class QFileDialog;
 // eight empty pages.
 std::unique_ptr<QWidget> bareWindow();
 
+// The bare window with the editor's own HELP page, showing `helpText`, as its current page:
+// what the editor's first paint draws beyond the bare window, apart from the window's buttons.
+std::unique_ptr<QWidget> bareWindowWithTheHelpPage(const QString& helpText);
+
 // Shows the window and runs the event loop until its first paint event has been handled.
 void showUntilPainted(QWidget& window);
+
+// Opens every page of the editor's notebook once, as a user clicking through the tabs, and
+// returns to the HELP page: the pages make their controls when first opened.
+class TForm1;
+void openEveryPage(TForm1& window);
+
+// Dialogs answered as soon as they are shown: the tests' polling would add its interval.
+inline constexpr int AnswerAtOnce = 0;
 
 // A file dialog set up as the Load command's, on the folder of `path`.
 void setUpLikeTheLoadDialog(QFileDialog& dialog);
