@@ -25,18 +25,21 @@ int main(int argc, char** argv) {
     QDir().mkpath(out);
     TForm1 form;
     form.show();
-    if (args.size() > 2) {
+    const bool loaded = args.size() > 2;
+    if (loaded) {
         DialogScript dialogs;
         dialogs.chooseFile(QFileInfo(args[2]).absoluteFilePath());
         QTest::mouseClick(form.ButtonLoad, Qt::LeftButton);
-        for (const char* name : {"ComboBoxkontor", "ComboBox2", "ComboBoxshipyard", "ComboBoxcastle"})
-            if (auto* picker = form.findChild<TPicker*>(name); picker && picker->count() > 0) {
-                picker->setCurrentIndex(0);
-                emit picker->activated(0);
-            }
     }
     for (int i = 0; i < form.TabbedNotebook1->count(); ++i) {
-        form.TabbedNotebook1->setCurrentIndex(i);
+        form.TabbedNotebook1->setCurrentIndex(i); // a page makes its controls when first opened
+        if (loaded)
+            for (const char* name : {"ComboBoxkontor", "ComboBox2", "ComboBoxshipyard", "ComboBoxcastle"})
+                if (auto* picker = form.TabbedNotebook1->currentWidget()->findChild<TPicker*>(name);
+                    picker && picker->count() > 0) {
+                    picker->setCurrentIndex(0);
+                    emit picker->activated(0);
+                }
         QApplication::processEvents();
         const QString file = QString("%1/%2-%3.png").arg(out).arg(i).arg(form.TabbedNotebook1->tabText(i));
         if (!form.grab().save(file))
