@@ -1,5 +1,12 @@
 // Writes a synthetic save file to try the editor on: a realistic sample, or the largest file
 // the editor takes (exactly 2,000,004 bytes, as many ships as fit).
+#include "editors/castle/CastleRecord.h"
+#include "editors/kontor/Goods.h"
+#include "editors/kontor/KontorRecord.h"
+#include "editors/player/PlayerRecord.h"
+#include "editors/ship/Cargo.h"
+#include "editors/ship/ShipRecord.h"
+#include "editors/shipyard/YardRecord.h"
 #include "tests/support/SaveBuilder.h"
 
 #include <QCommandLineParser>
@@ -8,12 +15,9 @@
 
 namespace {
 
-// Field offsets inside the records, as the game lays them out.
-constexpr int StockWord = 56, GoodsSlotSize = 20, Goods = 23;
-constexpr int ShipEnergy = 60, ShipCannons = 66, ShipClass = 72, ShipOwner = 75, CargoSlots = 372;
-constexpr int YardShipType = 6, YardProgress = 8, YardWood = 10;
-constexpr int CastleArms = 8, CastleAreas = 16, AreaSize = 8;
-constexpr quint16 SomeCargo[] = {0x0207, 0x0961, 0x05DD, 0x07D1, 0x26AF, 0x0433, 0x0201, 0};
+// Rows of the cargo table the ships carry: Alkohol, Eisenerz, Gewürze, Holz, Infanterist,
+// Nahrung, Ziegel and an empty place.
+constexpr int SomeCargo[] = {0, 2, 3, 5, 6, 16, 25, 27};
 
 SaveLayout sample() {
     SavePlan plan;
@@ -30,38 +34,42 @@ SaveLayout sample() {
     SaveLayout l = buildSave(plan);
 
     for (int k = 0; k < plan.towns.size(); ++k)
-        for (int g = 0; g < Goods; ++g)
-            l.setWord(l.kontorRecord(k) + StockWord + GoodsSlotSize * g, ((k * 37 + g * 11) % 240) * 32);
+        for (int g = 0; g < goods::Count; ++g)
+            l.setWord(l.kontorRecord(k) + goods::stockWordField(g),
+                      ((k * 37 + g * 11) % 240) * kontor::AmountUnit);
     for (int s = 0; s < plan.ships.size(); ++s) {
         const qint32 r = l.shipRecord(s);
-        l.setWord(r + ShipEnergy, 20000 + 1500 * s);
-        l.setByte(r + ShipCannons, (s * 3) % 40);
-        l.setByte(r + ShipClass, 21 + s % 12);
-        l.setByte(r + ShipOwner, s % 6);
-        for (int c = 0; c < 8; ++c) {
-            const quint16 code = SomeCargo[(s + c) % 8];
-            l.setWord(r + CargoSlots + 8 * c, code);
-            l.setWord(r + CargoSlots + 8 * c + 2, code ? 1616 : 0);
+        l.setWord(r + ship::EnergyField, 20000 + 1500 * s);
+        l.setByte(r + ship::CannonField, (s * 3) % 40);
+        // every class code in turn, both codes of each class
+        l.setByte(r + ship::ClassField, ship::Classes[s / 2 % ship::Classes.size()].shownFor[s % 2]);
+        l.setByte(r + ship::OwnerField, ship::Owners[s % ship::Owners.size()].code);
+        for (int place = 1; place <= ship::CargoPlaces; ++place) {
+            const quint16 code = cargo::Table[SomeCargo[(s + place - 1) % 8]].code;
+            l.setWord(r + ship::cargoSlotField(place), code);
+            l.setWord(r + ship::cargoSlotField(place) + ship::AmountField,
+                      code == cargo::Empty ? 0 : ship::LoadedAmount);
         }
     }
     const qint32 money[] = {125000, 48000, 731500, 2500};
     for (int k = 0; k < 4; ++k)
-        l.setInt32(l.playerRecord(k), money[k]);
+        l.setInt32(l.playerRecord(k) + player::MoneyField, money[k]);
     for (int y = 0; y < plan.yards; ++y) {
         const quint8 types[] = {255, 0, 3};
-        l.setByte(l.yardRecord(y) + YardShipType, types[y]);
-        l.setWord(l.yardRecord(y) + YardProgress, 12000 * (y + 1));
-        l.setWord(l.yardRecord(y) + YardWood, 5000 * (y + 2));
+        l.setByte(l.yardRecord(y) + yard::ShipTypeField, types[y]);
+        l.setWord(l.yardRecord(y) + yard::ProgressField, 12000 * (y + 1));
+        l.setWord(l.yardRecord(y) + yard::WoodField, 5000 * (y + 2));
     }
     for (int c = 0; c < plan.castles; ++c) {
         const qint32 r = l.castleRecord(c);
-        for (int a = 0; a < 3; ++a)
-            l.setWord(r + CastleArms + 2 * a, 300 * (c + a + 1));
-        for (int a = 0; a < 8; ++a) {
-            const qint32 area = r + CastleAreas + AreaSize * a;
-            l.setByte(area, c == 11 ? 17 : (c + a) % 17); // the last castle is a natives' castle
-            l.setByte(area + 1, (c + a) % 3 ? 32 : 16);
-            l.setWord(area + 6, ((c * 7 + a * 13) % 21) * 16);
+        for (const castle::Arms& arms : castle::ArmsStocks)
+            l.setWord(r + arms.field, 300 * (c + 1 + int(&arms - castle::ArmsStocks)));
+        for (int a = 0; a < castle::AreaCount; ++a) {
+            const castle::Area& area = castle::Areas[a];
+            // the last castle is a natives' castle
+            l.setByte(r + area.unitKindField, c == 11 ? castle::UnitKindCount : (c + a) % castle::UnitKindCount);
+            l.setByte(r + area.readyField, castle::readyFlag((c + a) % 3 != 0));
+            l.setWord(r + area.trainingField, ((c * 7 + a * 13) % 21) * 16);
         }
     }
     return l;
