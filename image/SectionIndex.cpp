@@ -122,34 +122,24 @@ void TSectionIndex::ScanKontors() {
     list(Picker::Kontor).current = list(Picker::Kontor).first;
 }
 
-namespace {
-
-// Ships and castles: the first record is listed without test, the others until the next
-// section's marker stands at the place of the next record. Added to the rule: a section whose
-// first record place already holds that marker has no records, and the walk stops at the last
-// record that fits in the file.
-template <typename Holds, typename Label>
-QStringList walkUntilMarker(const TSaveImage& image, qint32 first, qint32 size, QByteArrayView end,
-                            Holds holds, Label label) {
+std::optional<qint32> TSectionIndex::scanMarkedList(Picker picker, const Section& section,
+                                                    QByteArrayView end, RecordLabel label) {
+    const auto marker = findSection(section.marker);
+    if (!marker) {
+        fill(picker, std::nullopt, section.recordSize, {});
+        return marker;
+    }
+    const qint32 first = *marker + HeaderSize;
     QStringList labels;
-    for (qint64 p = first; image.contains(p, size) && !holds(qint32(p), end); p += size)
-        labels.append(label(qint32(p)));
-    return labels;
+    for (qint64 p = first; image_.contains(p, section.recordSize) && !holds(qint32(p), end);
+         p += section.recordSize)
+        labels.append((this->*label)(qint32(p)));
+    fill(picker, first, section.recordSize, std::move(labels));
+    return marker;
 }
 
-} // namespace
-
 void TSectionIndex::ScanShips() {
-    shipMarker_ = findSection(Ship.marker);
-    if (!shipMarker_) {
-        fill(Picker::Ship, std::nullopt, Ship.recordSize, {});
-        return;
-    }
-    const qint32 first = *shipMarker_ + HeaderSize;
-    auto holds = [this](qint32 p, QByteArrayView m) { return this->holds(p, m); };
-    auto label = [this](qint32 p) { return NameLabel(p); };
-    fill(Picker::Ship, first, Ship.recordSize,
-         walkUntilMarker(image_, first, Ship.recordSize, AfterShips, holds, label));
+    shipMarker_ = scanMarkedList(Picker::Ship, Ship, AfterShips, &TSectionIndex::NameLabel);
 }
 
 void TSectionIndex::ScanPlayers() {
@@ -188,16 +178,7 @@ void TSectionIndex::ScanShipyards() {
 }
 
 void TSectionIndex::ScanCastles() {
-    militarMarker_ = findSection(Castle.marker);
-    if (!militarMarker_) {
-        fill(Picker::Castle, std::nullopt, Castle.recordSize, {});
-        return;
-    }
-    const qint32 first = *militarMarker_ + HeaderSize;
-    auto holds = [this](qint32 p, QByteArrayView m) { return this->holds(p, m); };
-    auto label = [this](qint32 p) { return CastleLabel(p); };
-    fill(Picker::Castle, first, Castle.recordSize,
-         walkUntilMarker(image_, first, Castle.recordSize, AfterCastles, holds, label));
+    militarMarker_ = scanMarkedList(Picker::Castle, Castle, AfterCastles, &TSectionIndex::CastleLabel);
 }
 
 std::optional<qint32> TSectionIndex::recordOfEntry(Picker picker, int entry) const {

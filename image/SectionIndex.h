@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/SaveImage.h"
+#include "image/Sections.h"
 
 #include <QStringList>
 #include <array>
@@ -70,6 +71,13 @@ private:
     // FindMarker, noting whether the marker was there for missingSections().
     std::optional<qint32> findSection(QByteArrayView marker);
     void fill(Picker picker, std::optional<qint32> first, qint32 stride, QStringList labels);
+    // Ships and castles: the first record is listed without test, the others until the next
+    // section's marker `end` stands at the place of the next record. Added to the rule: a
+    // section whose first record place already holds that marker has no records, and the
+    // walk stops at the last record that fits in the file. Gives the section's marker.
+    using RecordLabel = QString (TSectionIndex::*)(qint32) const;
+    std::optional<qint32> scanMarkedList(Picker picker, const sections::Section& section,
+                                         QByteArrayView end, RecordLabel label);
 
     const TSaveImage& image_;
     std::array<List, 4> lists_;
