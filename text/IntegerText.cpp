@@ -16,6 +16,23 @@ int digitValue(QChar c, int base) {
     return v < base ? v : -1;
 }
 
+// The digits of `digits` (at least one) in `base`, if all are digits and the value stays at
+// most `limit`.
+std::optional<quint64> digitsValue(QStringView digits, int base, quint64 limit) {
+    if (digits.isEmpty())
+        return std::nullopt;
+    quint64 value = 0;
+    for (QChar c : digits) {
+        const int d = digitValue(c, base);
+        if (d < 0)
+            return std::nullopt;
+        value = value * base + d;
+        if (value > limit)
+            return std::nullopt;
+    }
+    return value;
+}
+
 } // namespace
 
 std::optional<qint32> parseInteger(QStringView text) {
@@ -26,19 +43,10 @@ std::optional<qint32> parseInteger(QStringView text) {
         return std::nullopt;
 
     if (text[i] == u'$') {
-        ++i;
-        if (i == text.size())
+        const auto value = digitsValue(text.sliced(i + 1), 16, 0xFFFFFFFFull);
+        if (!value)
             return std::nullopt;
-        quint64 value = 0;
-        for (; i < text.size(); ++i) {
-            const int d = digitValue(text[i], 16);
-            if (d < 0)
-                return std::nullopt;
-            value = value * 16 + d;
-            if (value > 0xFFFFFFFFull)
-                return std::nullopt;
-        }
-        return static_cast<qint32>(static_cast<quint32>(value));
+        return static_cast<qint32>(static_cast<quint32>(*value));
     }
 
     bool negative = false;
@@ -46,19 +54,10 @@ std::optional<qint32> parseInteger(QStringView text) {
         negative = text[i] == u'-';
         ++i;
     }
-    if (i == text.size())
+    const auto value = digitsValue(text.sliced(i), 10, negative ? 0x80000000ull : 0x7FFFFFFFull);
+    if (!value)
         return std::nullopt;
-    const quint64 limit = negative ? 0x80000000ull : 0x7FFFFFFFull;
-    quint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const int d = digitValue(text[i], 10);
-        if (d < 0)
-            return std::nullopt;
-        value = value * 10 + d;
-        if (value > limit)
-            return std::nullopt;
-    }
-    return negative ? static_cast<qint32>(-static_cast<qint64>(value)) : static_cast<qint32>(value);
+    return negative ? static_cast<qint32>(-static_cast<qint64>(*value)) : static_cast<qint32>(*value);
 }
 
 qint32 integerFromText(QStringView text) {
