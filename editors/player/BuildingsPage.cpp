@@ -49,7 +49,8 @@ void TBuildingsPage::build() {
 
 void TBuildingsPage::showScan() {
     ShowPlayers();
-    reveal();
+    for (TCheckBox* box : CheckBoxbuildingp)
+        box->show();
 }
 
 void TBuildingsPage::ShowPlayers() {
@@ -59,11 +60,6 @@ void TBuildingsPage::ShowPlayers() {
         CheckBoxbuildingp[k]->setChecked(r && player::mayBuildAll(*r));
         CheckBoxbuildingp[k]->setEnabled(r.has_value());
     }
-}
-
-void TBuildingsPage::reveal() {
-    for (TCheckBox* box : CheckBoxbuildingp)
-        box->show();
 }
 
 void TBuildingsPage::CheckBoxbuildingpClick(int k, bool checked) {

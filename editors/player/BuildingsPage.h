@@ -17,8 +17,6 @@ public:
     // Shows the four players' names and permissions; writes nothing. A file without all four
     // player records shows empty names and check boxes that do nothing.
     void ShowPlayers();
-    // Makes the check boxes visible after a successful load; they stay so.
-    void reveal();
     // CheckBoxbuildingp1Click … CheckBoxbuildingp4Click in one: player k's box (0 to 3).
     void CheckBoxbuildingpClick(int k, bool checked);
 
@@ -29,6 +27,6 @@ public:
 
 protected:
     void build() override;
-    // The players of the save, and the controls that change them revealed.
+    // The players of the save; the check boxes become visible and stay so.
     void showScan() override;
 };

@@ -58,7 +58,8 @@ void TMoneyPage::build() {
 
 void TMoneyPage::showScan() {
     ShowPlayers();
-    reveal();
+    for (TScrollBar* bar : ScrollBarmoney)
+        bar->show();
 }
 
 void TMoneyPage::ShowPlayers() {
@@ -70,11 +71,6 @@ void TMoneyPage::ShowPlayers() {
         ScrollBarmoney[k]->setPositionFromCode(player::moneyPosition(money)); // clamped
         ScrollBarmoney[k]->setEnabled(r.has_value());
     }
-}
-
-void TMoneyPage::reveal() {
-    for (TScrollBar* bar : ScrollBarmoney)
-        bar->show();
 }
 
 void TMoneyPage::WriteMoney() {

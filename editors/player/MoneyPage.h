@@ -17,8 +17,6 @@ public:
     // Shows the four players of the loaded file; writes nothing. A file without all four
     // player records shows empty rows whose scroll bars do nothing.
     void ShowPlayers();
-    // Makes the money scroll bars visible after a successful load; they stay so.
-    void reveal();
     // Stores the money of all four players from the money labels, player 1 first.
     void WriteMoney();
     // ScrollBarmoney1Change … ScrollBarmoney4Change in one: player k's bar (0 to 3) moved.
@@ -32,6 +30,6 @@ public:
 
 protected:
     void build() override;
-    // The players of the save, and the controls that change them revealed.
+    // The players of the save; the money scroll bars become visible and stay so.
     void showScan() override;
 };
