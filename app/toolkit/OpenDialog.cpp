@@ -10,7 +10,9 @@ TOpenDialog::TOpenDialog(QWidget* owner, const QString& objectName, const QStrin
     nameFilter_ = parts.value(0) + " (" + parts.value(1) + ")";
 }
 
-TOpenDialog::~TOpenDialog() = default;
+// The file dialog is a child of the owner, so that it stays over the owner's window; it goes
+// with this open dialog, or with the owner if that goes first.
+TOpenDialog::~TOpenDialog() { delete dialog_; }
 
 QFileDialog& TOpenDialog::dialog() {
     // Made at the first Execute and kept: building Qt's file dialog costs more than the whole

@@ -27,5 +27,5 @@ private:
 
     QWidget* owner_;
     QString objectName_, nameFilter_, defaultSuffix_, fileName_;
-    QPointer<QFileDialog> dialog_; // a child of the owner, which deletes it
+    QPointer<QFileDialog> dialog_; // made at the first Execute
 };
