@@ -1,6 +1,7 @@
 // Figures 1 and 2: Load of the largest save, in the core and through the window's command.
 
 #include "app/MainWindow.h"
+#include "app/toolkit/OpenDialog.h"
 #include "bench/Figures.h"
 #include "bench/Fixture.h"
 #include "bench/Windows.h"
@@ -10,11 +11,12 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
-#include <QFileDialog>
 #include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 using Picker = TSectionIndex::Picker;
 
@@ -79,8 +81,20 @@ void BM_CoreLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_CoreLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
-// A file dialog set up as the Load command's, made, shown, answered in code and closed: what
-// making a dialog for every Load would cost. Runs before the command's benchmark.
+// An open dialog as the window's Load dialog, on the folder of the largest save.
+std::unique_ptr<TOpenDialog> likeTheLoadDialog(QWidget* owner) {
+    return std::make_unique<TOpenDialog>(owner, "OpenDialog1", "Savegames|*.gam", "gam",
+                                         fixture().savePath);
+}
+
+void executeAnswered(TOpenDialog& dialog, DialogScript& dialogs) {
+    dialogs.chooseFile(fixture().savePath);
+    if (!dialog.Execute())
+        stop("the file dialog was not answered");
+}
+
+// An open dialog made for one Execute, shown, answered in code and closed: what making a file
+// dialog for every Load would cost. Runs before the command's benchmark.
 double fileDialogAloneSeconds = 0, fileDialogKeptSeconds = 0;
 
 void BM_FileDialogAlone(benchmark::State& state) {
@@ -90,10 +104,8 @@ void BM_FileDialogAlone(benchmark::State& state) {
     std::vector<double> seconds;
     for (auto _ : state) {
         const double s = secondsOf([&] {
-            QFileDialog dialog(&window);
-            setUpLikeTheLoadDialog(dialog);
-            if (!runAnswered(dialog, dialogs, fixture().savePath))
-                stop("the file dialog was not answered");
+            const auto dialog = likeTheLoadDialog(&window);
+            executeAnswered(*dialog, dialogs);
         });
         seconds.push_back(s);
         state.SetIterationTime(s);
@@ -102,20 +114,16 @@ void BM_FileDialogAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_FileDialogAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// The same dialog made once and shown again for every answer, as the window keeps it from one
-// Load to the next.
+// One open dialog executed again for every answer, as the window's Load dialog is.
 void BM_FileDialogKept(benchmark::State& state) {
     TForm1 window;
     showUntilPainted(window);
     DialogScript dialogs(AnswerAtOnce);
-    QFileDialog dialog(&window);
-    setUpLikeTheLoadDialog(dialog);
+    const auto dialog = likeTheLoadDialog(&window);
+    executeAnswered(*dialog, dialogs); // the first Execute makes the file dialog
     std::vector<double> seconds;
     for (auto _ : state) {
-        seconds.push_back(secondsOf([&] {
-            if (!runAnswered(dialog, dialogs, fixture().savePath))
-                stop("the file dialog was not answered");
-        }));
+        seconds.push_back(secondsOf([&] { executeAnswered(*dialog, dialogs); }));
         state.SetIterationTime(seconds.back());
     }
     fileDialogKeptSeconds = medianOf(seconds);

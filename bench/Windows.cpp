@@ -2,12 +2,9 @@
 
 #include "app/HelpPage.h"
 #include "app/MainWindow.h"
-#include "tests/support/ModalDialogs.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -74,19 +71,4 @@ void openEveryPage(TForm1& window) {
     }
     tabs->setCurrentIndex(help);
     QCoreApplication::processEvents();
-}
-
-void setUpLikeTheLoadDialog(QFileDialog& dialog) {
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter("Savegames (*.gam)");
-    dialog.setDefaultSuffix("gam");
-}
-
-bool runAnswered(QFileDialog& dialog, DialogScript& dialogs, const QString& path) {
-    const QFileInfo file(path);
-    dialogs.chooseFile(path);
-    dialog.setDirectory(file.absolutePath());
-    dialog.selectFile(file.fileName());
-    return dialog.exec() == QDialog::Accepted;
 }

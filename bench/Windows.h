@@ -3,8 +3,6 @@
 #include <QWidget>
 #include <memory>
 
-class DialogScript;
-class QFileDialog;
 
 // The reference window: a bare QMainWindow the size of the editor's, holding a QTabWidget of
 // eight empty pages.
@@ -25,8 +23,3 @@ void openEveryPage(TForm1& window);
 // Dialogs answered as soon as they are shown: the tests' polling would add its interval.
 inline constexpr int AnswerAtOnce = 0;
 
-// A file dialog set up as the Load command's, on the folder of `path`.
-void setUpLikeTheLoadDialog(QFileDialog& dialog);
-// Shows it on the folder of `path` and has `dialogs` answer it with `path`; false if it was
-// not accepted.
-bool runAnswered(QFileDialog& dialog, DialogScript& dialogs, const QString& path);
