@@ -86,9 +86,9 @@ qint64 TSectionIndex::nextSectionAfter(qint32 marker, qint64 before) const {
 
 void TSectionIndex::ScanKontors() {
     missing_.clear();
-    kontorMarker_ = findSection(Kontor.marker);
+    const auto kontorMarker = findSection(Kontor.marker);
     const auto stadt = findSection(Town.marker);
-    if (!kontorMarker_ || !stadt) {
+    if (!kontorMarker || !stadt) {
         fill(Picker::Kontor, std::nullopt, Kontor.recordSize, {});
         return;
     }
@@ -112,9 +112,9 @@ void TSectionIndex::ScanKontors() {
     while (listed(towns))
         ++towns;
 
-    const qint32 firstKontor = *kontorMarker_ + HeaderSize;
+    const qint32 firstKontor = *kontorMarker + HeaderSize;
     const qint64 kontorsEnd =
-        nextSectionAfter(*kontorMarker_, firstKontor + qint64(Kontor.recordSize) * towns);
+        nextSectionAfter(*kontorMarker, firstKontor + qint64(Kontor.recordSize) * towns);
     QStringList labels;
     for (qint64 i = 0; i < towns && firstKontor + qint64(Kontor.recordSize) * (i + 1) <= kontorsEnd; ++i)
         labels.append(NameLabel(townName(i)));
@@ -122,12 +122,12 @@ void TSectionIndex::ScanKontors() {
     list(Picker::Kontor).current = list(Picker::Kontor).first;
 }
 
-std::optional<qint32> TSectionIndex::scanMarkedList(Picker picker, const Section& section,
-                                                    QByteArrayView end, RecordLabel label) {
+void TSectionIndex::scanMarkedList(Picker picker, const Section& section, QByteArrayView end,
+                                   RecordLabel label) {
     const auto marker = findSection(section.marker);
     if (!marker) {
         fill(picker, std::nullopt, section.recordSize, {});
-        return marker;
+        return;
     }
     const qint32 first = *marker + HeaderSize;
     QStringList labels;
@@ -135,11 +135,10 @@ std::optional<qint32> TSectionIndex::scanMarkedList(Picker picker, const Section
          p += section.recordSize)
         labels.append((this->*label)(qint32(p)));
     fill(picker, first, section.recordSize, std::move(labels));
-    return marker;
 }
 
 void TSectionIndex::ScanShips() {
-    shipMarker_ = scanMarkedList(Picker::Ship, Ship, AfterShips, &TSectionIndex::NameLabel);
+    scanMarkedList(Picker::Ship, Ship, AfterShips, &TSectionIndex::NameLabel);
 }
 
 void TSectionIndex::ScanPlayers() {
@@ -178,7 +177,7 @@ void TSectionIndex::ScanShipyards() {
 }
 
 void TSectionIndex::ScanCastles() {
-    militarMarker_ = scanMarkedList(Picker::Castle, Castle, AfterCastles, &TSectionIndex::CastleLabel);
+    scanMarkedList(Picker::Castle, Castle, AfterCastles, &TSectionIndex::CastleLabel);
 }
 
 std::optional<qint32> TSectionIndex::recordOfEntry(Picker picker, int entry) const {

@@ -39,11 +39,7 @@ public:
     bool choose(Picker picker, int entry);
     std::optional<qint32> current(Picker picker) const { return list(picker).current; }
 
-    std::optional<qint32> kontorMarker() const { return kontorMarker_; }
-    std::optional<qint32> shipMarker() const { return shipMarker_; }
-    std::optional<qint32> playerMarker() const { return playerMarker_; }
     std::optional<qint32> firstYardRecord() const { return yards().first; }
-    std::optional<qint32> militarMarker() const { return militarMarker_; }
     bool hasShipyard() const { return yards().first.has_value(); }
 
     // Player record k (0 to 3), if the PLAYER section holds all four records inside the file.
@@ -74,13 +70,13 @@ private:
     // Ships and castles: the first record is listed without test, the others until the next
     // section's marker `end` stands at the place of the next record. Added to the rule: a
     // section whose first record place already holds that marker has no records, and the
-    // walk stops at the last record that fits in the file. Gives the section's marker.
+    // walk stops at the last record that fits in the file.
     using RecordLabel = QString (TSectionIndex::*)(qint32) const;
-    std::optional<qint32> scanMarkedList(Picker picker, const sections::Section& section,
+    void scanMarkedList(Picker picker, const sections::Section& section,
                                          QByteArrayView end, RecordLabel label);
 
     const TSaveImage& image_;
     std::array<List, 4> lists_;
-    std::optional<qint32> kontorMarker_, shipMarker_, playerMarker_, militarMarker_;
+    std::optional<qint32> playerMarker_;
     QStringList missing_; // markers not found by the scans since the last ScanKontors
 };

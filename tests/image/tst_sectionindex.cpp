@@ -137,7 +137,7 @@ void SectionIndexTest::kontorEntriesStopAtTheLastKontorInTheFile() {
     Loaded l(b);
     l.scanAll();
     QCOMPARE(l.index.labels(Picker::Kontor), QStringList{"Ort 0"});
-    QCOMPARE(l.index.current(Picker::Kontor), l.index.kontorMarker().value() + 20);
+    QCOMPARE(l.index.current(Picker::Kontor), b.indexOf("KONTOR") + 20);
 }
 
 void SectionIndexTest::kontorEntriesStopAtTheNextSection() {
