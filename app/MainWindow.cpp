@@ -1,15 +1,16 @@
 #include "app/MainWindow.h"
 
-#include "app/HelpPage.h"
-#include "app/toolkit/ErrorReport.h"
-#include "app/toolkit/Layout.h"
-#include "editors/castle/CastlePage.h"
-#include "editors/kontor/KontorPage.h"
-#include "editors/player/PlayerPages.h"
-#include "editors/ship/ShipPage.h"
-#include "editors/shipyard/ShipyardPage.h"
-#include "levels/LevelsPage.h"
+#include "pages/BuildingsPage.h"
+#include "pages/CastlePage.h"
+#include "pages/HelpPage.h"
+#include "pages/KontorPage.h"
+#include "pages/LevelsPage.h"
+#include "pages/MoneyPage.h"
+#include "pages/ShipPage.h"
+#include "pages/ShipyardPage.h"
 #include "text/Windows1252.h"
+#include "toolkit/ErrorReport.h"
+#include "toolkit/Layout.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -50,9 +51,7 @@ void TForm1::buildWindow() {
     ButtonLoad = place(new QPushButton("&Load"), this, "ButtonLoad", {17, 428, 73, 24});
     Labelstatus = layout::label(this, "Labelstatus", "", {128, 428, 240, 24});
     Labelstatus->setFont(layout::font(20, true));
-    QPalette red = Labelstatus->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    Labelstatus->setPalette(red);
+    layout::setColor(Labelstatus, QPalette::WindowText, Qt::red);
     save = place(new QPushButton("&Save"), this, "save", {384, 428, 75, 25});
     save->hide();
     ButtonExit = place(new QPushButton("&Exit"), this, "ButtonExit", {512, 428, 75, 24});
@@ -134,11 +133,7 @@ void TForm1::ButtonLoadClick() {
 }
 
 void TForm1::scanAndShow() {
-    index_.ScanKontors();
-    index_.ScanShips();
-    index_.ScanPlayers();
-    index_.ScanShipyards();
-    index_.ScanCastles();
+    index_.scanAll();
     for (TEditorPage* page : editorPages())
         page->showLoadedSave();
     save->show();

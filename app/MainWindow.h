@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/toolkit/OpenDialog.h"
-#include "image/SaveImage.h"
-#include "image/SectionIndex.h"
+#include "save/SaveImage.h"
+#include "save/SectionIndex.h"
+#include "toolkit/OpenDialog.h"
 
 #include <QWidget>
 #include <array>

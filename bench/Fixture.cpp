@@ -1,8 +1,8 @@
 #include "bench/Fixture.h"
 
-#include "app/HelpPage.h"
+#include "pages/HelpPage.h"
 #include "app/MainWindow.h"
-#include "tests/support/SaveBuilder.h"
+#include "testing/SaveBuilder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // Figures 1 and 2: Load of the largest save, in the core and through the window's command.
 
 #include "app/MainWindow.h"
-#include "app/toolkit/OpenDialog.h"
+#include "toolkit/OpenDialog.h"
 #include "bench/Figures.h"
 #include "bench/Fixture.h"
 #include "bench/Windows.h"
-#include "image/SectionIndex.h"
-#include "image/Sections.h"
+#include "save/SectionIndex.h"
+#include "save/Sections.h"
 #include "tests/support/ModalDialogs.h"
 
 #include <QComboBox>
@@ -55,11 +55,7 @@ struct CoreLoad {
     void run(const QString& path) {
         if (image.load(path).status != TSaveImage::LoadStatus::Loaded)
             stop("the largest save does not load");
-        index.ScanKontors();
-        index.ScanShips();
-        index.ScanPlayers();
-        index.ScanShipyards();
-        index.ScanCastles();
+        index.scanAll();
     }
 };
 

@@ -1,6 +1,6 @@
 #include "bench/Windows.h"
 
-#include "app/HelpPage.h"
+#include "pages/HelpPage.h"
 #include "app/MainWindow.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fuzz/AllowedWrites.h"
-#include "image/SaveImage.h"
-#include "image/SectionIndex.h"
+#include "save/SaveImage.h"
+#include "save/SectionIndex.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,8 +4,8 @@
 //   text/  number texts and code-page bytes for fuzz_text.
 // Every save is made by the tests' save builder; no file of the game is involved.
 
-#include "image/Sections.h"
-#include "tests/support/SaveBuilder.h"
+#include "save/Sections.h"
+#include "testing/SaveBuilder.h"
 
 #include <QDir>
 #include <QList>

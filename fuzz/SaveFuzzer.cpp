@@ -8,7 +8,7 @@
 // (FuzzedDataProvider takes numbers from the end), so the fuzzer steers both.
 
 #include "fuzz/EditorRun.h"
-#include "image/Sections.h"
+#include "save/Sections.h"
 #include "text/Windows1252.h"
 
 #include <QString>
@@ -38,11 +38,7 @@ private:
 };
 
 void scan(TSectionIndex& index) {
-    index.ScanKontors();
-    index.ScanShips();
-    index.ScanPlayers();
-    index.ScanShipyards();
-    index.ScanCastles();
+    index.scanAll();
 }
 
 bool holdsAt(const TSaveImage& image, qint64 offset, QByteArrayView letters) {

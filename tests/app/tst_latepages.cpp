@@ -1,9 +1,9 @@
 // Pages are built when they are first opened. A page opened for the first time after some
 // loads must look exactly as it would had it been open from the start.
-#include "editors/castle/CastlePage.h"
-#include "editors/ship/ShipPage.h"
+#include "pages/CastlePage.h"
+#include "pages/ShipPage.h"
 #include "tests/support/EditorFixture.h"
-#include "tests/support/SaveBuilder.h"
+#include "testing/SaveBuilder.h"
 #include "tests/support/UserActions.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // The main window as a user meets it: start, Load (through the real file dialog), Save, Exit.
-#include "app/HelpPage.h"
-#include "app/toolkit/Widgets.h"
+#include "pages/HelpPage.h"
+#include "toolkit/Widgets.h"
 #include "tests/support/EditorFixture.h"
-#include "tests/support/SaveBuilder.h"
+#include "testing/SaveBuilder.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "tests/faults/SaveUnderTest.h"
 
-#include "levels/SettingsText.h"
+#include "settings/SettingsText.h"
 #include "text/EditorError.h"
 
 #include <optional>

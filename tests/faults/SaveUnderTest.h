@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image/SaveImage.h"
+#include "save/SaveImage.h"
 
 #include <QByteArray>
 #include <QString>

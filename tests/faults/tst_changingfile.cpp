@@ -2,10 +2,10 @@
 // or is replaced by something that is no regular file between the Load dialog and the read, and a
 // GAME.DAT that is no regular file. Each ends in a clear result without a hang; a failed Load
 // leaves the loaded save as it was.
-#include "levels/SettingsText.h"
-#include "tests/support/ChildProcess.h"
+#include "settings/SettingsText.h"
+#include "testing/ChildProcess.h"
 #include "tests/support/EditorFixture.h"
-#include "tests/support/SaveBuilder.h"
+#include "testing/SaveBuilder.h"
 #include "text/EditorError.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // Text written in the Windows-1252 code page: a character the code page lacks must come out
 // as '?', one for each character, as GAME.DAT is written. Found by fuzz_text.
-#include "levels/SettingsText.h"
+#include "settings/SettingsText.h"
 #include "text/Windows1252.h"
 
 #include <QTest>

@@ -2,7 +2,7 @@
 // or the process killed at a random moment. The file on disk must always be either the old
 // content or the new, never a mix and never cut short, and a failed save must say so.
 #include "tests/faults/SaveUnderTest.h"
-#include "tests/support/ChildProcess.h"
+#include "testing/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>

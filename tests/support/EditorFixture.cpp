@@ -1,7 +1,7 @@
 #include "tests/support/EditorFixture.h"
 
-#include "app/toolkit/LazyPage.h"
-#include "tests/support/SaveBuilder.h"
+#include "toolkit/LazyPage.h"
+#include "testing/SaveBuilder.h"
 
 #include <QApplication>
 #include <QDir>

@@ -61,15 +61,6 @@ void DialogScript::poll() {
     modal->close();
 }
 
-QList<qint64> changedOffsets(const QByteArray& before, const QByteArray& after) {
-    QList<qint64> changed;
-    const qint64 n = std::max(before.size(), after.size());
-    for (qint64 i = 0; i < n; ++i)
-        if (i >= before.size() || i >= after.size() || before[i] != after[i])
-            changed.append(i);
-    return changed;
-}
-
 void typeText(QWidget* widget, const QString& text) {
     for (QChar c : text) {
         if (c.unicode() < 0x80)

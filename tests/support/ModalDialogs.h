@@ -41,9 +41,6 @@ private:
     QList<QString> answers_; // a null QString cancels
 };
 
-// Byte-level comparison of two versions of a save: the offsets at which they differ.
-QList<qint64> changedOffsets(const QByteArray& before, const QByteArray& after);
-
 // Types text into a widget key by key, as a user does; also characters beyond ASCII such as
 // the ü of "Gewürze", which QTest::keyClicks cannot send.
 void typeText(QWidget* widget, const QString& text);

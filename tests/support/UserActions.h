@@ -5,9 +5,10 @@
 // box, move a scroll bar by its arrows, page areas, keys or thumb; and what a save may change
 // afterwards.
 #include "app/MainWindow.h"
-#include "app/toolkit/Widgets.h"
+#include "toolkit/Widgets.h"
 #include "tests/support/EditorFixture.h"
 #include "tests/support/ModalDialogs.h"
+#include "testing/SaveBuilder.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -125,14 +126,6 @@ inline QList<qint64> offsets(qint64 from, qint64 count) {
     return l;
 }
 
-// The offsets at which `after` differs from `before` outside the ones an action may write.
-inline QList<qint64> changedOutside(const QByteArray& before, const QByteArray& after,
-                                    const QList<qint64>& allowed) {
-    QList<qint64> outside;
-    for (qint64 at : changedOffsets(before, after))
-        if (!allowed.contains(at))
-            outside.append(at);
-    return outside;
-}
+using ::changedOutside;
 
 } // namespace useractions

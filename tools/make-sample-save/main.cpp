@@ -1,13 +1,13 @@
 // Writes a synthetic save file to try the editor on: a realistic sample, or the largest file
 // the editor takes (exactly 2,000,004 bytes, as many ships as fit).
-#include "editors/castle/CastleRecord.h"
-#include "editors/kontor/Goods.h"
-#include "editors/kontor/KontorRecord.h"
-#include "editors/player/PlayerRecord.h"
-#include "editors/ship/Cargo.h"
-#include "editors/ship/ShipRecord.h"
-#include "editors/shipyard/YardRecord.h"
-#include "tests/support/SaveBuilder.h"
+#include "save/Castle.h"
+#include "save/Goods.h"
+#include "save/Kontor.h"
+#include "save/Player.h"
+#include "save/Cargo.h"
+#include "save/Ship.h"
+#include "save/Yard.h"
+#include "testing/SaveBuilder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -68,7 +68,7 @@ SaveLayout sample() {
             const castle::Area& area = castle::Areas[a];
             // the last castle is a natives' castle
             l.setByte(r + area.unitKindField, c == 11 ? castle::UnitKindCount : (c + a) % castle::UnitKindCount);
-            l.setByte(r + area.readyField, castle::readyFlag((c + a) % 3 != 0));
+            l.setByte(r + area.readyField, castle::readyFlagFor((c + a) % 3 != 0));
             l.setWord(r + area.trainingField, ((c * 7 + a * 13) % 21) * 16);
         }
     }

@@ -2,15 +2,33 @@
 // look at the layout: page-shots OUTDIR [SAVE]. With a save, it is loaded through the Load
 // dialog and the first entry of each picker is chosen.
 #include "app/MainWindow.h"
-#include "app/toolkit/Widgets.h"
-#include "tests/support/ModalDialogs.h"
+#include "toolkit/Widgets.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Answers the Load dialog with `path` as soon as it is shown, as a user who types the name.
+void answerLoadDialog(const QString& path) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        poll->deleteLater();
+    });
+    poll->start(10);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
@@ -27,9 +45,8 @@ int main(int argc, char** argv) {
     form.show();
     const bool loaded = args.size() > 2;
     if (loaded) {
-        DialogScript dialogs;
-        dialogs.chooseFile(QFileInfo(args[2]).absoluteFilePath());
-        QTest::mouseClick(form.ButtonLoad, Qt::LeftButton);
+        answerLoadDialog(QFileInfo(args[2]).absoluteFilePath());
+        form.ButtonLoad->click();
     }
     for (int i = 0; i < form.TabbedNotebook1->count(); ++i) {
         form.TabbedNotebook1->setCurrentIndex(i); // a page makes its controls when first opened

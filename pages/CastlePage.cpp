@@ -1,0 +1,208 @@
+#include "pages/CastlePage.h"
+
+#include "save/Records.h"
+#include "toolkit/Layout.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+using layout::place;
+
+namespace {
+
+const QString Prompt = QStringLiteral("              Castle");
+const QString UnitPrompt = QStringLiteral("                     Unit");
+const QString MaxCaption = QStringLiteral("-> MAX <-");
+
+// The controls of the eight castle areas, in the rows of castle::Areas.
+struct AreaControls {
+    const char* radioButton;
+    const char* caption;
+    const char* unitLabel;
+    const char* gauge;
+    const char* scrollBar;
+    const char* checkBox;
+};
+
+constexpr AreaControls AreaRows[] = {
+    {"Buttoncastleunit1", "Area 1 :", "Labelcastleunit1", "Gaugetrainingprogress1", "ScrollBartraining1", "CheckBoxready1"},
+    {"Buttoncastleunit2", "Area 2 :", "Labelcastleunit2", "Gaugetrainingprogress2", "ScrollBartraining2", "CheckBoxready2"},
+    {"Buttoncastleunit3", "Area 3 :", "Labelcastleunit3", "Gaugetrainingprogress3", "ScrollBartraining3", "CheckBoxready3"},
+    {"Buttoncastleunit4", "Area 4 :", "Labelcastleunit4", "Gaugetrainingprogress4", "ScrollBartraining4", "CheckBoxready4"},
+    {"Buttoncastleunit5", "Area 5 :", "Labelcastleunit5", "Gaugetrainingprogress5", "ScrollBartraining5", "CheckBoxready5"},
+    {"Buttoncastleunit6", "Area 6 :", "Labelcastleunit6", "Gaugetrainingprogress6", "ScrollBartraining6", "CheckBoxready6"},
+    {"Buttoncastleunit7", "Area 7 :", "Labelcastleunit7", "Gaugetrainingprogress7", "ScrollBartraining7", "CheckBoxready7"},
+    {"Buttoncastleunit8", "Area 8 :", "Labelcastleunit8", "Gaugetrainingprogress8", "ScrollBartraining8", "CheckBoxready8"},
+};
+static_assert(std::size(AreaRows) == castle::AreaCount);
+
+// The group boxes of the arms stocks, in the rows of castle::ArmsStocks, left to right.
+struct ArmsControls {
+    const char* groupBox;
+    const char* caption;
+    const char* gauge;
+    const char* maxButton;
+    int left; // of the group box
+};
+
+constexpr ArmsControls ArmsRows[] = {
+    {"GroupBox6", "Sword", "Gaugecastlesword", "Buttoncastleswordmax", 184},
+    {"GroupBox7", "Musket", "Gaugecastlemusket", "Buttoncastlemusketmax", 312},
+    {"GroupBox8", "Cannon", "Gaugecastlecannon", "Buttoncastlecannonmax", 440},
+};
+static_assert(std::size(ArmsRows) == castle::ArmsCount);
+
+// The areas' rows in the "Castle" group box, area 1 at the top.
+constexpr int FirstRowTop = 40, RowStep = 24, RowHeight = 17;
+constexpr int rowTop(int area) { return FirstRowTop + RowStep * area; }
+constexpr int RadioLeft = 8, RadioWidth = 73;
+constexpr int UnitLeft = 80, UnitWidth = 161;
+constexpr int GaugeLeft = 256, GaugeWidth = 121;
+constexpr int BarLeft = 392, BarWidth = 113;
+constexpr int ReadyLeft = 512, ReadyWidth = 17;
+
+// The arms group boxes stand side by side below it.
+constexpr int ArmsTop = 288, ArmsWidth = 97, ArmsHeight = 73;
+constexpr layout::Place ArmsGaugePlace{8, 24, 81, 17};
+constexpr layout::Place ArmsButtonPlace{8, 48, 81, 17};
+
+} // namespace
+
+void TCastlePage::build() {
+    GroupBox5 = place(new QGroupBox("Castle"), this, "GroupBox5", {8, 16, 545, 265});
+    Label41 = layout::label(GroupBox5, "Label41", "Unit", {144, 16, 23, 16});
+    Label42 = layout::label(GroupBox5, "Label42", "Training - Progress", {296, 16, 114, 16});
+    Label43 = layout::label(GroupBox5, "Label43", "Ready", {496, 16, 41, 16});
+    for (int area = 0; area < AreaCount; ++area)
+        buildArea(area);
+
+    ComboBoxcastleunit = place(new TPicker, GroupBox5, "ComboBoxcastleunit", {96, 233, 161, 24});
+    ComboBoxcastleunit->fill(castle::unitKindNames(), UnitPrompt); // an item's index is its kind
+    connect(ComboBoxcastleunit, &TPicker::userChose, this, &TCastlePage::ComboBoxcastleunitChange);
+
+    ComboBoxcastle = place(new TPicker, this, "ComboBoxcastle", {8, 296, 145, 24});
+    ComboBoxcastle->setPrompt(Prompt);
+    connect(ComboBoxcastle, &TPicker::userChose, this, &TCastlePage::ComboBoxcastleChange);
+
+    for (int arms = 0; arms < ArmsCount; ++arms)
+        buildArms(arms);
+
+    showGarrisonControls(false);
+}
+
+void TCastlePage::buildArea(int area) {
+    const AreaControls& a = AreaRows[area];
+    const int top = rowTop(area);
+    Buttoncastleunit[area] = place(new TRadioButton(a.caption), GroupBox5, a.radioButton,
+                                   {RadioLeft, top, RadioWidth, RowHeight});
+    Labelcastleunit[area] = layout::label(GroupBox5, a.unitLabel, "", {UnitLeft, top, UnitWidth, RowHeight}, true);
+    Gaugetrainingprogress[area] = place(new TGauge(castle::MostTraining), GroupBox5, a.gauge,
+                                        {GaugeLeft, top, GaugeWidth, RowHeight});
+    ScrollBartraining[area] = place(new TScrollBar(castle::MostTraining, castle::TrainingStep), GroupBox5,
+                                    a.scrollBar, {BarLeft, top, BarWidth, RowHeight});
+    CheckBoxready[area] = place(new TCheckBox, GroupBox5, a.checkBox, {ReadyLeft, top, ReadyWidth, RowHeight});
+    // Checking an area radio button only chooses where the unit picker writes: no handler.
+    connect(ScrollBartraining[area], &TScrollBar::userMoved, this,
+            [this, area](int position) { ScrollBartrainingChange(area, position); });
+    connect(CheckBoxready[area], &TCheckBox::clicked, this,
+            [this, area](bool checked) { CheckBoxreadyClick(area, checked); });
+}
+
+void TCastlePage::buildArms(int arms) {
+    const ArmsControls& s = ArmsRows[arms];
+    armsBoxes[arms] = place(new QGroupBox(s.caption), this, s.groupBox, {s.left, ArmsTop, ArmsWidth, ArmsHeight});
+    armsGauges[arms] = place(new TGauge(castle::FullStock), armsBoxes[arms], s.gauge, ArmsGaugePlace);
+    armsMaxButtons[arms] = place(new QPushButton(MaxCaption), armsBoxes[arms], s.maxButton, ArmsButtonPlace);
+    connect(armsMaxButtons[arms], &QPushButton::clicked, this, [this, arms] { ButtoncastlemaxClick(arms); });
+}
+
+void TCastlePage::showScan() {
+    ComboBoxcastle->fill(index_.labels(Picker::Castle), "SELECT");
+}
+
+void TCastlePage::resetControls() {
+    showGarrisonControls(false);
+    for (int area = 0; area < AreaCount; ++area) {
+        CheckBoxready[area]->setChecked(false);
+        // Until a castle of this file is chosen, nothing of the one shown before stays.
+        Labelcastleunit[area]->clear();
+        ScrollBartraining[area]->setPositionFromCode(0);
+        Gaugetrainingprogress[area]->setProgress(0);
+    }
+    ComboBoxcastleunit->setPrompt(UnitPrompt);
+    for (TGauge* gauge : armsGauges)
+        gauge->setProgress(0);
+}
+
+void TCastlePage::showGarrisonControls(bool shown) {
+    for (int area = 0; area < AreaCount; ++area) {
+        ScrollBartraining[area]->setVisible(shown);
+        CheckBoxready[area]->setVisible(shown);
+    }
+    ComboBoxcastleunit->setVisible(shown);
+}
+
+std::optional<TSaveRecord> TCastlePage::currentCastle() {
+    return currentRecord(image_, index_, Picker::Castle);
+}
+
+std::optional<int> TCastlePage::checkedArea() const {
+    for (int area = 0; area < AreaCount; ++area)
+        if (Buttoncastleunit[area]->isChecked())
+            return area;
+    return std::nullopt;
+}
+
+void TCastlePage::ComboBoxcastleChange(int entry) {
+    if (index_.choose(Picker::Castle, entry))
+        ShowCastle();
+}
+
+void TCastlePage::ShowCastle() {
+    const std::optional<TSaveRecord> r = currentCastle();
+    if (!r)
+        return;
+    // A natives' castle offers no garrison editing; its training is still shown.
+    showGarrisonControls(!castle::isNativesCastle(*r));
+    for (int area = 0; area < AreaCount; ++area) {
+        Labelcastleunit[area]->setText(castle::unitName(*r, area));
+        const int training = castle::shownTraining(*r, area);
+        ScrollBartraining[area]->setPositionFromCode(training);
+        Gaugetrainingprogress[area]->setProgress(training);
+        CheckBoxready[area]->setChecked(castle::isReady(*r, area));
+    }
+    for (int arms = 0; arms < ArmsCount; ++arms)
+        armsGauges[arms]->setProgress(castle::stock(*r, arms));
+}
+
+void TCastlePage::ComboBoxcastleunitChange(int kind) {
+    std::optional<TSaveRecord> r = currentCastle();
+    if (!r || kind < 0 || kind >= castle::UnitKindCount)
+        return;
+    if (const std::optional<int> area = checkedArea())
+        castle::setUnitKind(*r, *area, quint8(kind));
+    ShowCastle(); // also when no area was checked
+}
+
+void TCastlePage::ScrollBartrainingChange(int area, int position) {
+    std::optional<TSaveRecord> r = currentCastle();
+    if (!r)
+        return;
+    Gaugetrainingprogress[area]->setProgress(position);
+    castle::setTraining(*r, area, position);
+}
+
+void TCastlePage::CheckBoxreadyClick(int area, bool checked) {
+    std::optional<TSaveRecord> r = currentCastle();
+    if (r)
+        castle::setReady(*r, area, checked);
+}
+
+void TCastlePage::ButtoncastlemaxClick(int arms) {
+    std::optional<TSaveRecord> r = currentCastle();
+    if (!r)
+        return; // no castle chosen since the load: nothing to set
+    castle::setFullStock(*r, arms);
+    ShowCastle();
+}

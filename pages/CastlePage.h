@@ -1,0 +1,69 @@
+#pragma once
+
+#include "save/Castle.h"
+#include "toolkit/EditorPage.h"
+#include "toolkit/Widgets.h"
+
+#include <optional>
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+// The "Castle" page: the garrison of the chosen castle in eight areas (unit kind, training,
+// ready flag) and its stocks of swords, muskets and cannons. Every change is written into the
+// save image at once.
+class TCastlePage : public TEditorPage {
+    Q_OBJECT
+public:
+    using TEditorPage::TEditorPage;
+
+    // The user chose entry `entry` of the castle picker: it becomes the current castle.
+    void ComboBoxcastleChange(int entry);
+    // Fills the page from the current castle; writes nothing.
+    void ShowCastle();
+    // The user chose unit kind `kind` in the unit picker: it goes into the checked area.
+    void ComboBoxcastleunitChange(int kind);
+    // ScrollBartraining1Change … ScrollBartraining8Change in one: the user moved the training
+    // scroll bar of area `area` (0 for area 1) to `position`.
+    void ScrollBartrainingChange(int area, int position);
+    // CheckBoxready1Click … CheckBoxready8Click in one: the user clicked area `area`'s box.
+    void CheckBoxreadyClick(int area, bool checked);
+    // ButtoncastleswordmaxClick, ButtoncastlemusketmaxClick and ButtoncastlecannonmaxClick in
+    // one: `arms` is the row of castle::ArmsStocks.
+    void ButtoncastlemaxClick(int arms);
+
+    static constexpr int AreaCount = castle::AreaCount;
+    static constexpr int ArmsCount = castle::ArmsCount;
+
+    QGroupBox* GroupBox5 = nullptr;
+    QLabel* Label41 = nullptr;
+    QLabel* Label42 = nullptr;
+    QLabel* Label43 = nullptr;
+    std::array<TRadioButton*, AreaCount> Buttoncastleunit{};
+    std::array<QLabel*, AreaCount> Labelcastleunit{};
+    std::array<TGauge*, AreaCount> Gaugetrainingprogress{};
+    std::array<TScrollBar*, AreaCount> ScrollBartraining{};
+    std::array<TCheckBox*, AreaCount> CheckBoxready{};
+    TPicker* ComboBoxcastleunit = nullptr;
+    TPicker* ComboBoxcastle = nullptr;
+    std::array<QGroupBox*, ArmsCount> armsBoxes{};       // GroupBox6, GroupBox7, GroupBox8
+    std::array<TGauge*, ArmsCount> armsGauges{};         // Gaugecastlesword, …musket, …cannon
+    std::array<QPushButton*, ArmsCount> armsMaxButtons{}; // Buttoncastleswordmax, …
+
+protected:
+    void build() override;
+    // The castle picker offers the castles of the save; no castle is chosen yet.
+    void showScan() override;
+    // After a load: no castle is current and nothing of the castle shown before stays on the
+    // page; the checked area radio button stays checked.
+    void resetControls() override;
+
+private:
+    void buildArea(int area);
+    void buildArms(int arms);
+    void showGarrisonControls(bool shown);
+    std::optional<TSaveRecord> currentCastle();
+    std::optional<int> checkedArea() const;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "save/Goods.h"
+#include "save/SaveRecord.h"
+#include "toolkit/EditorPage.h"
+#include "toolkit/Widgets.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <array>
+#include <optional>
+
+// The "Kontor" page: the stock of one town's trading office, one edit box per good. Enter in
+// any box stores all 23 amounts; the two buttons set all of them to 255 or to 0 and store them.
+class TKontorPage : public TEditorPage {
+    Q_OBJECT
+public:
+    using TEditorPage::TEditorPage;
+
+    // Handlers of the user's actions.
+    void ComboBoxkontorChange(int entry);
+    // The key-press handler of each goods box (labeleisenerzKeyPress, labelgoldKeyPress, ...,
+    // labelziegelKeyPress): one routine, bound to every box from the goods table; `slot` is
+    // the box's good. The boxes report only Enter; other keys are typed as usual.
+    void labelKeyPress(int slot);
+    void buttonkontormaxClick();
+    void ButtonkontorminClick();
+
+    // Fills the 23 boxes from the current kontor record; writes nothing.
+    void ShowKontor();
+
+    std::array<QLabel*, goods::Count> captions{}; // Label23, Label24, ... in slot order
+    std::array<TEdit*, goods::Count> boxes{};     // labeleisenerz, labelgold, ... in slot order
+    QPushButton* buttonkontormax = nullptr;
+    QPushButton* Buttonkontormin = nullptr;
+    QLabel* Label1 = nullptr;
+    TPicker* ComboBoxkontor = nullptr;
+
+protected:
+    void build() override;
+    // The kontor picker offers the towns of the save; no kontor is chosen yet.
+    void showScan() override;
+    void resetControls() override;
+
+private:
+    std::optional<TSaveRecord> currentKontor();
+    void setAllBoxes(const QString& text);
+    // Stores the texts of all 23 boxes (kontor::WriteKontor); a text that is no number is
+    // reported, with the goods before it in commit order stored.
+    void storeGoods();
+};

@@ -1,0 +1,96 @@
+#include "pages/LevelsPage.h"
+
+#include "toolkit/ErrorReport.h"
+#include "toolkit/Layout.h"
+#include "toolkit/OpenDialog.h"
+#include "settings/SettingsText.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using layout::place;
+
+namespace {
+
+// The instructions down the left side, top to bottom.
+struct Instruction {
+    const char* name;
+    const char* text;
+    layout::Place place;
+    bool red;
+};
+
+constexpr Instruction Instructions[] = {
+    {"Label26", "For enable all levels", {20, 20}, false},
+    {"Label27", "press button and select", {20, 49}, false},
+    {"Label28", "GAME.DAT", {59, 79}, false},
+    {"Label29", "Change 2 .value after ", {20, 158}, false},
+    {"Label30", "Volume to ", {20, 187}, false},
+    {"Label32", "-579", {118, 187}, true},
+    {"Label31", "save now GAME.DAT", {20, 226}, false},
+    {"Label33", "load HAVENTIDE again", {28, 306}, false},
+};
+
+constexpr int InstructionFont = 17;
+constexpr layout::Place LoadPlace{39, 108, 130, 31}, SavePlace{39, 266, 130, 31};
+constexpr layout::Place MemoPlace{236, 30, 297, 286};
+
+} // namespace
+
+TLevelsPage::TLevelsPage(TOpenDialog& dialog, QWidget* parent) : TLazyPage(parent), OpenDialog2(dialog) {}
+
+void TLevelsPage::build() {
+    const QFont instructionFont = layout::font(InstructionFont, true, "System");
+    for (const Instruction& i : Instructions) {
+        QLabel* l = layout::caption(this, i.name, i.text, i.place, &instructionFont);
+        if (i.red)
+            layout::setColor(l, QPalette::WindowText, Qt::red);
+    }
+    Buttonmissions = place(new QPushButton("Load Game.Dat"), this, "Buttonmissions", LoadPlace);
+    Buttonsavegamedat = place(new QPushButton("Save Game.Dat"), this, "Buttonsavegamedat", SavePlace);
+    Memo1 = place(new QPlainTextEdit, this, "Memo1", MemoPlace);
+    // Long lines wrap on screen only. They wrap between words: breaking inside a word as well
+    // takes time that grows with the square of the word's length, and a word wider than the
+    // memo is reached with the horizontal scroll bar.
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setWordWrapMode(QTextOption::WordWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    connect(Buttonmissions, &QPushButton::clicked, this, &TLevelsPage::ButtonmissionsClick);
+    connect(Buttonsavegamedat, &QPushButton::clicked, this, &TLevelsPage::ButtonsavegamedatClick);
+}
+
+void TLevelsPage::ButtonmissionsClick() {
+    errorreport::handled(this, [&] {
+        if (!OpenDialog2.Execute())
+            return;
+        nameConfirmed_ = true;
+        const QString name = OpenDialog2.FileName();
+        if (name.isEmpty())
+            return;
+        Memo1->clear();
+        try {
+            Memo1->setPlainText(settingstext::read(name));
+        } catch (const EditorError&) {
+            // A file that is there but could not be taken in (too large, unreadable) is no
+            // target: the next Save would replace it with the empty memo. A name that names
+            // no file stays the target, so that Save creates it.
+            if (QFileInfo::exists(name))
+                nameConfirmed_ = false;
+            throw;
+        }
+    });
+}
+
+void TLevelsPage::ButtonsavegamedatClick() {
+    errorreport::handled(this, [&] {
+        const QString name = OpenDialog2.FileName();
+        if (!nameConfirmed_ || name.isEmpty())
+            return;
+        // The raw text: toPlainText() would turn no-break spaces (byte 0xA0) into blanks.
+        settingstext::write(name, Memo1->document()->toRawText());
+    });
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "toolkit/LazyPage.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class TOpenDialog;
+
+// The "Levels" page: the game's settings file GAME.DAT edited by hand as text. The labels tell
+// the one change it is for: the second value after "Volume" set to -579 enables all levels.
+class TLevelsPage : public TLazyPage {
+    Q_OBJECT
+public:
+    TLevelsPage(TOpenDialog& dialog, QWidget* parent = nullptr);
+
+    // Load Game.Dat: asks for the file and shows its text in the memo.
+    void ButtonmissionsClick();
+    // Save Game.Dat: writes the memo to the file last confirmed in the dialog, without asking.
+    void ButtonsavegamedatClick();
+
+    QPushButton* Buttonmissions = nullptr;
+    QPushButton* Buttonsavegamedat = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+
+protected:
+    void build() override;
+
+private:
+    TOpenDialog& OpenDialog2;
+    // Until the user has confirmed a name, the dialog's name is only its default "game.dat":
+    // a stray Save must not replace that file in the working folder with whatever is typed.
+    bool nameConfirmed_ = false;
+};

@@ -1,0 +1,88 @@
+#include "pages/MoneyPage.h"
+
+#include "save/Player.h"
+#include "save/Records.h"
+#include "toolkit/ErrorReport.h"
+#include "toolkit/Layout.h"
+#include "toolkit/Widgets.h"
+
+#include <QLabel>
+
+using layout::place;
+
+namespace {
+
+// One row per player, top to bottom.
+struct MoneyRow {
+    const char* caption;
+    const char* captionText;
+    const char* moneyLabel;
+    const char* nameLabel;
+    const char* scrollBar;
+    int top;
+};
+
+constexpr MoneyRow MoneyRows[] = {
+    {"Label25", "Player 1 :", "Labelmoneyp1", "Labelnamep1", "ScrollBarmoney1", 48},
+    {"Label36", "Player 2 :", "Labelmoneyp2", "labelnamep2", "ScrollBarmoney2", 80},
+    {"Label37", "Player 3 :", "Labelmoneyp3", "Labelnamep3", "ScrollBarmoney3", 112},
+    {"Label38", "Player 4 :", "Labelmoneyp4", "Labelnamep4", "ScrollBarmoney4", 144},
+};
+static_assert(std::size(MoneyRows) == TMoneyPage::Players);
+
+// The columns of the rows. The white value labels stand 2 pixels below the row's top.
+constexpr int CaptionLeft = 32, CaptionFont = 17;
+constexpr int ValueDrop = 2, ValueHeight = 21;
+constexpr int MoneyLeft = 124, MoneyWidth = 77;
+constexpr int NameLeft = 212, NameWidth = 141;
+constexpr int BarLeft = 368, BarWidth = 177, BarHeight = 25;
+
+} // namespace
+
+void TMoneyPage::build() {
+    const QFont captionFont = layout::font(CaptionFont);
+    for (int k = 0; k < Players; ++k) {
+        const MoneyRow& row = MoneyRows[k];
+        const layout::Place captionPlace{CaptionLeft, row.top};
+        captions[k] = layout::caption(this, row.caption, row.captionText, captionPlace, &captionFont);
+        const int valueTop = row.top + ValueDrop;
+        Labelmoneyp[k] = layout::label(this, row.moneyLabel, "", {MoneyLeft, valueTop, MoneyWidth, ValueHeight}, true);
+        Labelnamep[k] = layout::label(this, row.nameLabel, "", {NameLeft, valueTop, NameWidth, ValueHeight}, true);
+        ScrollBarmoney[k] = place(new TScrollBar(player::HighestMoneyPosition, 1), this, row.scrollBar,
+                                  {BarLeft, row.top, BarWidth, BarHeight});
+        ScrollBarmoney[k]->hide();
+        connect(ScrollBarmoney[k], &TScrollBar::userMoved, this,
+                [this, k](int position) { ScrollBarmoneyChange(k, position); });
+    }
+}
+
+void TMoneyPage::showScan() {
+    ShowPlayers();
+    for (TScrollBar* bar : ScrollBarmoney)
+        bar->show();
+}
+
+void TMoneyPage::ShowPlayers() {
+    for (int k = 0; k < Players; ++k) {
+        const std::optional<TSaveRecord> r = playerRecord(image_, index_, k);
+        const qint32 money = r ? player::money(*r) : 0;
+        Labelmoneyp[k]->setText(r ? QString::number(money) : QString());
+        Labelnamep[k]->setText(r ? player::name(*r) : QString());
+        ScrollBarmoney[k]->setPositionFromCode(player::moneyPosition(money)); // clamped
+        ScrollBarmoney[k]->setEnabled(r.has_value());
+    }
+}
+
+void TMoneyPage::ScrollBarmoneyChange(int k, int position) {
+    player::Records players;
+    for (int i = 0; i < Players; ++i)
+        players[i] = playerRecord(image_, index_, i);
+    if (!players[k])
+        return;
+    Labelmoneyp[k]->setText(player::moneyText(position));
+    // A scroll bar stores all four players' money from their labels.
+    player::MoneyTexts texts;
+    for (int i = 0; i < Players; ++i)
+        texts[i] = Labelmoneyp[i]->text();
+    errorreport::handled(this, [&] { player::WriteMoney(players, texts); });
+}

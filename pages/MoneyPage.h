@@ -1,0 +1,34 @@
+#pragma once
+
+#include "save/Player.h"
+#include "toolkit/EditorPage.h"
+
+#include <array>
+
+class QLabel;
+class TScrollBar;
+
+// The "Money" page: each player's money and name in a row of its own, the money set in
+// thousands with a scroll bar.
+class TMoneyPage : public TEditorPage {
+    Q_OBJECT
+public:
+    using TEditorPage::TEditorPage;
+
+    // Shows the four players of the loaded file; writes nothing. A file without all four
+    // player records shows empty rows whose scroll bars do nothing.
+    void ShowPlayers();
+    // ScrollBarmoney1Change … ScrollBarmoney4Change in one: player k's bar (0 to 3) moved.
+    void ScrollBarmoneyChange(int k, int position);
+
+    static constexpr int Players = player::Count;
+    std::array<QLabel*, Players> captions{};   // Label25, Label36, Label37, Label38
+    std::array<QLabel*, Players> Labelmoneyp{}; // the page's working copy of the money
+    std::array<QLabel*, Players> Labelnamep{};
+    std::array<TScrollBar*, Players> ScrollBarmoney{};
+
+protected:
+    void build() override;
+    // The players of the save; the money scroll bars become visible and stay so.
+    void showScan() override;
+};

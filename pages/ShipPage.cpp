@@ -1,0 +1,172 @@
+#include "pages/ShipPage.h"
+
+#include "save/Cargo.h"
+#include "save/Records.h"
+#include "toolkit/ErrorReport.h"
+#include "toolkit/Layout.h"
+
+using layout::place;
+
+namespace {
+
+// The radio buttons of the owner and class boxes, in the rows of ship::Owners and
+// ship::Classes; each button's caption is its row's name.
+constexpr const char* OwnerButtons[] = {"owner_you", "owner_p1",     "owner_p2",
+                                        "owner_p3",  "owner_trader", "owner_pirat"};
+constexpr const char* ClassButtons[] = {"class_littletrader",  "class_bigtrader",
+                                        "class_littlewarship", "class_bigwarship",
+                                        "class_freetrader",    "class_piratship"};
+static_assert(std::size(OwnerButtons) == ship::Owners.size());
+static_assert(std::size(ClassButtons) == ship::Classes.size());
+
+const QString Prompt = QStringLiteral("              Ship");
+const QString CargoPrompt = QStringLiteral("               Cargo");
+
+// The cargo places stand one to a row in GroupBox1: button on the left, label beside it.
+constexpr int CargoRowTop[ship::CargoPlaces] = {16, 41, 64, 89, 112, 137, 160, 185};
+constexpr int CargoButtonLeft = 16, CargoButtonWidth = 113;
+constexpr int CargoLabelLeft = 137, CargoLabelWidth = 208;
+constexpr int RowHeight = 17;
+
+// The owner and class buttons stand one under another in their boxes.
+constexpr int ChoiceLeft = 8, ChoiceFirstTop = 24, ChoiceStep = 16;
+
+QGroupBox* groupBox(QWidget* parent, const char* name, const QString& title, layout::Place p) {
+    return place(new QGroupBox(title), parent, name, p);
+}
+
+// Radio buttons of one box from the rows of their table, at least as wide as the box allows
+// and never narrower than their caption.
+template <typename Rows, typename Buttons, typename Handler>
+void addChoices(QGroupBox* box, const Rows& rows, const char* const* names, Buttons& buttons,
+                Handler handler) {
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const layout::Place p{ChoiceLeft, ChoiceFirstTop + ChoiceStep * i, box->width() - 2 * ChoiceLeft, RowHeight};
+        buttons[i] = place(new TRadioButton(rows[i].name), box, names[i], p);
+        layout::fitCaption(buttons[i], p);
+        QObject::connect(buttons[i], &TRadioButton::userChecked, box, [handler, i] { handler(i); });
+    }
+}
+
+} // namespace
+
+void TShipPage::build() {
+    GroupBox1 = groupBox(this, "GroupBox1", QString(), {17, 8, 376, 241});
+    for (int k = 0; k < ship::CargoPlaces; ++k) {
+        const QByteArray n = QByteArray::number(k + 1);
+        const int top = CargoRowTop[k];
+        const layout::Place buttonPlace{CargoButtonLeft, top, CargoButtonWidth, RowHeight};
+        RadioButton[k] = place(new TRadioButton("Cargo-Place " + n), GroupBox1, ("RadioButton" + n).constData(), buttonPlace);
+        layout::fitCaption(RadioButton[k], buttonPlace);
+        cargopos[k] = layout::label(GroupBox1, ("cargopos" + n).constData(), QString(),
+                                    {CargoLabelLeft, top, CargoLabelWidth, RowHeight}, true);
+    }
+    cbCargo = place(new TPicker, GroupBox1, "cbCargo", {136, 208, 145, 24});
+    // Only a whole name typed letter for letter chooses a cargo: no completion of typed text.
+    cbCargo->setCompleter(nullptr);
+    cbCargo->fill(cargo::names(), CargoPrompt);
+    connect(cbCargo, &TPicker::userChose, this, &TShipPage::cbCargoChange);
+
+    ComboBox2 = place(new TPicker, this, "ComboBox2", {17, 265, 144, 24});
+    ComboBox2->setPrompt(Prompt);
+    connect(ComboBox2, &TPicker::userChose, this, &TShipPage::ComboBox2Change);
+
+    GroupBox2 = groupBox(this, "GroupBox2", "Cannon", {174, 256, 115, 73});
+    cannon = layout::label(GroupBox2, "cannon", QString(), {16, 16, 81, 16}, true);
+    cannon->setAlignment(Qt::AlignCenter);
+    buttoncannonmax = place(new QPushButton("-> MAX <-"), GroupBox2, "buttoncannonmax", {16, 40, 81, 25});
+    connect(buttoncannonmax, &QPushButton::clicked, this, &TShipPage::buttoncannonmaxClick);
+
+    GroupBox3 = groupBox(this, "GroupBox3", "Energy", {296, 256, 97, 73});
+    Gaugeshipenergy = place(new TGauge(ship::FullEnergy), GroupBox3, "Gaugeshipenergy", {8, 16, 81, 17});
+    Buttonenergymax = place(new QPushButton("-> MAX <-"), GroupBox3, "Buttonenergymax", {8, 40, 81, 25});
+    connect(Buttonenergymax, &QPushButton::clicked, this, &TShipPage::ButtonenergymaxClick);
+
+    ownerbox = groupBox(this, "ownerbox", "Ship-Owner", {416, 8, 129, 153});
+    addChoices(ownerbox, ship::Owners, OwnerButtons, ownerButtons, [this](int row) { owner_Click(row); });
+    classbox = groupBox(this, "classbox", "Ship-Class", {416, 168, 137, 161});
+    addChoices(classbox, ship::Classes, ClassButtons, classButtons, [this](int row) { class_Click(row); });
+
+    for (QWidget* w : editingControls())
+        w->hide();
+}
+
+std::array<QWidget*, 5> TShipPage::editingControls() const {
+    return {cbCargo, buttoncannonmax, Buttonenergymax, ownerbox, classbox};
+}
+
+void TShipPage::showScan() {
+    ComboBox2->fill(index_.labels(Picker::Ship), "SELECT");
+}
+
+void TShipPage::resetControls() {
+    // The checks of the radio buttons and the cargo picker's text stay: they store nothing.
+    for (QLabel* l : cargopos)
+        l->clear();
+    cannon->clear();
+    Gaugeshipenergy->setProgress(0);
+    for (QWidget* w : editingControls())
+        w->hide();
+}
+
+std::optional<TSaveRecord> TShipPage::currentShip() {
+    return currentRecord(image_, index_, Picker::Ship);
+}
+
+void TShipPage::ComboBox2Change(int entry) {
+    if (entry < 0 || !index_.choose(Picker::Ship, entry))
+        return;
+    for (QWidget* w : editingControls())
+        w->show();
+    ShowShip();
+}
+
+void TShipPage::ShowShip() {
+    const std::optional<TSaveRecord> s = currentShip();
+    if (!s)
+        return;
+    for (int k = 0; k < ship::CargoPlaces; ++k)
+        cargopos[k]->setText(ship::cargoName(*s, k + 1));
+    cannon->setText(QString::number(ship::cannons(*s)));
+    // A code outside the table checks no button, so no check of the ship shown before stays.
+    checkOneOrNone(ownerButtons, ship::ownerRow(*s));
+    checkOneOrNone(classButtons, ship::classRow(*s));
+    Gaugeshipenergy->setProgress(ship::energy(*s));
+}
+
+void TShipPage::storeShip() {
+    ship::CargoTexts texts;
+    for (int k = 0; k < ship::CargoPlaces; ++k)
+        texts[k] = cargopos[k]->text();
+    errorreport::handled(this, [&] { ship::WriteShip(currentShip(), cannon->text(), texts); });
+}
+
+void TShipPage::cbCargoChange(int entry) {
+    if (entry < 0)
+        return;
+    for (int k = 0; k < ship::CargoPlaces; ++k)
+        if (RadioButton[k]->isChecked())
+            cargopos[k]->setText(cbCargo->itemText(entry)); // the chosen entry's name
+    storeShip();
+}
+
+void TShipPage::buttoncannonmaxClick() {
+    cannon->setText(QString::number(ship::MostCannons));
+    storeShip();
+}
+
+void TShipPage::ButtonenergymaxClick() {
+    if (std::optional<TSaveRecord> s = currentShip())
+        ship::setFullEnergy(*s);
+    ShowShip();
+}
+
+void TShipPage::owner_Click(int row) {
+    if (std::optional<TSaveRecord> s = currentShip())
+        ship::setOwner(*s, row);
+}
+
+void TShipPage::class_Click(int row) {
+    if (std::optional<TSaveRecord> s = currentShip())
+        ship::setClass(*s, row);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "toolkit/EditorPage.h"
+#include "toolkit/Widgets.h"
+#include "save/Ship.h"
+#include "save/SaveRecord.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <array>
+#include <optional>
+
+// The "Ship" page: one ship at a time, its eight cargo places, cannons, energy, owner and
+// class. Every change goes into the ship's record at once.
+class TShipPage : public TEditorPage {
+    Q_OBJECT
+public:
+    using TEditorPage::TEditorPage;
+
+    // Handlers of the user's actions.
+    void ComboBox2Change(int entry);
+    void cbCargoChange(int entry);
+    void buttoncannonmaxClick();
+    void ButtonenergymaxClick();
+    // The click handlers of the owner buttons (owner_youClick, owner_p1Click, ...,
+    // owner_piratClick) and of the class buttons (class_littletraderClick, ...,
+    // class_piratshipClick): one routine each, bound to every button from its table; `row`
+    // is the button's row. They run when the user checks a button that was not checked.
+    void owner_Click(int row);
+    void class_Click(int row);
+
+    // Sets the page from the current ship record; writes nothing.
+    void ShowShip();
+
+    QGroupBox* GroupBox1 = nullptr;
+    std::array<TRadioButton*, ship::CargoPlaces> RadioButton{}; // RadioButton1 ... 8
+    std::array<QLabel*, ship::CargoPlaces> cargopos{};          // cargopos1 ... 8
+    TPicker* cbCargo = nullptr;
+    TPicker* ComboBox2 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLabel* cannon = nullptr;
+    QPushButton* buttoncannonmax = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    TGauge* Gaugeshipenergy = nullptr;
+    QPushButton* Buttonenergymax = nullptr;
+    QGroupBox* ownerbox = nullptr;
+    std::array<TRadioButton*, ship::Owners.size()> ownerButtons{};
+    QGroupBox* classbox = nullptr;
+    std::array<TRadioButton*, ship::Classes.size()> classButtons{};
+
+protected:
+    void build() override;
+    // The ship picker offers the ships of the save; no ship is chosen yet.
+    void showScan() override;
+    void resetControls() override;
+
+private:
+    std::optional<TSaveRecord> currentShip();
+    // Stores the cannon count and all eight cargo places from the page's labels
+    // (ship::WriteShip); a cannon text that is no number is reported and stores nothing.
+    void storeShip();
+    // The controls that change a ship: shown from the choice of a ship until the next load.
+    std::array<QWidget*, 5> editingControls() const;
+};

@@ -1,0 +1,124 @@
+#include "pages/ShipyardPage.h"
+
+#include "save/Records.h"
+#include "toolkit/Layout.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+using layout::place;
+
+namespace {
+
+const QString Prompt = QStringLiteral("Shipyard");
+const QString MaxCaption = QStringLiteral("-> MAX <-");
+
+// The ship type radio buttons, in the rows of yard::ShipTypes; each caption is its row's name.
+constexpr const char* ShipTypeButtons[] = {"shipyardnone", "shipyardlittletrader",
+                                           "shipyardbigtrader", "shipyardlittlewar",
+                                           "shipyardbigwar"};
+static_assert(std::size(ShipTypeButtons) == yard::ShipTypeCount);
+
+// The ship type radio buttons stand one below the other in their group box.
+constexpr int ShipTypeLeft = 16, ShipTypeFirstTop = 24, ShipTypeRowStep = 24;
+constexpr int ShipTypeWidth = 113, ShipTypeHeight = 17;
+
+constexpr layout::Place ProgressCaptionPlace{304, 24, 154, 25};
+constexpr int ProgressCaptionFont = 20;
+
+} // namespace
+
+void TShipyardPage::build() {
+    shipyardbox = place(new QGroupBox("Ship"), this, "shipyardbox", {40, 24, 161, 153});
+    for (int row = 0; row < yard::ShipTypeCount; ++row) {
+        const yard::ShipType& type = yard::ShipTypes[row];
+        shipTypeButtons[row] = place(new TRadioButton(type.name), shipyardbox, ShipTypeButtons[row],
+                                     {ShipTypeLeft, ShipTypeFirstTop + ShipTypeRowStep * row,
+                                      ShipTypeWidth, ShipTypeHeight});
+        connect(shipTypeButtons[row], &TRadioButton::userChecked, this,
+                [this, row] { shipyardShipTypeClick(row); });
+    }
+
+    ComboBoxshipyard = place(new TPicker, this, "ComboBoxshipyard", {40, 216, 161, 24});
+    ComboBoxshipyard->setPrompt(Prompt);
+    connect(ComboBoxshipyard, &TPicker::userChose, this, &TShipyardPage::ComboBoxshipyardChange);
+
+    const QFont captionFont = layout::font(ProgressCaptionFont);
+    Label39 = layout::caption(this, "Label39", "Building-Progress", ProgressCaptionPlace, &captionFont);
+    yard_progress = place(new TGauge(yard::MostProgress), this, "yard_progress", {240, 64, 289, 25});
+    scrollbaryard = place(new TScrollBar(yard::MostProgress, 1), this, "scrollbaryard", {240, 104, 289, 20});
+    connect(scrollbaryard, &TScrollBar::userMoved, this, &TShipyardPage::scrollbaryardChange);
+
+    GroupBox4 = place(new QGroupBox("Wood"), this, "GroupBox4", {240, 208, 105, 97});
+    Gaugeyardwood = place(new TGauge(yard::FullWood), GroupBox4, "Gaugeyardwood", {16, 24, 73, 17});
+    Buttonwoodmax = place(new QPushButton(MaxCaption), GroupBox4, "Buttonwoodmax", {16, 56, 75, 25});
+    connect(Buttonwoodmax, &QPushButton::clicked, this, &TShipyardPage::ButtonwoodmaxClick);
+
+    showEditingControls(false);
+}
+
+void TShipyardPage::showScan() {
+    if (index_.hasShipyard())
+        ComboBoxshipyard->fill(index_.labels(Picker::Yard), "SELECT");
+    else
+        ComboBoxshipyard->fill({}, "No Shipyard");
+}
+
+void TShipyardPage::resetControls() {
+    showEditingControls(false);
+    scrollbaryard->setPositionFromCode(0);
+    yard_progress->setProgress(0);
+    Gaugeyardwood->setProgress(0);
+}
+
+void TShipyardPage::showEditingControls(bool shown) {
+    for (QWidget* w : {static_cast<QWidget*>(shipyardbox), static_cast<QWidget*>(scrollbaryard),
+                       static_cast<QWidget*>(Buttonwoodmax)})
+        w->setVisible(shown);
+}
+
+std::optional<TSaveRecord> TShipyardPage::currentYard() {
+    return currentRecord(image_, index_, Picker::Yard);
+}
+
+void TShipyardPage::ComboBoxshipyardChange(int entry) {
+    if (!index_.choose(Picker::Yard, entry))
+        return; // no entry chosen, or none to choose: the file has no shipyard
+    ShowYard();
+    showEditingControls(true);
+}
+
+void TShipyardPage::ShowYard() {
+    const std::optional<TSaveRecord> r = currentYard();
+    if (!r)
+        return;
+    // A code without a button checks none, so no check is left from the yard shown before.
+    checkOneOrNone(shipTypeButtons, yard::shipTypeRow(*r));
+    const quint16 progress = yard::progress(*r);
+    scrollbaryard->setPositionFromCode(progress);
+    yard_progress->setProgress(progress);
+    Gaugeyardwood->setProgress(yard::wood(*r));
+}
+
+void TShipyardPage::scrollbaryardChange(int position) {
+    std::optional<TSaveRecord> r = currentYard();
+    if (!r)
+        return;
+    yard_progress->setProgress(position);
+    yard::setProgress(*r, quint16(position));
+}
+
+void TShipyardPage::shipyardShipTypeClick(int row) {
+    std::optional<TSaveRecord> r = currentYard();
+    if (r)
+        yard::setShipType(*r, row);
+}
+
+void TShipyardPage::ButtonwoodmaxClick() {
+    std::optional<TSaveRecord> r = currentYard();
+    if (!r)
+        return;
+    yard::setFullWood(*r);
+    ShowYard();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "save/Yard.h"
+#include "toolkit/EditorPage.h"
+#include "toolkit/Widgets.h"
+
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+// The "Shipyard" page: the kind of ship the chosen yard builds, its building progress and its
+// wood. Every change is written into the save image at once.
+class TShipyardPage : public TEditorPage {
+    Q_OBJECT
+public:
+    using TEditorPage::TEditorPage;
+
+    // The user chose entry `entry` of the yard picker: it becomes the current yard, is shown
+    // and can be edited.
+    void ComboBoxshipyardChange(int entry);
+    // Fills the page from the current yard; writes nothing.
+    void ShowYard();
+    // The user moved the progress scroll bar to `position`.
+    void scrollbaryardChange(int position);
+    // shipyardnoneClick … shipyardbigwarClick in one: the user checked the radio button of
+    // row `row` of yard::ShipTypes.
+    void shipyardShipTypeClick(int row);
+    void ButtonwoodmaxClick();
+
+    QGroupBox* shipyardbox = nullptr;
+    std::array<TRadioButton*, yard::ShipTypeCount> shipTypeButtons{}; // shipyardnone … shipyardbigwar
+    TPicker* ComboBoxshipyard = nullptr;
+    QLabel* Label39 = nullptr;
+    TGauge* yard_progress = nullptr;
+    TScrollBar* scrollbaryard = nullptr;
+    QGroupBox* GroupBox4 = nullptr;
+    TGauge* Gaugeyardwood = nullptr;
+    QPushButton* Buttonwoodmax = nullptr;
+
+protected:
+    void build() override;
+    // The yard picker offers the yards of the save, or says that it has none.
+    void showScan() override;
+    // After a load: no yard is current, the editing controls are hidden and the gauges empty.
+    void resetControls() override;
+
+private:
+    std::optional<TSaveRecord> currentYard();
+    void showEditingControls(bool shown);
+};

@@ -1,0 +1,256 @@
+#include "save/Fields.h"
+
+#include "save/Cargo.h"
+#include "save/Castle.h"
+#include "save/Kontor.h"
+#include "save/Player.h"
+#include "save/Sections.h"
+#include "save/Ship.h"
+#include "save/Yard.h"
+
+#include <QStringList>
+
+namespace fields {
+namespace {
+
+constexpr qint32 WordMost = 0xFFFF;
+
+// The code tables of the coded fields, made from the models' own tables.
+const TCodeTable& ownerCodes() {
+    static const TCodeTable table = [] {
+        QList<TCodeTable::Row> rows;
+        for (const ship::Owner& o : ship::Owners)
+            rows.append({QString::fromUtf8(o.name), o.code, {o.code}});
+        return TCodeTable(rows);
+    }();
+    return table;
+}
+
+const TCodeTable& classCodes() {
+    static const TCodeTable table = [] {
+        QList<TCodeTable::Row> rows;
+        for (const ship::ShipClass& c : ship::Classes)
+            rows.append({QString::fromUtf8(c.name), c.stored, {c.shownFor[0], c.shownFor[1]}});
+        return TCodeTable(rows);
+    }();
+    return table;
+}
+
+const TCodeTable& cargoCodes() {
+    static const TCodeTable table = [] {
+        QList<TCodeTable::Row> rows;
+        for (const cargo::Cargo& c : cargo::Table)
+            rows.append({QString::fromUtf8(c.name), c.code, {c.code}});
+        return TCodeTable(rows);
+    }();
+    return table;
+}
+
+const TCodeTable& shipTypeCodes() {
+    static const TCodeTable table = [] {
+        QList<TCodeTable::Row> rows;
+        for (const yard::ShipType& t : yard::ShipTypes)
+            rows.append({QString::fromUtf8(t.name), t.code, {t.code}});
+        return TCodeTable(rows);
+    }();
+    return table;
+}
+
+const TCodeTable& unitCodes() {
+    static const TCodeTable table = [] {
+        QList<TCodeTable::Row> rows;
+        for (int kind = 0; kind < castle::UnitKindCount; ++kind)
+            rows.append({QString::fromUtf8(castle::UnitKinds[kind]), kind, {kind}});
+        return TCodeTable(rows, QString::fromUtf8(castle::NativesName));
+    }();
+    return table;
+}
+
+Field number(QString key, qint32 offset, qint32 width, qint32 highest,
+             std::function<qint32(const TSaveRecord&)> shown,
+             std::function<void(TSaveRecord&, qint32)> store) {
+    Field f{std::move(key), offset, width, Kind::Number};
+    f.highest = highest;
+    f.shown = std::move(shown);
+    f.store = std::move(store);
+    return f;
+}
+
+Field code(QString key, qint32 offset, qint32 width, const TCodeTable& codes,
+           std::function<qint32(const TSaveRecord&)> shown,
+           std::function<void(TSaveRecord&, qint32)> store) {
+    Field f{std::move(key), offset, width, Kind::Code};
+    f.codes = &codes;
+    f.shown = std::move(shown);
+    f.store = std::move(store);
+    return f;
+}
+
+Field flag(QString key, qint32 offset, qint32 width, std::function<bool(const TSaveRecord&)> shown,
+           std::function<void(TSaveRecord&, bool)> store) {
+    Field f{std::move(key), offset, width, Kind::Flag};
+    f.highest = 1;
+    f.shown = [shown](const TSaveRecord& r) { return shown(r) ? 1 : 0; };
+    f.store = [store](TSaveRecord& r, qint32 v) { store(r, v != 0); };
+    return f;
+}
+
+QList<Field> kontorFields() {
+    QList<Field> list;
+    for (const goods::Good& g : goods::Table) {
+        const qint32 at = goods::stockWordField(g.slot);
+        Field f = number(
+            QString::fromUtf8(g.name), at, 2, kontor::HighestAmount,
+            [slot = g.slot](const TSaveRecord& r) { return kontor::amount(r, slot); },
+            [at](TSaveRecord& r, qint32 v) { kontor::WriteGoodsSlot(r, at, QString::number(v)); });
+        f.lowest = kontor::LowestAmount;
+        f.clamped = true;
+        f.maxButton = kontor::HighestAmount;
+        f.minButton = kontor::LowestAmount;
+        list.append(f);
+    }
+    return list;
+}
+
+QList<Field> shipFields() {
+    QList<Field> list;
+    Field cannons = number("cannons", ship::CannonField, 1, ship::MostCannons, ship::cannons,
+                           ship::setCannons);
+    cannons.maxButton = ship::MostCannons;
+    list.append(cannons);
+    Field energy = number(
+        "energy", ship::EnergyField, 2, WordMost, ship::energy,
+        [](TSaveRecord& r, qint32 v) { ship::setEnergy(r, quint16(v)); });
+    energy.maxButton = ship::FullEnergy;
+    list.append(energy);
+    list.append(code(
+        "owner", ship::OwnerField, 1, ownerCodes(),
+        [](const TSaveRecord& r) { return qint32(r.byte(ship::OwnerField)); }, ship::setOwner));
+    list.append(code(
+        "class", ship::ClassField, 1, classCodes(),
+        [](const TSaveRecord& r) { return qint32(r.byte(ship::ClassField)); }, ship::setClass));
+    for (int place = 1; place <= ship::CargoPlaces; ++place) {
+        const qint32 at = ship::cargoSlotField(place);
+        list.append(code(
+            QStringLiteral("cargo%1").arg(place), at, ship::AmountField + 2, cargoCodes(),
+            [place](const TSaveRecord& r) { return qint32(ship::storedCargo(r, place)); },
+            [at](TSaveRecord& r, qint32 row) {
+                ship::WriteCargoSlot(r, at, cargo::Table[row].code);
+            }));
+    }
+    return list;
+}
+
+QList<Field> yardFields() {
+    QList<Field> list;
+    list.append(code(
+        "type", yard::ShipTypeField, 1, shipTypeCodes(),
+        [](const TSaveRecord& r) { return qint32(yard::shipType(r)); }, yard::setShipType));
+    list.append(number("progress", yard::ProgressField, 2, yard::MostProgress, yard::progress,
+                       [](TSaveRecord& r, qint32 v) { yard::setProgress(r, quint16(v)); }));
+    Field wood = number("wood", yard::WoodField, 2, yard::FullWood, yard::wood,
+                        [](TSaveRecord& r, qint32 v) { yard::setWood(r, quint16(v)); });
+    wood.maxButton = yard::FullWood;
+    list.append(wood);
+    return list;
+}
+
+QList<Field> castleFields() {
+    QList<Field> list;
+    for (int area = 0; area < castle::AreaCount; ++area) {
+        const castle::Area& a = castle::Areas[area];
+        const QString prefix = QStringLiteral("area%1.").arg(area + 1);
+        list.append(code(
+            prefix + "unit", a.unitKindField, 1, unitCodes(),
+            [area](const TSaveRecord& r) { return qint32(castle::unitKind(r, area)); },
+            [area](TSaveRecord& r, qint32 row) { castle::setUnitKind(r, area, quint8(row)); }));
+        list.append(number(
+            prefix + "training", a.trainingField, 2, castle::MostTraining,
+            [area](const TSaveRecord& r) { return castle::shownTraining(r, area); },
+            [area](TSaveRecord& r, qint32 v) { castle::setTraining(r, area, v); }));
+        list.append(flag(
+            prefix + "ready", a.readyField, 1,
+            [area](const TSaveRecord& r) { return castle::isReady(r, area); },
+            [area](TSaveRecord& r, bool v) { castle::setReady(r, area, v); }));
+    }
+    for (int arms = 0; arms < castle::ArmsCount; ++arms) {
+        Field f = number(
+            castle::ArmsStocks[arms].key, castle::ArmsStocks[arms].field, 2, castle::FullStock,
+            [arms](const TSaveRecord& r) { return qint32(castle::stock(r, arms)); },
+            [arms](TSaveRecord& r, qint32 v) { castle::setStock(r, arms, quint16(v)); });
+        f.maxButton = castle::FullStock;
+        list.append(f);
+    }
+    return list;
+}
+
+QList<Field> playerFields() {
+    return {number("money", player::MoneyField, 4,
+                   player::HighestMoneyPosition * player::MoneyStep, player::money,
+                   player::setMoney),
+            flag("allBuildings", player::PermissionField, player::PermissionWritten,
+                 player::mayBuildAll, player::setMayBuildAll)};
+}
+
+} // namespace
+
+QString kindName(RecordKind kind) {
+    switch (kind) {
+    case RecordKind::Kontor:
+        return "kontor";
+    case RecordKind::Ship:
+        return "ship";
+    case RecordKind::Yard:
+        return "yard";
+    case RecordKind::Castle:
+        return "castle";
+    case RecordKind::Player:
+        return "player";
+    }
+    return {};
+}
+
+std::optional<RecordKind> kindNamed(QStringView name) {
+    for (RecordKind kind : RecordKinds)
+        if (kindName(kind) == name)
+            return kind;
+    return std::nullopt;
+}
+
+qint32 recordSize(RecordKind kind) {
+    switch (kind) {
+    case RecordKind::Kontor:
+        return sections::Kontor.recordSize;
+    case RecordKind::Ship:
+        return sections::Ship.recordSize;
+    case RecordKind::Yard:
+        return sections::Yard.recordSize;
+    case RecordKind::Castle:
+        return sections::Castle.recordSize;
+    case RecordKind::Player:
+        return sections::Player.recordSize;
+    }
+    return 0;
+}
+
+const QList<Field>& catalogue(RecordKind kind) {
+    static const QList<Field> lists[] = {kontorFields(), shipFields(), yardFields(),
+                                         castleFields(), playerFields()};
+    return lists[int(kind)];
+}
+
+const Field* findField(RecordKind kind, QStringView key) {
+    for (const Field& f : catalogue(kind))
+        if (f.key == key)
+            return &f;
+    return nullptr;
+}
+
+QStringList keys(RecordKind kind) {
+    QStringList list;
+    for (const Field& f : catalogue(kind))
+        list.append(f.key);
+    return list;
+}
+
+} // namespace fields

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "save/CodeTable.h"
+#include "save/SaveRecord.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <functional>
+#include <optional>
+
+// The field catalogue: every field of each record kind that the editor reads or writes, under
+// a stable key, with the bytes it occupies, how the page shows it and how a value is stored
+// through the model's write operations. The command line's dump, set and diff and the fuzzer's
+// check that each store writes only its own bytes are built on it.
+namespace fields {
+
+enum class RecordKind { Kontor, Ship, Yard, Castle, Player };
+inline constexpr RecordKind RecordKinds[] = {RecordKind::Kontor, RecordKind::Ship,
+                                             RecordKind::Yard, RecordKind::Castle,
+                                             RecordKind::Player};
+QString kindName(RecordKind kind); // "kontor", "ship", "yard", "castle", "player"
+std::optional<RecordKind> kindNamed(QStringView name);
+qint32 recordSize(RecordKind kind);
+
+enum class Kind {
+    Number, // a value in [lowest, highest]
+    Code,   // a code of `codes`; a store takes the row of the chosen name
+    Flag,   // shown and stored as 0 or 1
+};
+
+struct Field {
+    QString key;
+    qint32 offset; // within the record
+    qint32 width;  // the bytes a store of the field may change
+    Kind kind;
+    // Number: the values the page can store, as it shows them. With `clamped` the store takes
+    // any number and brings it into this range as the page does (the kontor's goods).
+    qint32 lowest = 0, highest = 0;
+    bool clamped = false;
+    // The value that the page's "-> MAX <-" or "All MIN" button stores, if it has one.
+    std::optional<qint32> maxButton, minButton;
+    const TCodeTable* codes = nullptr;
+    // The value as the page shows it: the number, the stored code, or 0 / 1.
+    std::function<qint32(const TSaveRecord&)> shown;
+    // Stores a number, the row of a code table, or 0 / 1.
+    std::function<void(TSaveRecord&, qint32)> store;
+
+    bool covers(qint32 byte) const { return byte >= offset && byte < offset + width; }
+};
+
+const QList<Field>& catalogue(RecordKind kind);
+const Field* findField(RecordKind kind, QStringView key);
+QStringList keys(RecordKind kind);
+
+} // namespace fields

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+class TSaveRecord;
+
+// The whole save file held in memory as plain bytes. Every byte that no editor changes goes
+// back to the file exactly as it was read. Only offsets 0 to length() - 1 exist: reads outside
+// give 0 and writes outside are dropped (and assert in debug builds); the editors reach the
+// bytes through TSaveRecord, which cannot be made for a record that does not lie in the file.
+class TSaveImage {
+public:
+    static constexpr qint32 Capacity = 2'000'004;
+
+    enum class LoadStatus { Loaded, CannotOpen, ReadFailed };
+    struct LoadResult {
+        LoadStatus status;
+        QString readError; // for ReadFailed: what the system said
+    };
+    enum class SaveStatus { Saved, NothingLoaded, CannotOpen, WriteFailed };
+
+    // Reads the file whole. The image changes only on success: a file that cannot be opened
+    // for reading and writing, is no regular file, is longer than Capacity or fails part-way
+    // leaves bytes, length and source path as they were.
+    LoadResult load(const QString& path);
+
+    // Writes the image over its source file. The file must still exist and be writable; the
+    // new content goes to a temporary file beside it that replaces the old one only when it
+    // is complete, so a failure at any point leaves the old file whole.
+    SaveStatus save() const;
+
+    qint32 length() const { return static_cast<qint32>(bytes_.size()); }
+    const QString& sourcePath() const { return sourcePath_; }
+    const QByteArray& bytes() const { return bytes_; }
+    bool contains(qint64 offset, qint64 size) const {
+        return offset >= 0 && size >= 0 && offset + size <= length();
+    }
+
+    quint8 readByte(qint32 offset) const;
+    quint16 readWord(qint32 offset) const;  // 16 bits, little-endian
+    qint32 readInt32(qint32 offset) const;  // 32 bits, little-endian, two's complement
+    void writeByte(qint32 offset, quint8 value);
+
+    // The record of `size` bytes at `offset`, if it lies wholly inside the file.
+    std::optional<TSaveRecord> record(qint32 offset, qint32 size);
+
+private:
+    QByteArray bytes_;
+    QString sourcePath_;
+};
+
+#include "save/SaveRecord.h"

@@ -1,0 +1,218 @@
+#include "save/SectionIndex.h"
+
+#include "save/Sections.h"
+#include "text/Windows1252.h"
+
+using namespace sections;
+
+namespace {
+
+QString hexByte(quint8 b) { return QString::asprintf("%02X", b); }
+
+const QByteArrayView ScanOrder[] = {Kontor.marker, Town.marker, Ship.marker,
+                                    Player.marker, Yard.marker, Castle.marker};
+
+} // namespace
+
+std::optional<qint32> TSectionIndex::FindMarker(QByteArrayView letters) const {
+    const qsizetype at = QByteArrayView(image_.bytes()).indexOf(letters);
+    if (at < 0)
+        return std::nullopt;
+    return static_cast<qint32>(at);
+}
+
+std::optional<qint32> TSectionIndex::findSection(QByteArrayView marker) {
+    const auto at = FindMarker(marker);
+    const QString name = QString::fromLatin1(marker);
+    missing_.removeAll(name);
+    if (!at)
+        missing_.append(name);
+    return at;
+}
+
+QStringList TSectionIndex::missingSections() const {
+    QStringList inOrder;
+    for (QByteArrayView marker : ScanOrder)
+        if (missing_.contains(QString::fromLatin1(marker)))
+            inOrder.append(QString::fromLatin1(marker));
+    return inOrder;
+}
+
+bool TSectionIndex::holds(qint32 offset, QByteArrayView letters) const {
+    return image_.contains(offset, letters.size()) &&
+           QByteArrayView(image_.bytes()).sliced(offset, letters.size()) == letters;
+}
+
+QString TSectionIndex::NameLabel(qint32 offset) const {
+    const qint64 end = std::min<qint64>(qint64(offset) + NameSize, image_.length());
+    if (offset < 0 || end <= offset)
+        return {};
+    return windows1252::decodeName(QByteArrayView(image_.bytes()).sliced(offset, end - offset));
+}
+
+QString TSectionIndex::CastleLabel(qint32 offset) const {
+    return hexByte(image_.readByte(offset)) + hexByte(image_.readByte(offset + 1)) + " HEX";
+}
+
+QString TSectionIndex::YardLabel(qint32 offset) const {
+    return hexByte(image_.readByte(offset)) + ' ' + hexByte(image_.readByte(offset + 1)) + " HEX";
+}
+
+void TSectionIndex::fill(Picker picker, std::optional<qint32> first, qint32 stride,
+                         QStringList labels) {
+    List& l = list(picker);
+    l.labels = std::move(labels);
+    l.first = l.labels.isEmpty() ? std::nullopt : first;
+    l.stride = stride;
+    l.current.reset();
+}
+
+qint64 TSectionIndex::nextSectionAfter(qint32 marker, qint64 before) const {
+    // Only up to `before` (and a marker's length beyond): searching the whole image for six
+    // markers would cost as much as all the other scans together.
+    const qint64 from = qint64(marker) + 1;
+    const qint64 to = std::min<qint64>(image_.length(), before + Castle.marker.size());
+    qint64 end = image_.length();
+    if (to <= from)
+        return end;
+    const QByteArrayView window = QByteArrayView(image_.bytes()).sliced(from, to - from);
+    for (QByteArrayView other : ScanOrder) {
+        const qsizetype at = window.indexOf(other);
+        if (at >= 0)
+            end = std::min<qint64>(end, from + at);
+    }
+    return end;
+}
+
+void TSectionIndex::scanAll() {
+    ScanKontors();
+    ScanShips();
+    ScanPlayers();
+    ScanShipyards();
+    ScanCastles();
+}
+
+qint32 TSectionIndex::recordSize(Picker picker) {
+    switch (picker) {
+    case Picker::Kontor:
+        return Kontor.recordSize;
+    case Picker::Ship:
+        return Ship.recordSize;
+    case Picker::Yard:
+        return Yard.recordSize;
+    case Picker::Castle:
+        return Castle.recordSize;
+    }
+    return 0;
+}
+
+void TSectionIndex::ScanKontors() {
+    missing_.clear();
+    const auto kontorMarker = findSection(Kontor.marker);
+    const auto stadt = findSection(Town.marker);
+    if (!kontorMarker || !stadt) {
+        fill(Picker::Kontor, std::nullopt, Kontor.recordSize, {});
+        return;
+    }
+
+    // The towns give the labels and the length of the list, which ends at the first town
+    // after the first whose flag is neither 0x80 nor 0x40, or at the last town name inside
+    // the file. Entry i is kontor record i, so a town is offered only if its kontor record
+    // lies before the file's end and before the next section header after KONTOR.
+    const auto townName = [&](qint64 i) {
+        return qint64(*stadt) + HeaderSize + TownName + qint64(Town.recordSize) * i;
+    };
+    const auto listed = [&](qint64 i) {
+        if (!image_.contains(townName(i), NameSize))
+            return false;
+        if (i == 0)
+            return true; // the first town is listed whatever its flag
+        const quint8 flag = image_.readByte(townName(i) - (TownName - TownFlag));
+        return flag == TownFlagListed[0] || flag == TownFlagListed[1];
+    };
+    qint64 towns = 0;
+    while (listed(towns))
+        ++towns;
+
+    const qint32 firstKontor = *kontorMarker + HeaderSize;
+    const qint64 kontorsEnd =
+        nextSectionAfter(*kontorMarker, firstKontor + qint64(Kontor.recordSize) * towns);
+    QStringList labels;
+    for (qint64 i = 0; i < towns && firstKontor + qint64(Kontor.recordSize) * (i + 1) <= kontorsEnd; ++i)
+        labels.append(NameLabel(townName(i)));
+    fill(Picker::Kontor, firstKontor, Kontor.recordSize, std::move(labels));
+    list(Picker::Kontor).current = list(Picker::Kontor).first;
+}
+
+void TSectionIndex::scanMarkedList(Picker picker, const Section& section, QByteArrayView end,
+                                   RecordLabel label) {
+    const auto marker = findSection(section.marker);
+    if (!marker) {
+        fill(picker, std::nullopt, section.recordSize, {});
+        return;
+    }
+    const qint32 first = *marker + HeaderSize;
+    QStringList labels;
+    for (qint64 p = first; image_.contains(p, section.recordSize) && !holds(qint32(p), end);
+         p += section.recordSize)
+        labels.append((this->*label)(qint32(p)));
+    fill(picker, first, section.recordSize, std::move(labels));
+}
+
+void TSectionIndex::ScanShips() {
+    scanMarkedList(Picker::Ship, Ship, AfterShips, &TSectionIndex::NameLabel);
+}
+
+void TSectionIndex::ScanPlayers() {
+    playerMarker_ = findSection(Player.marker);
+    if (playerMarker_ && !playerRecord(PlayerCount - 1)) {
+        const QString name = QString::fromLatin1(Player.marker);
+        if (!missing_.contains(name))
+            missing_.append(name);
+    }
+}
+
+std::optional<qint32> TSectionIndex::playerRecord(int k) const {
+    if (!playerMarker_ || k < 0 || k >= PlayerCount)
+        return std::nullopt;
+    const qint64 first = qint64(*playerMarker_) + HeaderSize;
+    if (!image_.contains(first, qint64(Player.recordSize) * PlayerCount))
+        return std::nullopt;
+    return static_cast<qint32>(first + qint64(Player.recordSize) * k);
+}
+
+void TSectionIndex::ScanShipyards() {
+    const auto werft = findSection(Yard.marker);
+    auto isYard = [this](qint64 p) {
+        return image_.contains(p, Yard.recordSize) &&
+               image_.readByte(p + YardMarkBytes) == YardMark &&
+               image_.readByte(p + YardMarkBytes + 1) == YardMark;
+    };
+    QStringList labels;
+    std::optional<qint32> first;
+    if (werft && isYard(qint64(*werft) + HeaderSize)) {
+        first = *werft + HeaderSize;
+        for (qint64 p = *first; isYard(p); p += Yard.recordSize)
+            labels.append(YardLabel(qint32(p)));
+    }
+    fill(Picker::Yard, first, Yard.recordSize, std::move(labels));
+}
+
+void TSectionIndex::ScanCastles() {
+    scanMarkedList(Picker::Castle, Castle, AfterCastles, &TSectionIndex::CastleLabel);
+}
+
+std::optional<qint32> TSectionIndex::recordOfEntry(Picker picker, int entry) const {
+    const List& l = list(picker);
+    if (!l.first || entry < 0 || entry >= l.labels.size())
+        return std::nullopt;
+    return *l.first + l.stride * entry;
+}
+
+bool TSectionIndex::choose(Picker picker, int entry) {
+    const auto record = recordOfEntry(picker, entry);
+    if (!record)
+        return false;
+    list(picker).current = record;
+    return true;
+}

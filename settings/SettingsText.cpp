@@ -1,0 +1,53 @@
+#include "settings/SettingsText.h"
+
+#include "save/RegularFile.h"
+
+#include "text/EditorError.h"
+#include "text/Windows1252.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace settingstext {
+
+QString textFromFile(QByteArrayView bytes) {
+    QString text = windows1252::decode(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+QByteArray fileFromText(QStringView view) {
+    QString text = view.toString();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (QChar separator : {QChar(u'\r'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
+        text.replace(separator, u'\n');
+    text.replace(u'\n', QLatin1String("\r\n"));
+    return windows1252::encode(text);
+}
+
+QString read(const QString& path) {
+    QFile file;
+    const auto cannotOpen = [&] {
+        return EditorError(QString::fromUtf8("Datei %1 kann nicht ge\u00f6ffnet werden").arg(path));
+    };
+    if (!openRegularFile(file, path, QIODevice::ReadOnly))
+        throw cannotOpen();
+    // One byte more than fits tells a file that is too large, also one whose size the
+    // system does not know in advance.
+    const QByteArray bytes = file.read(MemoCapacity + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw cannotOpen();
+    if (bytes.size() > MemoCapacity)
+        throw EditorError(QString::fromUtf8("Text \u00fcberschreitet Memo-Kapazit\u00e4t"));
+    return textFromFile(bytes);
+}
+
+void write(const QString& path, QStringView text) {
+    QSaveFile file(path);
+    const QByteArray bytes = fileFromText(text);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EditorError(QString("Datei %1 kann nicht erstellt werden").arg(path));
+}
+
+} // namespace settingstext

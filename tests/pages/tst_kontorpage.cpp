@@ -1,0 +1,366 @@
+// The Kontor page as a user meets it: choosing a town's kontor, typing amounts, Enter, the
+// MAX and MIN buttons; every action checked against the bytes of the saved file.
+#include "save/Goods.h"
+#include "pages/KontorPage.h"
+#include "tests/support/UserActions.h"
+#include "testing/SaveBuilder.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <numeric>
+#include <set>
+
+using namespace useractions;
+
+namespace {
+
+constexpr int Kontors = 5;
+
+// The stock word of good k in kontor r of the test save: low bits set, some above 255 × 32.
+quint16 stockWord(int r, int k) {
+    if (r == 3 && k == goods::Wolle)
+        return 100;
+    if (r == 3 && k == goods::Holz)
+        return 0xFFE0;
+    return quint16((r * 23 + k) * 389 % 9000 + 7);
+}
+
+quint16 storedAgain(quint16 word) { return quint16(std::min(word / 32, 255) * 32); }
+
+SaveLayout kontorSave() {
+    SavePlan plan;
+    plan.towns = {{"Nordhafen", 0x80}, {"S\xFC" "dmark", 0x40}, {"Kaltenbruck", 0x80},
+                  {"Weidenau", 0x80}, {"Lindholm", 0x40}};
+    SaveLayout l = buildSave(plan);
+    for (int r = 0; r < Kontors; ++r)
+        for (int k = 0; k < goods::Count; ++k)
+            l.setWord(l.kontorRecord(r) + goods::stockWordField(k), stockWord(r, k));
+    return l;
+}
+
+quint16 wordAt(const QByteArray& file, qint64 at) {
+    return quint16(quint8(file[at]) | quint8(file[at + 1]) << 8);
+}
+
+QList<qint64> stockWordsOf(qint32 record) {
+    QList<qint64> s;
+    for (int k = 0; k < goods::Count; ++k)
+        s += offsets(record + goods::stockWordField(k), 2);
+    return s;
+}
+
+struct KontorDriver {
+    explicit KontorDriver(const SaveLayout& save, bool load = true) : layout(save), f(save.bytes, load) {
+        page = f.form->kontorPage;
+        openPage(*f.form, "Kontor");
+    }
+    TEdit* box(int slot) const { return page->boxes[slot]; }
+    void enterIn(int slot) {
+        box(slot)->setFocus();
+        QTest::keyClick(box(slot), Qt::Key_Return);
+    }
+    // The stock words of kontor r in the saved file.
+    QList<int> stock(const QByteArray& file, int r) const {
+        QList<int> words;
+        for (int k = 0; k < goods::Count; ++k)
+            words.append(wordAt(file, layout.kontorRecord(r) + goods::stockWordField(k)));
+        return words;
+    }
+
+    SaveLayout layout;
+    EditorFixture f;
+    TKontorPage* page;
+};
+
+QList<int> originalStock(int r) {
+    QList<int> w;
+    for (int k = 0; k < goods::Count; ++k)
+        w.append(stockWord(r, k));
+    return w;
+}
+
+QString conversionError(const QString& text) {
+    return QString::fromUtf8("'%1' ist kein g\u00fcltiger Integerwert.").arg(text);
+}
+
+} // namespace
+
+class KontorPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startState();
+    void nothingOfTheLayoutIsCut();
+    void choosingAnEntryShowsItsKontor_data();
+    void choosingAnEntryShowsItsKontor();
+    void enterStoresAllGoods_data();
+    void enterStoresAllGoods();
+    void badTextStopsTheStoreAtThatGood_data();
+    void badTextStopsTheStoreAtThatGood();
+    void enterRightAfterLoad();
+    void enterBeforeAnyLoadStoresNothing();
+    void allMaxAndAllMin();
+    void loadResetsThePage();
+};
+
+void KontorPageTest::startState() {
+    EditorFixture f;
+    QVERIFY(openPage(*f.form, "Kontor"));
+    TKontorPage* page = f.form->kontorPage;
+    QCOMPARE(page->ComboBoxkontor->currentText(), "        KONTOR");
+    QCOMPARE(page->ComboBoxkontor->count(), 0);
+    QCOMPARE(f.find<QLabel>("Label1")->text(), "KONTOR :");
+    std::set<QString> names;
+    for (int k = 0; k < goods::Count; ++k) {
+        QCOMPARE(page->boxes[k]->text(), "+++");
+        QVERIFY(page->boxes[k]->objectName().startsWith("label"));
+        QVERIFY(names.insert(page->boxes[k]->objectName()).second);
+        QVERIFY(names.insert(page->captions[k]->objectName()).second);
+        QVERIFY2(page->captions[k]->text().startsWith(goods::name(k) + " :"), goods::Table[k].name);
+    }
+    QCOMPARE(f.find<QLabel>("Label11")->text(), QString::fromUtf8("Gew\u00fcrze : "));
+    QCOMPARE(f.find<TEdit>("labelschmuk"), page->boxes[goods::Schmuck]);
+    QCOMPARE(f.find<TEdit>("labelgewuerze"), page->boxes[goods::Gewuerze]);
+    // The goods stand in alphabetical order down the columns: 8, 8 and 7 goods, the place of
+    // the eighth in the third column left to the buttons.
+    std::vector<int> byPlace(goods::Count);
+    std::iota(byPlace.begin(), byPlace.end(), 0);
+    std::ranges::sort(byPlace, {}, [&](int k) { return std::pair(page->boxes[k]->x(), page->boxes[k]->y()); });
+    QStringList placed;
+    QList<int> perColumn;
+    for (int i = 0; i < goods::Count; ++i) {
+        placed.append(goods::name(byPlace[i]));
+        if (i == 0 || page->boxes[byPlace[i]]->x() != page->boxes[byPlace[i - 1]]->x())
+            perColumn.append(0);
+        ++perColumn.last();
+    }
+    QStringList sorted = placed;
+    sorted.sort();
+    QCOMPARE(placed, sorted);
+    QCOMPARE(perColumn, (QList<int>{8, 8, 7}));
+    QVERIFY(f.find<QPushButton>("buttonkontormax")->isHidden());
+    QVERIFY(f.find<QPushButton>("Buttonkontormin")->isHidden());
+    QCOMPARE(f.find<QPushButton>("buttonkontormax")->text(), "-> All MAX <-");
+    QCOMPARE(f.find<QPushButton>("Buttonkontormin")->text(), "-> All MIN <-");
+}
+
+void KontorPageTest::nothingOfTheLayoutIsCut() {
+    KontorDriver d(kontorSave());
+    pickByKeys(d.page->ComboBoxkontor, 0); // shows the buttons
+    const QRect pageRect = d.page->rect();
+    for (int k = 0; k < goods::Count; ++k) {
+        const QLabel* caption = d.page->captions[k];
+        const QRect box = d.box(k)->geometry();
+        QCOMPARE(caption->y(), box.y());
+        const int textWidth = caption->fontMetrics().horizontalAdvance(caption->text().trimmed());
+        QVERIFY2(caption->x() + textWidth <= box.x(), goods::Table[k].name);
+        QVERIFY2(pageRect.contains(box), goods::Table[k].name);
+    }
+    // The widest amount the page shows, 2047, stands in each box as it would in a wide box:
+    // not scrolled, not cut.
+    for (TEdit* box : d.page->boxes) {
+        box->setTextFromCode("2047");
+        box->clearFocus();
+        TEdit wide;
+        wide.setFont(box->font());
+        wide.setTextMargins(box->textMargins());
+        wide.resize(box->width() + 40, box->height());
+        wide.setTextFromCode("2047");
+        const QImage narrow = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage reference = wide.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect text(2, 3, box->width() - 4, box->height() - 6);
+        QCOMPARE(narrow.copy(text), reference.copy(text));
+    }
+    for (const char* name : {"buttonkontormax", "Buttonkontormin"}) {
+        const QPushButton* b = d.f.find<QPushButton>(name);
+        QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) <= b->width() - 4, name);
+    }
+    const QLabel* label1 = d.f.find<QLabel>("Label1");
+    QVERIFY(label1->x() + label1->fontMetrics().horizontalAdvance(label1->text()) < d.page->ComboBoxkontor->x());
+    QVERIFY(pageRect.contains(d.page->ComboBoxkontor->geometry()));
+}
+
+void KontorPageTest::choosingAnEntryShowsItsKontor_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("recordFromMarker");
+    QTest::newRow("entry 0") << 0 << 20;
+    QTest::newRow("entry 3") << 3 << 3032;
+    QTest::newRow("last entry") << 4 << 20 + 4 * 1004;
+}
+
+void KontorPageTest::choosingAnEntryShowsItsKontor() {
+    QFETCH(int, entry);
+    QFETCH(int, recordFromMarker);
+    KontorDriver d(kontorSave());
+    QCOMPARE(d.page->ComboBoxkontor->count(), Kontors);
+
+    retype(d.box(goods::Gold), "77"); // typed, not stored: the choice replaces it
+    pickByKeys(d.page->ComboBoxkontor, entry);
+    QCOMPARE(d.f.form->index().current(TSectionIndex::Picker::Kontor), d.layout.kontor + recordFromMarker);
+    for (int k = 0; k < goods::Count; ++k)
+        QCOMPARE(d.box(k)->text(), QString::number(stockWord(entry, k) / 32));
+    if (entry == 3) {
+        QCOMPARE(d.box(goods::Wolle)->text(), "3");
+        QCOMPARE(d.box(goods::Holz)->text(), "2047"); // four digits, though only three can be typed
+    }
+    QVERIFY(d.page->buttonkontormax->isVisible());
+    QVERIFY(d.page->Buttonkontormin->isVisible());
+
+    retype(d.box(goods::Holz), "12"); // typing alone stores nothing
+    QCOMPARE(d.f.saveAndRead(), d.layout.bytes);
+    QVERIFY(d.f.dialogs.boxes.isEmpty());
+}
+
+void KontorPageTest::enterStoresAllGoods_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("typedSlot");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("enterSlot");
+    QTest::addColumn<int>("stored"); // the stock word of the typed good
+    QTest::newRow("120 into Holz") << 3 << int(goods::Holz) << "120" << int(goods::Holz) << 3840;
+    QTest::newRow("999 into Holz is capped") << 3 << int(goods::Holz) << "999" << int(goods::Holz) << 8160;
+    QTest::newRow("-1 into Gold stores 0") << 1 << int(goods::Gold) << "-1" << int(goods::Gold) << 0;
+    QTest::newRow("-99 into Kakao stores 0") << 2 << int(goods::Kakao) << "-99" << int(goods::Kakao) << 0;
+    QTest::newRow("$FF into Zucker") << 0 << int(goods::Zucker) << "$FF" << int(goods::Zucker) << 8160;
+    QTest::newRow("Enter in another box") << 4 << int(goods::Alkohol) << "5" << int(goods::Ziegel) << 160;
+    QTest::newRow("nothing typed") << 3 << int(goods::Wolle) << "3" << int(goods::Eisenerz) << 96;
+}
+
+void KontorPageTest::enterStoresAllGoods() {
+    QFETCH(int, entry);
+    QFETCH(int, typedSlot);
+    QFETCH(QString, typed);
+    QFETCH(int, enterSlot);
+    QFETCH(int, stored);
+    KontorDriver d(kontorSave());
+    pickByKeys(d.page->ComboBoxkontor, entry);
+    retype(d.box(typedSlot), typed);
+    d.enterIn(enterSlot);
+    QVERIFY(d.f.dialogs.boxes.isEmpty());
+    const QByteArray after = d.f.saveAndRead();
+
+    QList<int> expected;
+    for (int k = 0; k < goods::Count; ++k)
+        expected.append(k == typedSlot ? stored : storedAgain(stockWord(entry, k)));
+    QCOMPARE(d.stock(after, entry), expected);
+    QCOMPARE(changedOutside(d.layout.bytes, after, stockWordsOf(d.layout.kontorRecord(entry))), QList<qint64>{});
+    QCOMPARE(d.box(typedSlot)->text(), typed); // the box keeps what was typed
+    if (typed == "999")
+        QCOMPARE(after.mid(d.layout.kontorRecord(entry) + 476, 2), QByteArray("\xE0\x1F"));
+}
+
+void KontorPageTest::badTextStopsTheStoreAtThatGood_data() {
+    QTest::addColumn<int>("badSlot");
+    QTest::addColumn<QString>("bad");
+    QTest::addColumn<QList<int>>("storedSlots");
+    QTest::newRow("letters in Gold") << int(goods::Gold) << "abc" << QList<int>{goods::Eisenerz};
+    QList<int> allButAlkohol;
+    for (int k = 0; k < goods::Count; ++k)
+        if (k != goods::Alkohol)
+            allButAlkohol.append(k);
+    QTest::newRow("letters in Alkohol") << int(goods::Alkohol) << "x1" << allButAlkohol;
+    QList<int> beforeZiegel = allButAlkohol;
+    beforeZiegel.removeAll(goods::Ziegel);
+    QTest::newRow("emptied Ziegel") << int(goods::Ziegel) << "" << beforeZiegel;
+}
+
+void KontorPageTest::badTextStopsTheStoreAtThatGood() {
+    QFETCH(int, badSlot);
+    QFETCH(QString, bad);
+    QFETCH(QList<int>, storedSlots);
+    const int entry = 2;
+    KontorDriver d(kontorSave());
+    pickByKeys(d.page->ComboBoxkontor, entry);
+    retype(d.box(badSlot), bad);
+    d.enterIn(goods::Holz);
+
+    QCOMPARE(d.f.dialogs.texts(), QStringList{conversionError(bad)});
+    QCOMPARE(d.f.dialogs.boxes.first().title, QCoreApplication::applicationName());
+    QCOMPARE(d.f.dialogs.boxes.first().icon, QMessageBox::Critical);
+    const QByteArray after = d.f.saveAndRead();
+    QList<int> expected = originalStock(entry);
+    for (int k : storedSlots)
+        expected[k] = storedAgain(stockWord(entry, k));
+    QCOMPARE(d.stock(after, entry), expected);
+    QCOMPARE(changedOutside(d.layout.bytes, after, stockWordsOf(d.layout.kontorRecord(entry))), QList<qint64>{});
+    QCOMPARE(d.box(badSlot)->text(), bad); // left for the user to correct
+}
+
+void KontorPageTest::enterRightAfterLoad() {
+    KontorDriver d(kontorSave());
+    // The boxes are empty: the first good in commit order, "Eisenerz", reports its empty text.
+    d.enterIn(goods::Holz);
+    QCOMPARE(d.f.dialogs.texts(), QStringList{conversionError("")});
+    QCOMPARE(d.f.saveAndRead(), d.layout.bytes);
+
+    // Without a choice the first kontor is current: numbers typed into all boxes go there.
+    for (int k = 0; k < goods::Count; ++k)
+        retype(d.box(k), "1");
+    d.enterIn(goods::Gold);
+    QCOMPARE(d.f.dialogs.boxes.size(), 1);
+    const QByteArray after = d.f.saveAndRead();
+    QCOMPARE(d.stock(after, 0), QList<int>(goods::Count, 32));
+    QCOMPARE(changedOutside(d.layout.bytes, after, stockWordsOf(d.layout.kontorRecord(0))), QList<qint64>{});
+}
+
+void KontorPageTest::enterBeforeAnyLoadStoresNothing() {
+    KontorDriver d(kontorSave(), false);
+    d.enterIn(goods::Alkohol);
+    QCOMPARE(d.f.dialogs.texts(), QStringList{conversionError("+++")});
+    for (int k = 0; k < goods::Count; ++k)
+        retype(d.box(k), "200");
+    d.enterIn(goods::Alkohol);
+    QCOMPARE(d.f.dialogs.boxes.size(), 1); // all numbers: nothing to report, nowhere to store
+
+    d.f.load(d.f.savePath());
+    QCOMPARE(d.page->ComboBoxkontor->currentText(), "        KONTOR");
+    for (int k = 0; k < goods::Count; ++k)
+        QCOMPARE(d.box(k)->text(), "");
+    QCOMPARE(d.f.saveAndRead(), d.layout.bytes);
+    pickByKeys(d.page->ComboBoxkontor, 1);
+    QCOMPARE(d.box(goods::Holz)->text(), QString::number(stockWord(1, goods::Holz) / 32));
+    QCOMPARE(d.f.dialogs.boxes.size(), 1);
+}
+
+void KontorPageTest::allMaxAndAllMin() {
+    const int entry = 2;
+    KontorDriver d(kontorSave());
+    pickByKeys(d.page->ComboBoxkontor, entry);
+    const QList<qint64> allowed = stockWordsOf(d.layout.kontorRecord(entry));
+
+    QTest::mouseClick(d.page->buttonkontormax, Qt::LeftButton);
+    QByteArray after = d.f.saveAndRead();
+    QCOMPARE(d.stock(after, entry), QList<int>(goods::Count, 8160));
+    QCOMPARE(after.mid(d.layout.kontorRecord(entry) + goods::stockWordField(goods::Ziegel), 2), QByteArray("\xE0\x1F"));
+    QCOMPARE(changedOutside(d.layout.bytes, after, allowed), QList<qint64>{});
+    for (TEdit* box : d.page->boxes)
+        QCOMPARE(box->text(), "255");
+
+    QTest::mouseClick(d.page->Buttonkontormin, Qt::LeftButton);
+    after = d.f.saveAndRead();
+    QCOMPARE(d.stock(after, entry), QList<int>(goods::Count, 0));
+    QCOMPARE(changedOutside(d.layout.bytes, after, allowed), QList<qint64>{});
+    for (TEdit* box : d.page->boxes)
+        QCOMPARE(box->text(), "0");
+    QVERIFY(d.f.dialogs.boxes.isEmpty());
+}
+
+void KontorPageTest::loadResetsThePage() {
+    KontorDriver d(kontorSave());
+    pickByKeys(d.page->ComboBoxkontor, 3);
+    d.f.load(d.f.savePath());
+    QCOMPARE(d.page->ComboBoxkontor->currentText(), "        KONTOR");
+    QCOMPARE(d.page->ComboBoxkontor->currentIndex(), -1);
+    QCOMPARE(d.page->ComboBoxkontor->count(), Kontors);
+    for (TEdit* box : d.page->boxes)
+        QCOMPARE(box->text(), "");
+    QVERIFY(d.page->buttonkontormax->isHidden());
+    QVERIFY(d.page->Buttonkontormin->isHidden());
+    QCOMPARE(d.f.form->index().current(TSectionIndex::Picker::Kontor), d.layout.kontorRecord(0));
+    QCOMPARE(d.f.saveAndRead(), d.layout.bytes);
+}
+
+QTEST_MAIN(KontorPageTest)
+#include "tst_kontorpage.moc"

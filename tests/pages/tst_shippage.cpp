@@ -1,0 +1,414 @@
+// The Ship page as a user meets it: choosing a ship, cargo into a cargo place, the two MAX
+// buttons, owner and class; every action checked against the bytes of the saved file.
+#include "save/Cargo.h"
+#include "pages/ShipPage.h"
+#include "tests/support/UserActions.h"
+#include "testing/SaveBuilder.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace useractions;
+
+namespace {
+
+struct ShipFields {
+    quint16 energy;
+    quint8 cannons, shipClass, owner;
+    std::array<quint16, 8> cargo;
+};
+
+// The ships of the test save. Amount words and the last four bytes of each slot are odd
+// values, so that a store shows in them.
+const ShipFields Ships[] = {
+    {20000, 7, 23, 1, {0x07D1, 0x0961, 0, 0x26AF, 0x05DD, 0x0201, 0x0207, 0}},
+    {0xFFFF, 255, 22, 4, {0x0433, 0, 0x0215, 0x01F9, 0x020F, 0x26BB, 0x05E7, 0x0965}},
+    {0, 0, 27, 5, {0x0965, 0x01F5, 0x0211, 0x05E9, 0x0205, 0x01FB, 0x05E3, 0x020D}},
+    {1234, 12, 40, 9, {1234, 0x0100, 0x0203, 0x05E1, 0x26B3, 0x26B7, 0x05DF, 0x05E5}},
+};
+constexpr int ShipCount = int(std::size(Ships));
+
+SaveLayout shipSave() {
+    SavePlan plan;
+    plan.ships = {"Seeadler", "Morgenwind", "Graue Gans", "Hoffnung"};
+    SaveLayout l = buildSave(plan);
+    for (int s = 0; s < ShipCount; ++s) {
+        const qint32 r = l.shipRecord(s);
+        l.setWord(r + 60, Ships[s].energy);
+        l.setByte(r + 66, Ships[s].cannons);
+        l.setByte(r + 72, Ships[s].shipClass);
+        l.setByte(r + 75, Ships[s].owner);
+        for (int k = 0; k < 8; ++k) {
+            const qint32 slot = r + 372 + 8 * k;
+            l.setWord(slot, Ships[s].cargo[k]);
+            l.setWord(slot + 2, quint16(0x1111 * (k + 1)));
+            l.setInt32(slot + 4, 0x0A0B0C00 + k);
+        }
+    }
+    return l;
+}
+
+quint16 wordAt(const QByteArray& file, qint64 at) {
+    return quint16(quint8(file[at]) | quint8(file[at + 1]) << 8);
+}
+
+QString checkedCaption(const auto& buttons) {
+    QString c;
+    for (const TRadioButton* b : buttons)
+        if (b->isChecked())
+            c += b->text();
+    return c;
+}
+
+struct ShipDriver {
+    explicit ShipDriver(const SaveLayout& save = shipSave()) : layout(save), f(save.bytes) {
+        page = f.form->shipPage;
+        openPage(*f.form, "Ship");
+    }
+    void chooseShip(int entry) { pickByKeys(page->ComboBox2, entry); }
+    qint32 record(int ship) const { return layout.shipRecord(ship); }
+    qint32 slot(int ship, int place) const { return record(ship) + 372 + 8 * (place - 1); }
+    // What a store of the cargo may write: the cannon count and the first four bytes of
+    // each slot.
+    QList<qint64> cargoStore(int ship) const {
+        QList<qint64> s{record(ship) + 66};
+        for (int place = 1; place <= 8; ++place)
+            s += offsets(slot(ship, place), 4);
+        return s;
+    }
+    TRadioButton* button(const char* name) const { return f.find<TRadioButton>(name); }
+
+    SaveLayout layout;
+    EditorFixture f;
+    TShipPage* page;
+};
+
+} // namespace
+
+class ShipPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startState();
+    void nothingOfTheLayoutIsCut();
+    void choosingAShipShowsIt_data();
+    void choosingAShipShowsIt();
+    void codesOutsideTheTables();
+    void cargoChoice_data();
+    void cargoChoice();
+    void typedCargoText_data();
+    void typedCargoText();
+    void cannonMax();
+    void cannonTextIsConvertedBeforeAnyStore();
+    void energyMaxShowsTheShipAgain();
+    void ownerAndClassClicks_data();
+    void ownerAndClassClicks();
+    void loadResetsThePage();
+};
+
+void ShipPageTest::startState() {
+    EditorFixture f;
+    QVERIFY(openPage(*f.form, "Ship"));
+    TShipPage* page = f.form->shipPage;
+    QCOMPARE(page->ComboBox2->currentText(), "              Ship");
+    QCOMPARE(page->cbCargo->currentText(), "               Cargo");
+    QStringList entries;
+    for (int i = 0; i < page->cbCargo->count(); ++i)
+        entries.append(page->cbCargo->itemText(i));
+    QCOMPARE(entries, cargo::names());
+    for (int k = 0; k < 8; ++k) {
+        QCOMPARE(page->RadioButton[k]->text(), QString("Cargo-Place %1").arg(k + 1));
+        QVERIFY(!page->RadioButton[k]->isChecked());
+        QCOMPARE(page->cargopos[k]->text(), "");
+    }
+    QCOMPARE(page->cannon->text(), "");
+    QCOMPARE(page->Gaugeshipenergy->value(), 0);
+    QCOMPARE(page->Gaugeshipenergy->maximum(), 65535);
+    QCOMPARE(checkedCaption(page->ownerButtons) + checkedCaption(page->classButtons), "");
+    for (const char* name : {"cbCargo", "buttoncannonmax", "Buttonenergymax", "ownerbox", "classbox"})
+        QVERIFY2(f.find<QWidget>(name)->isHidden(), name);
+    QCOMPARE(f.find<QGroupBox>("GroupBox2")->title(), "Cannon");
+    QCOMPARE(f.find<QGroupBox>("GroupBox3")->title(), "Energy");
+    QCOMPARE(f.find<QGroupBox>("ownerbox")->title(), "Ship-Owner");
+    QCOMPARE(f.find<QGroupBox>("classbox")->title(), "Ship-Class");
+    QCOMPARE(f.find<QPushButton>("buttoncannonmax")->text(), "-> MAX <-");
+    QCOMPARE(f.find<TRadioButton>("class_bigwarship")->text(), "Big Warship");
+    QCOMPARE(f.find<TRadioButton>("owner_pirat")->text(), "Pirat");
+}
+
+void ShipPageTest::nothingOfTheLayoutIsCut() {
+    ShipDriver d;
+    d.chooseShip(0);
+    // Every control lies inside its parent, and every caption fits its control.
+    const QList<QWidget*> controls = d.page->findChildren<QWidget*>(QString(), Qt::FindChildrenRecursively);
+    for (QWidget* w : controls) {
+        if (w->objectName().isEmpty() || !w->isVisible())
+            continue; // the parts Qt makes inside its own controls
+        QVERIFY2(w->parentWidget()->rect().contains(w->geometry()), qPrintable(w->objectName()));
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(w->objectName()));
+    }
+    for (QLabel* l : d.page->cargopos)
+        QVERIFY(l->fontMetrics().horizontalAdvance("Schlachtvieh") < l->width());
+    // The group boxes stand apart.
+    const QList<QGroupBox*> boxes = d.page->findChildren<QGroupBox*>();
+    for (QGroupBox* a : boxes)
+        for (QGroupBox* b : boxes)
+            if (a != b)
+                QVERIFY2(!a->geometry().intersects(b->geometry()), qPrintable(a->objectName() + b->objectName()));
+}
+
+void ShipPageTest::choosingAShipShowsIt_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("recordFromMarker");
+    QTest::addColumn<QStringList>("cargo");
+    QTest::addColumn<QString>("cannons");
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("shipClass");
+    QTest::addColumn<int>("gauge");
+    QTest::newRow("entry 0") << 0 << 20
+        << QStringList{"Holz", "Eisenerz", "-empty-", "Infanterist", QString::fromUtf8("Gew\u00fcrze"),
+                       "Ziegel", "Alkohol", "-empty-"}
+        << "7" << "Player 1" << "Big Tradership" << 20000;
+    QTest::newRow("entry 1, full energy, 255 cannons, class 22") << 1 << 456
+        << QStringList{"Nahrung", "-empty-", "Schmuck", "Kleidung", "Kanonen", "Kanonier", "Zucker", "Gold"}
+        << "255" << "Trader" << "Little Tradership" << 65535;
+    QTest::newRow("entry 2, no energy, class 27") << 2 << 892
+        << QStringList{"Gold", "Mehl", "Musketen", "Schlachtvieh", "Schwerter", "Stoffe", "Tabak", "Tabakwaren"}
+        << "0" << "Pirat" << "Big Warship" << 0;
+}
+
+void ShipPageTest::choosingAShipShowsIt() {
+    QFETCH(int, entry);
+    QFETCH(int, recordFromMarker);
+    QFETCH(QStringList, cargo);
+    QFETCH(QString, cannons);
+    QFETCH(QString, owner);
+    QFETCH(QString, shipClass);
+    QFETCH(int, gauge);
+    ShipDriver d;
+    QCOMPARE(d.page->ComboBox2->count(), ShipCount);
+    d.chooseShip(entry);
+    QCOMPARE(d.f.form->index().current(TSectionIndex::Picker::Ship), d.layout.ship + recordFromMarker);
+    QStringList shown;
+    for (QLabel* l : d.page->cargopos)
+        shown.append(l->text());
+    QCOMPARE(shown, cargo);
+    QCOMPARE(d.page->cannon->text(), cannons);
+    QCOMPARE(checkedCaption(d.page->ownerButtons), owner);
+    QCOMPARE(checkedCaption(d.page->classButtons), shipClass);
+    QCOMPARE(d.page->Gaugeshipenergy->value(), gauge);
+    for (const char* name : {"cbCargo", "buttoncannonmax", "Buttonenergymax", "ownerbox", "classbox"})
+        QVERIFY2(d.f.find<QWidget>(name)->isVisible(), name);
+    QCOMPARE(d.f.saveAndRead(), d.layout.bytes); // showing writes nothing, a class of 22 stays 22
+}
+
+void ShipPageTest::codesOutsideTheTables() {
+    ShipDriver d;
+    d.chooseShip(2); // owner 5 and class 27 checked ...
+    d.chooseShip(3); // ... then a ship with owner 9, class 40 and two unknown cargo codes
+    QCOMPARE(checkedCaption(d.page->ownerButtons), "");
+    QCOMPARE(checkedCaption(d.page->classButtons), "");
+    QCOMPARE(d.page->cargopos[0]->text(), "? 1234");
+    QCOMPARE(d.page->cargopos[1]->text(), "? 256");
+
+    // A store of the cargo leaves both slots exactly as they were, amount words included.
+    clickBox(d.page->RadioButton[4]);
+    chooseFromList(d.page->cbCargo, cargo::names().indexOf("Holz"));
+    QCOMPARE(d.page->cargopos[4]->text(), "Holz");
+    const QByteArray after = d.f.saveAndRead();
+    QCOMPARE(after.mid(d.slot(3, 1), 8), d.layout.bytes.mid(d.slot(3, 1), 8));
+    QCOMPARE(after.mid(d.slot(3, 2), 8), d.layout.bytes.mid(d.slot(3, 2), 8));
+    QCOMPARE(after.mid(d.slot(3, 5), 4), QByteArray("\xD1\x07\x50\x06", 4));
+    QCOMPARE(changedOutside(d.layout.bytes, after, d.cargoStore(3)), QList<qint64>{});
+
+    // An owner button checks again from nothing.
+    clickBox(d.button("owner_p2"));
+    QCOMPARE(quint8(d.f.saveAndRead()[d.record(3) + 75]), quint8(2));
+    QVERIFY(d.f.dialogs.boxes.isEmpty());
+}
+
+void ShipPageTest::cargoChoice_data() {
+    QTest::addColumn<int>("ship");
+    QTest::addColumn<int>("place"); // 0: no cargo place checked
+    QTest::addColumn<QString>("cargo");
+    QTest::addColumn<QByteArray>("slotBytes"); // the first four bytes of that place afterwards
+    QTest::newRow("Holz into place 1") << 0 << 1 << "Holz" << QByteArray("\xD1\x07\x50\x06", 4);
+    QTest::newRow("-empty- into place 3") << 2 << 3 << "-empty-" << QByteArray(4, '\0');
+    QTest::newRow("Infanterist into place 8") << 1 << 8 << "Infanterist" << QByteArray("\xAF\x26\x50\x06", 4);
+    QTest::newRow("Gew\u00fcrze into place 2") << 0 << 2 << QString::fromUtf8("Gew\u00fcrze") << QByteArray("\xDD\x05\x50\x06", 4);
+    QTest::newRow("no place checked") << 1 << 0 << "Holz" << QByteArray();
+}
+
+void ShipPageTest::cargoChoice() {
+    QFETCH(int, ship);
+    QFETCH(int, place);
+    QFETCH(QString, cargo);
+    QFETCH(QByteArray, slotBytes);
+    ShipDriver d;
+    d.chooseShip(ship);
+    if (place > 0)
+        clickBox(d.page->RadioButton[place - 1]);
+    QCOMPARE(d.f.saveAndRead(), d.layout.bytes); // a cargo place alone stores nothing
+    chooseFromList(d.page->cbCargo, cargo::names().indexOf(cargo));
+    QVERIFY(d.f.dialogs.boxes.isEmpty());
+    const QByteArray after = d.f.saveAndRead();
+
+    QCOMPARE(quint8(after[d.record(ship) + 66]), Ships[ship].cannons); // stored again unchanged
+    for (int p = 1; p <= 8; ++p) {
+        const quint16 code = p == place ? *cargo::CargoCode(cargo) : Ships[ship].cargo[p - 1];
+        QCOMPARE(d.page->cargopos[p - 1]->text(), cargo::CargoName(code));
+        QCOMPARE(wordAt(after, d.slot(ship, p)), code);
+        // Every slot's amount word is stored again: 1616 for goods, 0 for none.
+        QCOMPARE(wordAt(after, d.slot(ship, p) + 2), quint16(code ? 1616 : 0));
+    }
+    if (place > 0)
+        QCOMPARE(after.mid(d.slot(ship, place), 4), slotBytes);
+    QCOMPARE(changedOutside(d.layout.bytes, after, d.cargoStore(ship)), QList<qint64>{});
+}
+
+void ShipPageTest::typedCargoText_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("names");
+    QTest::newRow("Gew\u00fcrze") << QString::fromUtf8("Gew\u00fcrze") << true;
+    QTest::newRow("-empty-") << "-empty-" << true;
+    QTest::newRow("small letters") << QString::fromUtf8("gew\u00fcrze") << false;
+    QTest::newRow("plain u") << "Gewurze" << false;
+    QTest::newRow("part of a name") << "Kanon" << false;
+    QTest::newRow("blank behind") << "Holz " << false;
+    QTest::newRow("unknown code's text") << "? 1234" << false;
+}
+
+void ShipPageTest::typedCargoText() {
+    QFETCH(QString, typed);
+    QFETCH(bool, names);
+    const int ship = 0, place = 2;
+    ShipDriver d;
+    d.chooseShip(ship);
+    clickBox(d.page->RadioButton[place - 1]);
+    retype(d.page->cbCargo, typed);
+    QTest::keyClick(d.page->cbCargo, Qt::Key_Return);
+    QCOMPARE(d.page->cbCargo->count(), 28); // nothing typed becomes an entry
+    const QByteArray after = d.f.saveAndRead();
+    if (!names) {
+        QCOMPARE(d.page->cargopos[place - 1]->text(), "Eisenerz");
+        QCOMPARE(after, d.layout.bytes);
+        return;
+    }
+    const quint16 code = *cargo::CargoCode(typed);
+    QCOMPARE(d.page->cargopos[place - 1]->text(), typed);
+    QCOMPARE(wordAt(after, d.slot(ship, place)), code);
+    QCOMPARE(wordAt(after, d.slot(ship, place) + 2), quint16(code ? 1616 : 0));
+    QCOMPARE(changedOutside(d.layout.bytes, after, d.cargoStore(ship)), QList<qint64>{});
+}
+
+void ShipPageTest::cannonMax() {
+    const int ship = 0;
+    ShipDriver d;
+    d.chooseShip(ship);
+    QCOMPARE(d.page->cannon->text(), "7");
+    QTest::mouseClick(d.page->buttoncannonmax, Qt::LeftButton);
+    QCOMPARE(d.page->cannon->text(), "99");
+    const QByteArray after = d.f.saveAndRead();
+    QCOMPARE(quint8(after[d.record(ship) + 66]), quint8(99));
+    for (int p = 1; p <= 8; ++p) {
+        QCOMPARE(wordAt(after, d.slot(ship, p)), Ships[ship].cargo[p - 1]);
+        QCOMPARE(wordAt(after, d.slot(ship, p) + 2), quint16(Ships[ship].cargo[p - 1] ? 1616 : 0));
+    }
+    QCOMPARE(changedOutside(d.layout.bytes, after, d.cargoStore(ship)), QList<qint64>{});
+    QVERIFY(d.f.dialogs.boxes.isEmpty());
+}
+
+void ShipPageTest::cannonTextIsConvertedBeforeAnyStore() {
+    // The page itself only ever puts numbers there; should the text be none, the cargo store
+    // stops before it stores anything, and the label chosen for stays as chosen.
+    ShipDriver d;
+    d.chooseShip(0);
+    clickBox(d.page->RadioButton[0]);
+    d.page->cannon->setText("x");
+    chooseFromList(d.page->cbCargo, cargo::names().indexOf("Gold"));
+    QCOMPARE(d.f.dialogs.texts(), QStringList{QString::fromUtf8("'x' ist kein g\u00fcltiger Integerwert.")});
+    QCOMPARE(d.page->cargopos[0]->text(), "Gold");
+    QCOMPARE(d.f.saveAndRead(), d.layout.bytes);
+}
+
+void ShipPageTest::energyMaxShowsTheShipAgain() {
+    const int ship = 3;
+    ShipDriver d;
+    d.chooseShip(ship);
+    QCOMPARE(d.page->Gaugeshipenergy->value(), 1234);
+    QTest::mouseClick(d.page->Buttonenergymax, Qt::LeftButton);
+    QCOMPARE(d.page->Gaugeshipenergy->value(), 65535);
+    QCOMPARE(d.page->cargopos[0]->text(), "? 1234");
+    QCOMPARE(d.page->cargopos[7]->text(), "Kakao");
+    QCOMPARE(d.page->cannon->text(), "12");
+    const QByteArray after = d.f.saveAndRead();
+    QCOMPARE(after.mid(d.record(ship) + 60, 2), QByteArray("\xFF\xFF"));
+    QCOMPARE(changedOutside(d.layout.bytes, after, offsets(d.record(ship) + 60, 2)), QList<qint64>{});
+}
+
+void ShipPageTest::ownerAndClassClicks_data() {
+    QTest::addColumn<int>("ship");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QList<int>>("codes"); // the field after each click
+    QTest::newRow("class 22 stays until another class")
+        << 1 << 72 << QStringList{"class_littletrader", "class_bigtrader", "class_littletrader"}
+        << QList<int>{22, 23, 21};
+    QTest::newRow("class 27 stays until another class")
+        << 2 << 72 << QStringList{"class_bigwarship", "class_freetrader", "class_bigwarship", "class_piratship", "class_littlewarship"}
+        << QList<int>{27, 30, 28, 32, 25};
+    QTest::newRow("owner 4, then Pirat")
+        << 1 << 75 << QStringList{"owner_trader", "owner_pirat", "owner_you", "owner_you", "owner_p3"}
+        << QList<int>{4, 5, 0, 0, 3};
+}
+
+void ShipPageTest::ownerAndClassClicks() {
+    QFETCH(int, ship);
+    QFETCH(int, field);
+    QFETCH(QStringList, clicks);
+    QFETCH(QList<int>, codes);
+    ShipDriver d;
+    d.chooseShip(ship);
+    if (ship == 2) { // other stores leave the class alone
+        chooseFromList(d.page->cbCargo, 0);
+        QTest::mouseClick(d.page->Buttonenergymax, Qt::LeftButton);
+    }
+    QByteArray before = d.f.saveAndRead();
+    QCOMPARE(quint8(before[d.record(ship) + field]), quint8(ship == 1 ? (field == 72 ? 22 : 4) : 27));
+    for (int i = 0; i < clicks.size(); ++i) {
+        clickBox(d.button(qPrintable(clicks[i])));
+        QVERIFY(d.button(qPrintable(clicks[i]))->isChecked());
+        const QByteArray after = d.f.saveAndRead();
+        QCOMPARE(int(quint8(after[d.record(ship) + field])), codes[i]);
+        QCOMPARE(changedOutside(before, after, {d.record(ship) + field}), QList<qint64>{});
+        before = after;
+    }
+}
+
+void ShipPageTest::loadResetsThePage() {
+    ShipDriver d;
+    d.chooseShip(1);
+    clickBox(d.page->RadioButton[2]);
+    chooseFromList(d.page->cbCargo, 5);
+    const QByteArray stored = d.f.saveAndRead();
+    d.f.load(d.f.savePath());
+    QCOMPARE(d.page->ComboBox2->currentText(), "SELECT");
+    QCOMPARE(d.page->ComboBox2->currentIndex(), -1);
+    QVERIFY(!d.f.form->index().current(TSectionIndex::Picker::Ship));
+    for (QLabel* l : d.page->cargopos)
+        QCOMPARE(l->text(), "");
+    QCOMPARE(d.page->cannon->text(), "");
+    QCOMPARE(d.page->Gaugeshipenergy->value(), 0);
+    for (const char* name : {"cbCargo", "buttoncannonmax", "Buttonenergymax", "ownerbox", "classbox"})
+        QVERIFY2(d.f.find<QWidget>(name)->isHidden(), name);
+    // The checks and the cargo picker's text stay; they store nothing by themselves.
+    QVERIFY(d.page->RadioButton[2]->isChecked());
+    QCOMPARE(checkedCaption(d.page->ownerButtons), "Trader");
+    QCOMPARE(d.page->cbCargo->currentText(), "Holz");
+    QCOMPARE(d.f.saveAndRead(), stored);
+}
+
+QTEST_MAIN(ShipPageTest)
+#include "tst_shippage.moc"

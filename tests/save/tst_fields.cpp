@@ -1,0 +1,159 @@
+// The field catalogue against the record layouts, written down here on their own: each key at
+// its offset and width, and each field's store changing only its own bytes and reading back.
+#include "save/Fields.h"
+#include "testing/LoadedSave.h"
+
+#include <QTest>
+
+using fields::Kind;
+using fields::RecordKind;
+
+Q_DECLARE_METATYPE(RecordKind)
+Q_DECLARE_METATYPE(Kind)
+
+class FieldsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void layout_data();
+    void layout();
+    void everyFieldIsListed();
+    void storeWritesOnlyItsBytes_data();
+    void storeWritesOnlyItsBytes();
+    void codeTables();
+};
+
+void FieldsTest::layout_data() {
+    QTest::addColumn<RecordKind>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<Kind>("type");
+    const auto row = [](RecordKind k, const QString& key, int offset, int width, Kind type) {
+        QTest::addRow("%s %s", qPrintable(fields::kindName(k)), qPrintable(key))
+            << k << key << offset << width << type;
+    };
+    row(RecordKind::Kontor, "Eisenerz", 56, 2, Kind::Number);
+    row(RecordKind::Kontor, QString::fromUtf8("Gew\u00fcrze"), 56 + 20 * 14, 2, Kind::Number);
+    row(RecordKind::Kontor, "Alkohol", 56 + 20 * 16, 2, Kind::Number);
+    row(RecordKind::Kontor, "Ziegel", 56 + 20 * 22, 2, Kind::Number);
+    row(RecordKind::Ship, "energy", 60, 2, Kind::Number);
+    row(RecordKind::Ship, "cannons", 66, 1, Kind::Number);
+    row(RecordKind::Ship, "class", 72, 1, Kind::Code);
+    row(RecordKind::Ship, "owner", 75, 1, Kind::Code);
+    row(RecordKind::Ship, "cargo1", 372, 4, Kind::Code);
+    row(RecordKind::Ship, "cargo8", 372 + 56, 4, Kind::Code);
+    row(RecordKind::Yard, "type", 6, 1, Kind::Code);
+    row(RecordKind::Yard, "progress", 8, 2, Kind::Number);
+    row(RecordKind::Yard, "wood", 10, 2, Kind::Number);
+    row(RecordKind::Castle, "sword", 8, 2, Kind::Number);
+    row(RecordKind::Castle, "musket", 10, 2, Kind::Number);
+    row(RecordKind::Castle, "cannon", 12, 2, Kind::Number);
+    row(RecordKind::Castle, "area1.unit", 16, 1, Kind::Code);
+    row(RecordKind::Castle, "area1.ready", 17, 1, Kind::Flag);
+    row(RecordKind::Castle, "area1.training", 22, 2, Kind::Number);
+    row(RecordKind::Castle, "area8.unit", 72, 1, Kind::Code);
+    row(RecordKind::Castle, "area8.training", 78, 2, Kind::Number);
+    row(RecordKind::Player, "money", 0, 4, Kind::Number);
+    row(RecordKind::Player, "allBuildings", 52, 8, Kind::Flag);
+}
+
+void FieldsTest::layout() {
+    QFETCH(RecordKind, kind);
+    QFETCH(QString, key);
+    const fields::Field* f = fields::findField(kind, key);
+    QVERIFY(f);
+    QTEST(f->offset, "offset");
+    QTEST(f->width, "width");
+    QTEST(f->kind, "type");
+}
+
+void FieldsTest::everyFieldIsListed() {
+    const int expected[] = {23, 4 + 8, 3, 8 * 3 + 3, 2};
+    for (RecordKind kind : fields::RecordKinds) {
+        const QStringList keys = fields::keys(kind);
+        QCOMPARE(keys.size(), expected[int(kind)]);
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+        // No two fields share a byte, and each lies inside its record.
+        QList<int> owner(fields::recordSize(kind), -1);
+        for (int i = 0; i < keys.size(); ++i) {
+            const fields::Field& f = fields::catalogue(kind)[i];
+            QVERIFY(f.offset >= 0 && f.offset + f.width <= fields::recordSize(kind));
+            for (int b = f.offset; b < f.offset + f.width; ++b) {
+                QVERIFY2(owner[b] < 0, qPrintable(f.key));
+                owner[b] = i;
+            }
+        }
+    }
+}
+
+void FieldsTest::storeWritesOnlyItsBytes_data() {
+    QTest::addColumn<RecordKind>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QByteArray>("bytes"); // what the field's bytes hold afterwards
+    const auto row = [](RecordKind k, const QString& key, int value, int shown, QByteArray b) {
+        QTest::addRow("%s %s=%d", qPrintable(fields::kindName(k)), qPrintable(key), value)
+            << k << key << value << shown << b;
+    };
+    row(RecordKind::Kontor, "Holz", 120, 120, QByteArray::fromHex("000f"));
+    row(RecordKind::Kontor, "Holz", 300, 255, QByteArray::fromHex("e01f")); // clamped
+    row(RecordKind::Kontor, "Alkohol", -4, 0, QByteArray::fromHex("0000"));
+    row(RecordKind::Ship, "cannons", 99, 99, QByteArray::fromHex("63"));
+    row(RecordKind::Ship, "energy", 65535, 65535, QByteArray::fromHex("ffff"));
+    row(RecordKind::Ship, "owner", 5, 5, QByteArray::fromHex("05"));      // row 5: Pirat
+    row(RecordKind::Ship, "class", 3, 28, QByteArray::fromHex("1c"));     // Big Warship
+    row(RecordKind::Ship, "cargo3", 5, 0x07D1, QByteArray::fromHex("d1075006")); // Holz
+    row(RecordKind::Ship, "cargo3", 27, 0, QByteArray::fromHex("00000000"));     // -empty-
+    row(RecordKind::Yard, "type", 0, 255, QByteArray::fromHex("ff"));
+    row(RecordKind::Yard, "progress", 4660, 4660, QByteArray::fromHex("3412"));
+    row(RecordKind::Yard, "wood", 65535, 65535, QByteArray::fromHex("ffff"));
+    row(RecordKind::Castle, "area3.training", 100, 100, QByteArray::fromHex("4001"));
+    row(RecordKind::Castle, "area3.training", 35, 35, QByteArray::fromHex("7000"));
+    row(RecordKind::Castle, "area2.ready", 1, 1, QByteArray::fromHex("20"));
+    row(RecordKind::Castle, "area2.ready", 0, 0, QByteArray::fromHex("10"));
+    row(RecordKind::Castle, "area5.unit", 16, 16, QByteArray::fromHex("10"));
+    row(RecordKind::Castle, "musket", 65535, 65535, QByteArray::fromHex("ffff"));
+    row(RecordKind::Player, "money", 731000, 731000, QByteArray::fromHex("78270b00"));
+    row(RecordKind::Player, "allBuildings", 1, 1, QByteArray::fromHex("ffffffffffffffff"));
+    row(RecordKind::Player, "allBuildings", 0, 0, QByteArray::fromHex("0000000000000000"));
+}
+
+void FieldsTest::storeWritesOnlyItsBytes() {
+    QFETCH(RecordKind, kind);
+    QFETCH(QString, key);
+    QFETCH(int, value);
+    QFETCH(QByteArray, bytes);
+    LoadedSave save(buildSave());
+    const fields::Field* f = fields::findField(kind, key);
+    QVERIFY(f);
+    std::optional<TSaveRecord> r;
+    if (kind == RecordKind::Player)
+        r = playerRecord(save.image, save.index, 1);
+    else
+        r = entryRecord(save.image, save.index, Picker(int(kind)), 1);
+    QVERIFY(r);
+    f->store(*r, value);
+    QTEST(f->shown(*r), "shown");
+    QCOMPARE(QByteArray(r->bytes(f->offset, f->width).toByteArray()), bytes);
+    QList<qint64> own;
+    for (int b = 0; b < f->width; ++b)
+        own.append(r->base() + f->offset + b);
+    QCOMPARE(save.changedOutside(save.layout.bytes, own), QList<qint64>());
+}
+
+void FieldsTest::codeTables() {
+    const fields::Field* cls = fields::findField(RecordKind::Ship, u"class");
+    QCOMPARE(cls->codes->nameOf(22), QString("Little Tradership"));
+    QCOMPARE(cls->codes->nameOf(33), std::nullopt);
+    QCOMPARE(cls->codes->rowNamed(u"Piratship"), 5);
+    const fields::Field* unit = fields::findField(RecordKind::Castle, u"area1.unit");
+    QCOMPARE(unit->codes->nameOf(17), QString("Eingeborene"));
+    QCOMPARE(unit->codes->rowNamed(u"Eingeborene"), std::nullopt);
+    const fields::Field* cargo = fields::findField(RecordKind::Ship, u"cargo1");
+    QCOMPARE(cargo->codes->nameOf(1234), std::nullopt);
+    QCOMPARE(cargo->codes->rowNamed(QString::fromUtf8("Gew\u00fcrze")), 3);
+}
+
+QTEST_APPLESS_MAIN(FieldsTest)
+#include "tst_fields.moc"

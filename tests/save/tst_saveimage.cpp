@@ -1,0 +1,286 @@
+#include "save/SaveImage.h"
+#include "testing/ChildProcess.h"
+#include "testing/SaveBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using Status = TSaveImage::LoadStatus;
+using SaveStatus = TSaveImage::SaveStatus;
+
+namespace {
+
+QByteArray pattern(qint64 size, char seed) {
+    QByteArray b(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        b[i] = char(seed + i * 7 + i / 251);
+    return b;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class SaveImageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void roundTripIsByteExact_data();
+    void roundTripIsByteExact();
+    void saveKeepsPermissions();
+    void failedLoadLeavesImageAsItWas_data();
+    void failedLoadLeavesImageAsItWas();
+    void writeProtectedFileCannotBeLoaded();
+    void laterShorterLoadSavesOnlyItsBytes();
+    void failedLoadThenSaveWritesTheOldFile();
+    void saveBeforeAnyLoadDoesNothing();
+    void saveFailsWhenTheFileIsGone_data();
+    void saveFailsWhenTheFileIsGone();
+    void saveToWriteProtectedFileFails();
+    void interruptedSaveLeavesOldFileWhole();
+    void readsAndWritesStayInsideTheFile();
+    void recordsOnlyInsideTheFile();
+
+private:
+    QString file(const QString& name) const { return dir_->filePath(name); }
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void SaveImageTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void SaveImageTest::roundTripIsByteExact_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("empty") << qint64(0);
+    QTest::newRow("one byte") << qint64(1);
+    QTest::newRow("300 bytes") << qint64(300);
+    QTest::newRow("exactly the capacity") << qint64(TSaveImage::Capacity);
+}
+
+void SaveImageTest::roundTripIsByteExact() {
+    QFETCH(qint64, size);
+    const QByteArray content = size == TSaveImage::Capacity ? buildLargestSave().bytes : pattern(size, 3);
+    QCOMPARE(content.size(), size);
+    QVERIFY(writeFile(file("a.gam"), content));
+
+    TSaveImage image;
+    QCOMPARE(image.load(file("a.gam")).status, Status::Loaded);
+    QCOMPARE(image.length(), size);
+    QCOMPARE(image.sourcePath(), file("a.gam"));
+    QCOMPARE(image.save(), SaveStatus::Saved);
+    QCOMPARE(readAll(file("a.gam")), content);
+    QCOMPARE(image.save(), SaveStatus::Saved); // and again
+    QCOMPARE(readAll(file("a.gam")), content);
+}
+
+void SaveImageTest::saveKeepsPermissions() {
+    QVERIFY(writeFile(file("a.gam"), pattern(50, 1)));
+    QVERIFY(::chmod(qPrintable(file("a.gam")), 0640) == 0);
+    TSaveImage image;
+    QCOMPARE(image.load(file("a.gam")).status, Status::Loaded);
+    image.writeByte(10, 0xAB);
+    QCOMPARE(image.save(), SaveStatus::Saved);
+    struct stat info {};
+    QCOMPARE(::stat(qPrintable(file("a.gam")), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0640));
+    QCOMPARE(quint8(readAll(file("a.gam"))[10]), quint8(0xAB));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"a.gam"}); // no temporary left
+}
+
+void SaveImageTest::failedLoadLeavesImageAsItWas_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("directory") << "directory";
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("device") << "device";
+    QTest::newRow("one byte over the capacity") << "too long";
+    QTest::newRow("empty name") << "empty name";
+}
+
+void SaveImageTest::failedLoadLeavesImageAsItWas() {
+    QFETCH(QString, what);
+    const QByteArray first = pattern(777, 5);
+    QVERIFY(writeFile(file("first.gam"), first));
+    TSaveImage image;
+    QCOMPARE(image.load(file("first.gam")).status, Status::Loaded);
+
+    QString bad = file("bad.gam");
+    if (what == "directory")
+        QVERIFY(QDir(dir_->path()).mkdir("bad.gam"));
+    else if (what == "fifo")
+        QCOMPARE(::mkfifo(qPrintable(bad), 0666), 0);
+    else if (what == "device")
+        bad = "/dev/zero";
+    else if (what == "too long")
+        QVERIFY(writeFile(bad, pattern(TSaveImage::Capacity + 1, 9)));
+    else if (what == "empty name")
+        bad.clear();
+
+    QCOMPARE(image.load(bad).status, Status::CannotOpen);
+    QCOMPARE(image.length(), first.size());
+    QCOMPARE(image.bytes(), first);
+    QCOMPARE(image.sourcePath(), file("first.gam"));
+}
+
+void SaveImageTest::writeProtectedFileCannotBeLoaded() {
+    if (!canDropPrivileges())
+        QSKIP("needs root to run the case as an unprivileged user");
+    QVERIFY(QFile::setPermissions(dir_->path(), QFile::Permissions(0x7777)));
+    QVERIFY(writeFile(file("first.gam"), pattern(100, 1)));
+    QVERIFY(writeFile(file("locked.gam"), pattern(200, 2)));
+    QVERIFY(::chmod(qPrintable(file("first.gam")), 0666) == 0);
+    QVERIFY(::chmod(qPrintable(file("locked.gam")), 0444) == 0);
+    const QString first = file("first.gam"), locked = file("locked.gam");
+    const int result = runInChild(
+        [&] {
+            TSaveImage image;
+            if (image.load(first).status != Status::Loaded)
+                return 1;
+            if (image.load(locked).status != Status::CannotOpen)
+                return 2;
+            return image.length() == 100 && image.sourcePath() == first ? 0 : 3;
+        },
+        true);
+    QCOMPARE(result, 0);
+}
+
+void SaveImageTest::laterShorterLoadSavesOnlyItsBytes() {
+    QVERIFY(writeFile(file("long.gam"), pattern(300, 1)));
+    QVERIFY(writeFile(file("short.gam"), pattern(100, 2)));
+    TSaveImage image;
+    QCOMPARE(image.load(file("long.gam")).status, Status::Loaded);
+    QCOMPARE(image.load(file("short.gam")).status, Status::Loaded);
+    QCOMPARE(image.save(), SaveStatus::Saved);
+    QCOMPARE(readAll(file("short.gam")), pattern(100, 2));
+    QCOMPARE(readAll(file("long.gam")), pattern(300, 1));
+}
+
+void SaveImageTest::failedLoadThenSaveWritesTheOldFile() {
+    QVERIFY(writeFile(file("good.gam"), pattern(64, 1)));
+    TSaveImage image;
+    QCOMPARE(image.load(file("good.gam")).status, Status::Loaded);
+    image.writeByte(0, 0xEE);
+    QCOMPARE(image.load(file("nothing-here.gam")).status, Status::CannotOpen);
+    QCOMPARE(image.save(), SaveStatus::Saved);
+    QByteArray expected = pattern(64, 1);
+    expected[0] = char(0xEE);
+    QCOMPARE(readAll(file("good.gam")), expected);
+    QVERIFY(!QFile::exists(file("nothing-here.gam")));
+}
+
+void SaveImageTest::saveBeforeAnyLoadDoesNothing() {
+    TSaveImage image;
+    QCOMPARE(image.save(), SaveStatus::NothingLoaded);
+    QCOMPARE(image.length(), 0);
+    QVERIFY(image.sourcePath().isEmpty());
+}
+
+void SaveImageTest::saveFailsWhenTheFileIsGone_data() {
+    QTest::addColumn<bool>("replaceByDirectory");
+    QTest::newRow("deleted") << false;
+    QTest::newRow("replaced by a directory") << true;
+}
+
+void SaveImageTest::saveFailsWhenTheFileIsGone() {
+    QFETCH(bool, replaceByDirectory);
+    QVERIFY(writeFile(file("a.gam"), pattern(64, 1)));
+    TSaveImage image;
+    QCOMPARE(image.load(file("a.gam")).status, Status::Loaded);
+    QVERIFY(QFile::remove(file("a.gam")));
+    if (replaceByDirectory)
+        QVERIFY(QDir(dir_->path()).mkdir("a.gam"));
+    QCOMPARE(image.save(), SaveStatus::CannotOpen);
+    QCOMPARE(QFileInfo(file("a.gam")).isDir(), replaceByDirectory);
+    QCOMPARE(QFileInfo::exists(file("a.gam")), replaceByDirectory); // nothing created
+    QCOMPARE(image.length(), 64);
+}
+
+void SaveImageTest::saveToWriteProtectedFileFails() {
+    if (!canDropPrivileges())
+        QSKIP("needs root to run the case as an unprivileged user");
+    QVERIFY(QFile::setPermissions(dir_->path(), QFile::Permissions(0x7777)));
+    const QString path = file("a.gam");
+    QVERIFY(writeFile(path, pattern(64, 1)));
+    QVERIFY(::chmod(qPrintable(path), 0666) == 0);
+    QVERIFY(::chown(qPrintable(path), 65534, 65534) == 0); // so that the child may protect it
+    const int result = runInChild(
+        [&] {
+            TSaveImage image;
+            if (image.load(path).status != Status::Loaded)
+                return 1;
+            image.writeByte(3, 0x00);
+            ::chmod(qPrintable(path), 0444);
+            return image.save() == SaveStatus::CannotOpen ? 0 : 2;
+        },
+        true);
+    QCOMPARE(result, 0);
+    QCOMPARE(readAll(path), pattern(64, 1));
+}
+
+void SaveImageTest::interruptedSaveLeavesOldFileWhole() {
+    // A file-size limit stands in for a full disk: the write stops part-way.
+    const QString path = file("a.gam");
+    const QByteArray old = pattern(100'000, 4);
+    QVERIFY(writeFile(path, old));
+    const int result = runInChild([&] {
+        TSaveImage image;
+        if (image.load(path).status != Status::Loaded)
+            return 1;
+        for (int i = 0; i < image.length(); i += 1000)
+            image.writeByte(i, 0x5A);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{40'000, 40'000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return image.save() == SaveStatus::WriteFailed ? 0 : 2;
+    });
+    QCOMPARE(result, 0);
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"a.gam"});
+}
+
+void SaveImageTest::readsAndWritesStayInsideTheFile() {
+    QVERIFY(writeFile(file("a.gam"), QByteArray("\x01\x02\x03\x04\xFF\xFF\xFF\xFF", 8)));
+    TSaveImage image;
+    QCOMPARE(image.load(file("a.gam")).status, Status::Loaded);
+    QCOMPARE(image.readWord(0), quint16(0x0201));
+    QCOMPARE(image.readInt32(0), qint32(0x04030201));
+    QCOMPARE(image.readInt32(4), qint32(-1));
+    QCOMPARE(image.readWord(6), quint16(0xFFFF));
+    QVERIFY(image.contains(0, 8));
+    QVERIFY(!image.contains(1, 8));
+    QVERIFY(!image.contains(-1, 1));
+    QVERIFY(!image.contains(8, 1));
+}
+
+void SaveImageTest::recordsOnlyInsideTheFile() {
+    QVERIFY(writeFile(file("a.gam"), pattern(100, 1)));
+    TSaveImage image;
+    QCOMPARE(image.load(file("a.gam")).status, Status::Loaded);
+    QVERIFY(image.record(0, 100));
+    QVERIFY(image.record(76, 24));
+    QVERIFY(!image.record(77, 24));
+    QVERIFY(!image.record(-1, 10));
+
+    auto r = image.record(90, 10);
+    QVERIFY(r);
+    r->setWord(0, 0xBEEF);
+    r->setInt32(4, -2);
+    QCOMPARE(image.readWord(90), quint16(0xBEEF));
+    QCOMPARE(quint8(image.bytes()[90]), quint8(0xEF)); // low byte first
+    QCOMPARE(r->int32(4), -2);
+    QCOMPARE(r->byte(9), quint8(pattern(100, 1)[99]));
+}
+
+QTEST_APPLESS_MAIN(SaveImageTest)
+#include "tst_saveimage.moc"

@@ -1,0 +1,61 @@
+#include "toolkit/Layout.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace layout {
+
+void installFontSubstitutes() {
+    // The layout was designed with Windows' "MS Sans Serif"; Liberation Sans has its metrics
+    // closely enough that no caption is cut (DejaVu Sans, Qt's fallback, is about 10% wider).
+    for (const char* family : {"MS Sans Serif", "System"})
+        QFont::insertSubstitutions(family, {"Liberation Sans", "Arial", "Helvetica"});
+}
+
+void installClassicStyle() {
+    if (QApplication::style()->name() == QStringLiteral("windows"))
+        return; // a second window keeps the style the first one set
+    if (QStyle* classic = QStyleFactory::create("Windows"))
+        QApplication::setStyle(classic);
+}
+
+QFont font(int pixelHeight, bool bold, const QString& family) {
+    QFont f(family);
+    f.setPixelSize(pixelHeight);
+    f.setBold(bold);
+    return f;
+}
+
+void setColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
+    QPalette p = widget->palette();
+    p.setColor(role, color);
+    widget->setPalette(p);
+}
+
+void fitCaption(QWidget* label, Place p) {
+    const QSize text = label->sizeHint();
+    label->resize(std::max(p.width, text.width()), std::max(p.height, text.height()));
+}
+
+QLabel* caption(QWidget* parent, const char* name, const QString& text, Place p, const QFont* font) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    if (font)
+        l->setFont(*font);
+    l->move(p.left, p.top);
+    fitCaption(l, p);
+    return l;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, Place p, bool white) {
+    if (!white)
+        return caption(parent, name, text, p);
+    auto* l = place(new QLabel(text), parent, name, p);
+    l->setAutoFillBackground(true);
+    setColor(l, QPalette::Window, Qt::white);
+    return l;
+}
+
+} // namespace layout

@@ -1,0 +1,48 @@
+#include "toolkit/OpenDialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+TOpenDialog::TOpenDialog(QWidget* owner, const QString& objectName, const QString& filter,
+                         const QString& defaultExtension, const QString& fileName)
+    : owner_(owner), objectName_(objectName), defaultSuffix_(defaultExtension), fileName_(fileName) {
+    const QStringList parts = filter.split('|');
+    nameFilter_ = parts.value(0) + " (" + parts.value(1) + ")";
+}
+
+// The file dialog is a child of the owner, so that it stays over the owner's window; it goes
+// with this open dialog, or with the owner if that goes first.
+TOpenDialog::~TOpenDialog() { delete dialog_; }
+
+QFileDialog& TOpenDialog::dialog() {
+    // Made at the first Execute and kept: building Qt's file dialog costs more than the whole
+    // load of a save, and it remembers its size and history from one Execute to the next.
+    if (!dialog_) {
+        dialog_ = new QFileDialog(owner_);
+        dialog_->setObjectName(objectName_);
+        dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog_->setFileMode(QFileDialog::AnyFile); // a typed name need not exist
+        dialog_->setNameFilter(nameFilter_);
+        dialog_->setDefaultSuffix(defaultSuffix_);
+    }
+    return *dialog_;
+}
+
+bool TOpenDialog::Execute() {
+    QFileDialog& d = dialog();
+    if (!fileName_.isEmpty()) {
+        const QFileInfo last(fileName_);
+        d.setDirectory(last.absolutePath());
+        d.selectFile(last.fileName());
+    } else {
+        d.selectFile(QString()); // nothing confirmed yet: a name typed and cancelled is gone
+    }
+    const bool accepted = d.exec() == QDialog::Accepted;
+    // The hidden dialog would stay the active window where no window manager hands the
+    // activation back, and the window's keyboard shortcuts would not reach it.
+    owner_->window()->activateWindow();
+    if (!accepted || d.selectedFiles().isEmpty())
+        return false;
+    fileName_ = d.selectedFiles().constFirst();
+    return true;
+}

@@ -1,0 +1,124 @@
+#include "toolkit/Widgets.h"
+
+#include "toolkit/Layout.h"
+
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QValidator>
+
+namespace {
+
+// Accepts what the user types up to three characters, and the text last set from code.
+class TypedLengthValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    QString fromCode;
+    State validate(QString& input, int&) const override {
+        return input.size() <= 3 || input == fromCode ? Acceptable : Invalid;
+    }
+};
+
+} // namespace
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+    auto* validator = new TypedLengthValidator(this);
+    setValidator(validator);
+    connect(this, &QLineEdit::textEdited, this, [validator] { validator->fromCode.clear(); });
+}
+
+void TEdit::setTextFromCode(const QString& text) {
+    static_cast<TypedLengthValidator*>(const_cast<QValidator*>(validator()))->fromCode = text;
+    setText(text);
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        emit enterPressed();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    deselect(); // the text is not selected on entry
+}
+
+TPicker::TPicker(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    // Enter matches a typed text against the entries with the completer's case sensitivity:
+    // names are compared letter for letter.
+    completer()->setCaseSensitivity(Qt::CaseSensitive);
+    connect(this, &QComboBox::activated, this, &TPicker::userChose);
+}
+
+void TPicker::fill(const QStringList& labels, const QString& text) {
+    const QSignalBlocker quiet(this);
+    clear();
+    addItems(labels);
+    setPrompt(text);
+}
+
+void TPicker::setPrompt(const QString& text) {
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(-1); // clears the edit text, so the text comes after it
+    setEditText(text);
+}
+
+TGauge::TGauge(int maximum, QWidget* parent) : QProgressBar(parent) {
+    setRange(0, maximum);
+    setValue(0);
+    setTextVisible(false);
+    layout::setColor(this, QPalette::Highlight, QColor(0, 0, 255));
+}
+
+void TGauge::setProgress(qint64 value) { setValue(int(std::clamp<qint64>(value, 0, maximum()))); }
+
+TScrollBar::TScrollBar(int maximum, int step, QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+    setRange(0, maximum);
+    setSingleStep(step);
+    setPageStep(step);
+    setInvertedControls(false);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QScrollBar::valueChanged, this, [this](int v) {
+        if (!fromCode_)
+            emit userMoved(v);
+    });
+}
+
+void TScrollBar::setPositionFromCode(qint64 position) {
+    fromCode_ = true;
+    setValue(int(std::clamp<qint64>(position, minimum(), maximum())));
+    fromCode_ = false;
+}
+
+void TScrollBar::keyPressEvent(QKeyEvent* event) {
+    // With Left decreasing, Qt's page keys would run the other way: Page Up moves left.
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        triggerAction(event->key() == Qt::Key_PageUp ? SliderPageStepSub : SliderPageStepAdd);
+        event->accept();
+        return;
+    }
+    QScrollBar::keyPressEvent(event);
+}
+
+void TRadioButton::setCheckedFromCode(bool checked) {
+    const QSignalBlocker quiet(this);
+    if (checked) {
+        setChecked(true);
+        return;
+    }
+    const bool exclusive = autoExclusive();
+    setAutoExclusive(false);
+    setChecked(false);
+    setAutoExclusive(exclusive);
+}
+
+void TRadioButton::nextCheckState() {
+    const bool was = isChecked();
+    QRadioButton::nextCheckState();
+    if (!was && isChecked())
+        emit userChecked();
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+// The controls of the pages, adapted from Qt's so that they keep the promises the editors rely
+// on: showing a value from code never runs a handler that writes; only the user's own action
+// does, through the user signals declared here.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <optional>
+
+// An edit box of the Kontor page: the user types at most three characters, while a text set
+// from code (an amount up to 2047) is shown whole. Return and keypad Enter emit enterPressed.
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+    void setTextFromCode(const QString& text);
+signals:
+    void enterPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+};
+
+// A record picker (or the cargo and unit pickers): an editable drop-down whose item index is
+// -1 until the user chooses an item. userChose fires only for the user's choice: a pick from
+// the list, arrow keys, or Enter on a text that equals an entry letter for letter.
+class TPicker : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TPicker(QWidget* parent = nullptr);
+    // Empties the picker, adds the labels in order and shows `text`, with no entry chosen.
+    void fill(const QStringList& labels, const QString& text);
+    // Shows `text` with no entry chosen; the entries stay.
+    void setPrompt(const QString& text);
+signals:
+    void userChose(int index);
+};
+
+// A gauge: a progress bar whose progress is clamped to [0, maximum] and starts at 0.
+class TGauge : public QProgressBar {
+    Q_OBJECT
+public:
+    explicit TGauge(int maximum, QWidget* parent = nullptr);
+    void setProgress(qint64 value);
+};
+
+// A horizontal scroll bar whose Left and Page Up keys decrease and which takes the focus. userMoved fires
+// for each new position the user gives it (arrow, page click, drag, keys) and never for a
+// position set from code or an action that leaves the position as it was.
+class TScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    TScrollBar(int maximum, int step, QWidget* parent = nullptr);
+    void setPositionFromCode(qint64 position); // clamped to the range
+signals:
+    void userMoved(int position);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool fromCode_ = false;
+};
+
+// A radio button whose userChecked fires when the user checks it while it was not checked.
+class TRadioButton : public QRadioButton {
+    Q_OBJECT
+public:
+    using QRadioButton::QRadioButton;
+    // Checks this button from code (unchecking the others of its group) or, with false,
+    // unchecks it even though it is auto-exclusive, so that a group can show no choice.
+    void setCheckedFromCode(bool checked);
+signals:
+    void userChecked();
+
+protected:
+    void nextCheckState() override;
+};
+
+// Checks the button of `row` among `buttons` (unchecking the others of their group), or with no
+// row none of them: a page shows a code outside its table with no button checked.
+template <typename Buttons>
+void checkOneOrNone(const Buttons& buttons, std::optional<int> row) {
+    if (row) {
+        buttons[*row]->setCheckedFromCode(true);
+        return;
+    }
+    for (TRadioButton* b : buttons)
+        b->setCheckedFromCode(false);
+}
+
+// Check boxes need no adaptation: QCheckBox::clicked fires only for the user.
+using TCheckBox = QCheckBox;
