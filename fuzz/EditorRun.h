@@ -1,49 +1,62 @@
 #pragma once
 
-#include "fuzz/AllowedWrites.h"
+#include "save/Fields.h"
 #include "save/SaveImage.h"
 #include "save/SectionIndex.h"
 
-#include <QByteArray>
 #include <QString>
 #include <fuzzer/FuzzedDataProvider.h>
+#include <initializer_list>
+#include <span>
+#include <vector>
 
 // Stops the fuzz run with a message: the input that led here is the finding.
 [[noreturn]] void fuzzFailure(const QString& message);
 
-// Watches one record while an editor reads and writes it: a read may change no byte, a
-// write only the bytes that its editor may write in this record, and nothing outside the
-// record may change at all.
+// The catalogue fields that one operation may write.
+using FieldSet = std::vector<const fields::Field*>;
+using Fields = std::span<const fields::Field* const>;
+
+// Watches one record while the model reads and writes it: a read may change no byte, a write
+// only the bytes of the catalogue fields that its operation is for. It allocates once per
+// record: the fuzzer runs thousands of operations on every input.
 class RecordWatch {
 public:
-    RecordWatch(const TSaveImage& image, const allowed::Fields& fields, qint32 base);
+    RecordWatch(const TSaveImage& image, fields::RecordKind kind, qint32 base);
 
     template <typename F>
     void read(const char* action, F&& body) {
-        const QByteArray before = recordBytes();
+        remember();
         body();
-        compare(action, before, /*writing=*/false);
+        compare(action, {});
     }
     template <typename F>
-    void write(const char* action, F&& body) {
-        const QByteArray before = recordBytes();
+    void write(const char* action, Fields own, F&& body) {
+        remember();
         body();
-        compare(action, before, /*writing=*/true);
+        compare(action, own);
     }
-    // After the last read and write: the bytes outside the record are as they were.
-    void finish() const;
 
 private:
-    QByteArray recordBytes() const;
-    void compare(const char* action, const QByteArray& before, bool writing) const;
+    void remember();
+    void compare(const char* action, Fields own);
     QString where() const;
 
     const TSaveImage& image_;
-    const allowed::Fields& fields_;
+    fields::RecordKind kind_;
     qint32 base_;
-    QByteArray whole_; // the image when the watch began
+    qint32 size_;
+    std::vector<char> before_, expected_;
+    std::vector<std::pair<qint32, qint32>> ranges_;
 };
 
-// For every entry that the pickers offer (and every player), choose it, run each read of its
-// editor and each of its writes with values drawn from `values`, under a RecordWatch.
+// The first offset below `size` at which `after` differs from `before` outside the given
+// ranges of (offset, width), or -1. `scratch` is a buffer of at least `size` bytes.
+qint32 firstChangeOutside(const char* before, const char* after, qint32 size,
+                          const std::vector<std::pair<qint32, qint32>>& ranges, char* scratch);
+
+// For every entry that the pickers offer (and every player), run each read of its model and
+// each of its write operations, and each catalogue field's store, with values drawn from
+// `values`, under a RecordWatch. Afterwards every byte of the image that differs from
+// `before` must lie in a catalogued field of a listed record.
 void runEditors(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values);

@@ -12,6 +12,7 @@
 #include "text/Windows1252.h"
 
 #include <QString>
+#include <cstdio>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -37,17 +38,17 @@ private:
     int fd_;
 };
 
-void scan(TSectionIndex& index) {
-    index.scanAll();
-}
-
 bool holdsAt(const TSaveImage& image, qint64 offset, QByteArrayView letters) {
     return image.contains(offset, letters.size()) &&
            QByteArrayView(image.bytes()).sliced(offset, letters.size()) == letters;
 }
 
-QString hexPair(const TSaveImage& image, qint32 at, const char* between) {
-    return QString::asprintf("%02X%s%02X HEX", image.readByte(at), between, image.readByte(at + 1));
+// The label a yard or castle must have, formatted on its own here.
+bool hasHexLabel(const QString& label, const TSaveImage& image, qint32 at, const char* between) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02X%s%02X HEX", image.readByte(at), between,
+                  image.readByte(at + 1));
+    return label == QLatin1StringView(text);
 }
 
 // What a picker entry stands for: a whole record inside the file, labelled from its bytes,
@@ -80,14 +81,14 @@ void checkEntries(const TSaveImage& image, const TSectionIndex& index) {
             if (kind.picker == Picker::Castle) {
                 if (holdsAt(image, *at, AfterCastles))
                     fail("the header after the castles is offered as a castle");
-                if (labels[i] != hexPair(image, *at, ""))
+                if (!hasHexLabel(labels[i], image, *at, ""))
                     fail("its label is not the castle's first two bytes");
             }
             if (kind.picker == Picker::Yard) {
                 if (image.readByte(*at + YardMarkBytes) != YardMark ||
                     image.readByte(*at + YardMarkBytes + 1) != YardMark)
                     fail("its record lacks the two 0xFF bytes of a yard");
-                if (labels[i] != hexPair(image, *at, " "))
+                if (!hasHexLabel(labels[i], image, *at, " "))
                     fail("its label is not the yard's first two bytes");
             }
         }
@@ -98,7 +99,7 @@ void loadAndEdit(TSaveImage& image, TSectionIndex& index, const QString& path,
                  FuzzedDataProvider& values) {
     if (image.load(path).status != TSaveImage::LoadStatus::Loaded)
         return;
-    scan(index);
+    index.scanAll();
     checkEntries(image, index);
     runEditors(image, index, values);
 }

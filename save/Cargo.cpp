@@ -19,10 +19,12 @@ QString CargoName(quint16 code) {
 }
 
 std::optional<quint16> CargoCode(QStringView text) {
-    for (const Cargo& c : Table)
-        if (text == QString::fromUtf8(c.name))
-            return c.code;
-    return std::nullopt;
+    // The names decoded once: a store looks up all eight cargo places.
+    static const QStringList all = names();
+    const qsizetype row = all.indexOf(text);
+    if (row < 0)
+        return std::nullopt;
+    return Table[row].code;
 }
 
 } // namespace cargo

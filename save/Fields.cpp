@@ -164,10 +164,12 @@ QList<Field> castleFields() {
             prefix + "unit", a.unitKindField, 1, unitCodes(),
             [area](const TSaveRecord& r) { return qint32(castle::unitKind(r, area)); },
             [area](TSaveRecord& r, qint32 row) { castle::setUnitKind(r, area, quint8(row)); }));
-        list.append(number(
+        Field training = number(
             prefix + "training", a.trainingField, 2, castle::MostTraining,
             [area](const TSaveRecord& r) { return castle::shownTraining(r, area); },
-            [area](TSaveRecord& r, qint32 v) { castle::setTraining(r, area, v); }));
+            [area](TSaveRecord& r, qint32 v) { castle::setTraining(r, area, v); });
+        training.step = castle::TrainingStep;
+        list.append(training);
         list.append(flag(
             prefix + "ready", a.readyField, 1,
             [area](const TSaveRecord& r) { return castle::isReady(r, area); },

@@ -37,6 +37,7 @@ struct Field {
     // Number: the values the page can store, as it shows them. With `clamped` the store takes
     // any number and brings it into this range as the page does (the kontor's goods).
     qint32 lowest = 0, highest = 0;
+    qint32 step = 1; // the shown values are the multiples of `step` in the range
     bool clamped = false;
     // The value that the page's "-> MAX <-" or "All MIN" button stores, if it has one.
     std::optional<qint32> maxButton, minButton;

@@ -7,7 +7,21 @@ using namespace sections;
 
 namespace {
 
-QString hexByte(quint8 b) { return QString::asprintf("%02X", b); }
+// The label of a yard or castle: its first two bytes in hexadecimal, "0A 1F HEX" or "0A1F HEX".
+// Made by hand: a formatted print for every record was the most of a scan's time.
+QString hexLabel(quint8 first, quint8 second, bool spaced) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    const char text[] = {Digits[first >> 4], Digits[first & 15], ' ', Digits[second >> 4],
+                         Digits[second & 15]};
+    QString label;
+    label.reserve(9);
+    label.append(QLatin1StringView(text, 2));
+    if (spaced)
+        label.append(u' ');
+    label.append(QLatin1StringView(text + 3, 2));
+    label.append(QLatin1StringView(" HEX"));
+    return label;
+}
 
 const QByteArrayView ScanOrder[] = {Kontor.marker, Town.marker, Ship.marker,
                                     Player.marker, Yard.marker, Castle.marker};
@@ -51,11 +65,11 @@ QString TSectionIndex::NameLabel(qint32 offset) const {
 }
 
 QString TSectionIndex::CastleLabel(qint32 offset) const {
-    return hexByte(image_.readByte(offset)) + hexByte(image_.readByte(offset + 1)) + " HEX";
+    return hexLabel(image_.readByte(offset), image_.readByte(offset + 1), false);
 }
 
 QString TSectionIndex::YardLabel(qint32 offset) const {
-    return hexByte(image_.readByte(offset)) + ' ' + hexByte(image_.readByte(offset + 1)) + " HEX";
+    return hexLabel(image_.readByte(offset), image_.readByte(offset + 1), true);
 }
 
 void TSectionIndex::fill(Picker picker, std::optional<qint32> first, qint32 stride,

@@ -29,8 +29,9 @@ fuzz() { # target, corpus folder, max input length
   if "$build/fuzz/$1" -max_total_time="$seconds" -max_len="$3" -timeout=20 -rss_limit_mb=4096 \
       -print_final_stats=1 -artifact_prefix="$build/findings/" \
       "$build/corpus/$2" "$build/seeds/$2" 2>"$build/$1.log"; then
-    grep -E '^stat::number_of_executed_units|^#[0-9]+ *DONE' "$build/$1.log" | tail -2
-    echo "$1: no finding"
+    local units
+    units=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/$1.log" | tail -1)
+    echo "$1: no finding; ${units:-0} inputs in ${seconds} s, $(( ${units:-0} / seconds )) a second"
   else
     grep -E '^(fuzz_|==[0-9]+==ERROR|SUMMARY|.*runtime error)' "$build/$1.log" | head -5 || true
     echo "$1: FINDING, input saved in $build/findings/ (full report: $build/$1.log)"
