@@ -105,13 +105,13 @@ void TForm1::FormCreate() {
 
 void TForm1::ButtonLoadClick() {
     Labelstatus->setText("PLEASE WAIT");
-    if (!OpenDialog1.Execute()) {
+    if (!OpenDialog1.execute()) {
         Labelstatus->clear();
         return;
     }
     bool loaded = false;
-    if (!OpenDialog1.FileName().isEmpty()) {
-        const auto result = image_.load(OpenDialog1.FileName());
+    if (!OpenDialog1.fileName().isEmpty()) {
+        const auto result = image_.load(OpenDialog1.fileName());
         if (result.status == TSaveImage::LoadStatus::CannotOpen) {
             QMessageBox::warning(this, QCoreApplication::applicationName(),
                                  "ERROR !! Can not open file !");

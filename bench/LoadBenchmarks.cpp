@@ -85,11 +85,11 @@ std::unique_ptr<TOpenDialog> likeTheLoadDialog(QWidget* owner) {
 
 void executeAnswered(TOpenDialog& dialog, DialogScript& dialogs) {
     dialogs.chooseFile(fixture().savePath);
-    if (!dialog.Execute())
+    if (!dialog.execute())
         stop("the file dialog was not answered");
 }
 
-// An open dialog made for one Execute, shown, answered in code and closed: what making a file
+// An open dialog made for one execute(), shown, answered in code and closed: what making a file
 // dialog for every Load would cost. Runs before the command's benchmark.
 double fileDialogAloneSeconds = 0, fileDialogKeptSeconds = 0;
 
@@ -116,7 +116,7 @@ void BM_FileDialogKept(benchmark::State& state) {
     showUntilPainted(window);
     DialogScript dialogs(AnswerAtOnce);
     const auto dialog = likeTheLoadDialog(&window);
-    executeAnswered(*dialog, dialogs); // the first Execute makes the file dialog
+    executeAnswered(*dialog, dialogs); // the first execute() makes the file dialog
     std::vector<double> seconds;
     for (auto _ : state) {
         seconds.push_back(secondsOf([&] { executeAnswered(*dialog, dialogs); }));

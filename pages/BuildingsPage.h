@@ -18,7 +18,7 @@ public:
     // Shows the four players' names and permissions; writes nothing. A file without all four
     // player records shows empty names and check boxes that do nothing.
     void ShowPlayers();
-    // CheckBoxbuildingp1Click … CheckBoxbuildingp4Click in one: player k's box (0 to 3).
+    // The user clicked player k's check box (0 to 3); one handler for the four boxes.
     void CheckBoxbuildingpClick(int k, bool checked);
 
     static constexpr int Players = player::Count;

@@ -25,13 +25,13 @@ public:
     void ShowCastle();
     // The user chose unit kind `kind` in the unit picker: it goes into the checked area.
     void ComboBoxcastleunitChange(int kind);
-    // ScrollBartraining1Change … ScrollBartraining8Change in one: the user moved the training
-    // scroll bar of area `area` (0 for area 1) to `position`.
+    // The user moved the training scroll bar of area `area` (0 for area 1) to `position`; one
+    // handler for the eight bars.
     void ScrollBartrainingChange(int area, int position);
-    // CheckBoxready1Click … CheckBoxready8Click in one: the user clicked area `area`'s box.
+    // The user clicked the ready box of area `area`; one handler for the eight boxes.
     void CheckBoxreadyClick(int area, bool checked);
-    // ButtoncastleswordmaxClick, ButtoncastlemusketmaxClick and ButtoncastlecannonmaxClick in
-    // one: `arms` is the row of castle::ArmsStocks.
+    // The user clicked the "-> MAX <-" button of the arms stock in row `arms` of
+    // castle::ArmsStocks; one handler for the three buttons.
     void ButtoncastlemaxClick(int arms);
 
     static constexpr int AreaCount = castle::AreaCount;

@@ -19,9 +19,8 @@ public:
 
     // Handlers of the user's actions.
     void ComboBoxkontorChange(int entry);
-    // The key-press handler of each goods box (labeleisenerzKeyPress, labelgoldKeyPress, ...,
-    // labelziegelKeyPress): one routine, bound to every box from the goods table; `slot` is
-    // the box's good. The boxes report only Enter; other keys are typed as usual.
+    // Enter in the goods box of `slot`; one handler for the 23 boxes. The boxes report only
+    // Enter; other keys are typed as usual.
     void labelKeyPress(int slot);
     void buttonkontormaxClick();
     void ButtonkontorminClick();

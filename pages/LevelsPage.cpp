@@ -65,10 +65,10 @@ void TLevelsPage::build() {
 
 void TLevelsPage::ButtonmissionsClick() {
     errorreport::handled(this, [&] {
-        if (!OpenDialog2.Execute())
+        if (!OpenDialog2.execute())
             return;
         nameConfirmed_ = true;
-        const QString name = OpenDialog2.FileName();
+        const QString name = OpenDialog2.fileName();
         if (name.isEmpty())
             return;
         Memo1->clear();
@@ -87,7 +87,7 @@ void TLevelsPage::ButtonmissionsClick() {
 
 void TLevelsPage::ButtonsavegamedatClick() {
     errorreport::handled(this, [&] {
-        const QString name = OpenDialog2.FileName();
+        const QString name = OpenDialog2.fileName();
         if (!nameConfirmed_ || name.isEmpty())
             return;
         // The raw text: toPlainText() would turn no-break spaces (byte 0xA0) into blanks.

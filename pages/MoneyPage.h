@@ -18,7 +18,8 @@ public:
     // Shows the four players of the loaded file; writes nothing. A file without all four
     // player records shows empty rows whose scroll bars do nothing.
     void ShowPlayers();
-    // ScrollBarmoney1Change … ScrollBarmoney4Change in one: player k's bar (0 to 3) moved.
+    // The user moved player k's money scroll bar (0 to 3); one handler for the four bars.
+    // It stores all four players' money (player::WriteMoney).
     void ScrollBarmoneyChange(int k, int position);
 
     static constexpr int Players = player::Count;

@@ -23,10 +23,8 @@ public:
     void cbCargoChange(int entry);
     void buttoncannonmaxClick();
     void ButtonenergymaxClick();
-    // The click handlers of the owner buttons (owner_youClick, owner_p1Click, ...,
-    // owner_piratClick) and of the class buttons (class_littletraderClick, ...,
-    // class_piratshipClick): one routine each, bound to every button from its table; `row`
-    // is the button's row. They run when the user checks a button that was not checked.
+    // The user checked the owner or class button of `row` (of ship::Owners, ship::Classes)
+    // that was not checked; one handler for each box of buttons.
     void owner_Click(int row);
     void class_Click(int row);
 

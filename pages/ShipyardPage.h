@@ -24,8 +24,8 @@ public:
     void ShowYard();
     // The user moved the progress scroll bar to `position`.
     void scrollbaryardChange(int position);
-    // shipyardnoneClick … shipyardbigwarClick in one: the user checked the radio button of
-    // row `row` of yard::ShipTypes.
+    // The user checked the ship type button of row `row` of yard::ShipTypes; one handler for
+    // the five buttons.
     void shipyardShipTypeClick(int row);
     void ButtonwoodmaxClick();
 

@@ -15,8 +15,8 @@ TOpenDialog::TOpenDialog(QWidget* owner, const QString& objectName, const QStrin
 TOpenDialog::~TOpenDialog() { delete dialog_; }
 
 QFileDialog& TOpenDialog::dialog() {
-    // Made at the first Execute and kept: building Qt's file dialog costs more than the whole
-    // load of a save, and it remembers its size and history from one Execute to the next.
+    // Made at the first execute() and kept: building Qt's file dialog costs more than the whole
+    // load of a save, and it remembers its size and history from one execute() to the next.
     if (!dialog_) {
         dialog_ = new QFileDialog(owner_);
         dialog_->setObjectName(objectName_);
@@ -28,7 +28,7 @@ QFileDialog& TOpenDialog::dialog() {
     return *dialog_;
 }
 
-bool TOpenDialog::Execute() {
+bool TOpenDialog::execute() {
     QFileDialog& d = dialog();
     if (!fileName_.isEmpty()) {
         const QFileInfo last(fileName_);

@@ -17,9 +17,9 @@ public:
     TOpenDialog(const TOpenDialog&) = delete;
     TOpenDialog& operator=(const TOpenDialog&) = delete;
 
-    // Runs modally; true if the user confirmed a name, which FileName() then gives.
-    bool Execute();
-    const QString& FileName() const { return fileName_; }
+    // Runs modally; true if the user confirmed a name, which fileName() then gives.
+    bool execute();
+    const QString& fileName() const { return fileName_; }
     const QString& objectName() const { return objectName_; }
 
 private:
@@ -27,5 +27,5 @@ private:
 
     QWidget* owner_;
     QString objectName_, nameFilter_, defaultSuffix_, fileName_;
-    QPointer<QFileDialog> dialog_; // made at the first Execute
+    QPointer<QFileDialog> dialog_; // made at the first execute()
 };
