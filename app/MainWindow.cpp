@@ -43,8 +43,7 @@ void TForm1::buildWindow() {
     setWindowTitle(Caption);
     setFont(layout::font(13));
     resize(612, 492);
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 
     TabbedNotebook1 = place(new QTabWidget, this, "TabbedNotebook1", {17, 9, 568, 400});
     TabbedNotebook1->setFont(layout::font(13));
@@ -75,8 +74,8 @@ void TForm1::buildPages() {
     helpPage->setObjectName("PageHELP");
     TabbedNotebook1->addTab(helpPage, "HELP");
     const std::pair<QWidget*, const char*> pages[] = {
-        {kontorPage, "Kontor"}, {shipPage, "Ship"},   {shipyardPage, "Shipyard"},
-        {castlePage, "Castle"}, {moneyPage, "Money"}, {levelsPage, "Levels"},
+        {kontorPage, "Kontor"},      {shipPage, "Ship"},   {shipyardPage, "Shipyard"},
+        {castlePage, "Castle"},      {moneyPage, "Money"}, {levelsPage, "Levels"},
         {buildingsPage, "Buildings"}};
     for (int i = 0; auto [page, caption] : pages) {
         page->setObjectName(QString("Page") + caption);
@@ -98,8 +97,7 @@ void TForm1::FormCreate() {
     }
     QString text = windows1252::decode(readme.readAll());
     text.replace("\r\n", "\n").replace('\r', '\n');
-    if (text.endsWith('\n'))
-        text.chop(1); // the last line's break opens no further line
+    if (text.endsWith('\n')) text.chop(1); // the last line's break opens no further line
     helpPage->Memo2->setPlainText(text);
 }
 
@@ -128,8 +126,7 @@ void TForm1::ButtonLoadClick() {
     }
     resetPages();
     Labelstatus->clear();
-    if (loaded)
-        tellMissingSections();
+    if (loaded) tellMissingSections();
 }
 
 void TForm1::scanAndShow() {
@@ -150,8 +147,7 @@ std::array<TEditorPage*, 6> TForm1::editorPages() const {
 
 void TForm1::tellMissingSections() {
     const QStringList missing = index_.missingSections();
-    if (missing.isEmpty())
-        return;
+    if (missing.isEmpty()) return;
     QString text;
     if (missing.size() == 6)
         text = "This file is no HAVENTIDE save: none of its sections (" + missing.join(", ") +
@@ -177,4 +173,6 @@ void TForm1::saveClick() {
     }
 }
 
-void TForm1::ButtonExitClick() { close(); }
+void TForm1::ButtonExitClick() {
+    close();
+}

@@ -19,29 +19,46 @@ QString processorName() {
     return QSysInfo::currentCpuArchitecture();
 }
 
-QString milliseconds(double seconds) { return QString::number(seconds * 1e3, 'f', 2) + " ms"; }
+QString milliseconds(double seconds) {
+    return QString::number(seconds * 1e3, 'f', 2) + " ms";
+}
 
 } // namespace
 
 double medianOf(std::vector<double> v) {
-    if (v.empty())
-        return 0;
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-double Figure::subject() const { return medianOf(subjectSeconds); }
-double Figure::referenceTime() const { return medianOf(referenceSeconds); }
+double Figure::subject() const {
+    return medianOf(subjectSeconds);
+}
+double Figure::referenceTime() const {
+    return medianOf(referenceSeconds);
+}
 
 Figure& figure(FigureId id) {
     static std::array<Figure, 3> figures{{
         {"1 core Load of the largest save (read, five scans, labels)",
-         "reading the file whole + one search for each of the six markers", 1.5, {}, {}, {}},
+         "reading the file whole + one search for each of the six markers",
+         1.5,
+         {},
+         {},
+         {}},
         {"2 the Load command in the window, pickers filled",
-         "core Load + QComboBox::addItems of the same labels", 2.0, {}, {}, {}},
+         "core Load + QComboBox::addItems of the same labels",
+         2.0,
+         {},
+         {},
+         {}},
         {"3 start-up: the main window to its first paint",
-         "a bare QMainWindow with a QTabWidget of eight empty pages, in the editor's style", 1.3, {}, {}, {}},
+         "a bare QMainWindow with a QTabWidget of eight empty pages, in the editor's style",
+         1.3,
+         {},
+         {},
+         {}},
     }};
     return figures[static_cast<size_t>(id)];
 }
@@ -65,16 +82,14 @@ bool printSummary(const MemoryFigure& memory) {
                 qPrintable(processorName()), QThread::idealThreadCount());
     for (FigureId id : {FigureId::CoreLoad, FigureId::WindowLoad, FigureId::StartUp}) {
         const Figure& f = figure(id);
-        if (f.subjectSeconds.empty())
-            continue;
+        if (f.subjectSeconds.empty()) continue;
         const bool met = f.ratio() <= f.goal;
         allMet &= met;
         std::printf("%s\n    %s against %s (%s): ratio %.2f, goal at most %.1f: %s\n",
                     qPrintable(f.title), qPrintable(milliseconds(f.subject())),
                     qPrintable(milliseconds(f.referenceTime())), qPrintable(f.reference), f.ratio(),
                     f.goal, met ? "met" : "MISSED");
-        if (!f.note.isEmpty())
-            std::printf("    %s\n", qPrintable(f.note));
+        if (!f.note.isEmpty()) std::printf("    %s\n", qPrintable(f.note));
     }
     if (memory.editor.peakKiB > 0) {
         const double more = memory.editor.peakKiB - memory.bare.peakKiB;
@@ -92,11 +107,11 @@ bool printSummary(const MemoryFigure& memory) {
                     (memory.pages.peakKiB - memory.window.peakKiB) / 1024,
                     (memory.dialog.peakKiB - memory.pages.peakKiB) / 1024,
                     (memory.editor.peakKiB - memory.dialog.peakKiB) / 1024);
-        std::printf("    at the end, the process's own memory %+.1f MiB (%.1f against %.1f MiB), the "
-                    "pages of libraries and fonts read in %+.1f MiB (shared with other programs)\n",
-                    (memory.editor.anonKiB - memory.bare.anonKiB) / 1024,
-                    memory.editor.anonKiB / 1024, memory.bare.anonKiB / 1024,
-                    (memory.editor.fileKiB - memory.bare.fileKiB) / 1024);
+        std::printf(
+            "    at the end, the process's own memory %+.1f MiB (%.1f against %.1f MiB), the "
+            "pages of libraries and fonts read in %+.1f MiB (shared with other programs)\n",
+            (memory.editor.anonKiB - memory.bare.anonKiB) / 1024, memory.editor.anonKiB / 1024,
+            memory.bare.anonKiB / 1024, (memory.editor.fileKiB - memory.bare.fileKiB) / 1024);
     }
     return allMet;
 }

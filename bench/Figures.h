@@ -26,8 +26,7 @@ struct Figure {
 enum class FigureId { CoreLoad, WindowLoad, StartUp };
 Figure& figure(FigureId id);
 
-template <typename F>
-double secondsOf(F&& body) {
+template <typename F> double secondsOf(F&& body) {
     const auto start = std::chrono::steady_clock::now();
     body();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,7 +1,7 @@
 #include "bench/Fixture.h"
 
-#include "pages/HelpPage.h"
 #include "app/MainWindow.h"
+#include "pages/HelpPage.h"
 #include "testing/SaveBuilder.h"
 
 #include <QDir>
@@ -23,7 +23,8 @@ const Fixture& fixture() {
         }
         QDir::setCurrent(dir.path());
         TForm1 window; // what its HELP page shows
-        return Fixture{dir.path(), dir.filePath("largest.gam"), window.helpPage->Memo2->toPlainText()};
+        return Fixture{dir.path(), dir.filePath("largest.gam"),
+                       window.helpPage->Memo2->toPlainText()};
     }();
     return f;
 }

@@ -1,13 +1,13 @@
 // Figures 1 and 2: Load of the largest save, in the core and through the window's command.
 
 #include "app/MainWindow.h"
-#include "toolkit/OpenDialog.h"
 #include "bench/Figures.h"
 #include "bench/Fixture.h"
 #include "bench/Windows.h"
 #include "save/SectionIndex.h"
 #include "save/Sections.h"
 #include "tests/support/ModalDialogs.h"
+#include "toolkit/OpenDialog.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -34,8 +34,7 @@ struct Floor {
 
     qint64 run(const QString& path) {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            stop("cannot read the save");
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) stop("cannot read the save");
         bytes.resize(file.size());
         if (file.read(bytes.data(), bytes.size()) != bytes.size())
             stop("cannot read the save whole");
@@ -70,8 +69,7 @@ void BM_CoreLoad(benchmark::State& state) {
     for (auto _ : state)
         timePair(
             state, f, [&] { benchmark::DoNotOptimize(floor.run(path)); }, [&] { load.run(path); });
-    if (load.index.labels(Picker::Ship).size() < 4000)
-        stop("the largest save lists too few ships");
+    if (load.index.labels(Picker::Ship).size() < 4000) stop("the largest save lists too few ships");
     state.counters["ships"] = double(load.index.labels(Picker::Ship).size());
     reportFigure(state, f);
 }
@@ -85,8 +83,7 @@ std::unique_ptr<TOpenDialog> likeTheLoadDialog(QWidget* owner) {
 
 void executeAnswered(TOpenDialog& dialog, DialogScript& dialogs) {
     dialogs.chooseFile(fixture().savePath);
-    if (!dialog.execute())
-        stop("the file dialog was not answered");
+    if (!dialog.execute()) stop("the file dialog was not answered");
 }
 
 // An open dialog made for one execute(), shown, answered in code and closed: what making a file
@@ -141,8 +138,7 @@ void BM_WindowLoad(benchmark::State& state) {
     std::vector<double> dialogSeconds, ownSeconds;
     QWidget* watched = nullptr;
     dialogs.onDialog = [&](QWidget* dialog) {
-        if (dialog == watched)
-            return;
+        if (dialog == watched) return;
         watched = dialog;
         QObject::connect(qobject_cast<QDialog*>(dialog), &QDialog::finished,
                          [&] { dialogGone = std::chrono::steady_clock::now(); });

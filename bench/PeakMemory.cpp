@@ -28,7 +28,9 @@ QByteArray statusFields() {
         for (const QByteArray& line : status.readAll().split('\n'))
             for (const char* field : StatusFields)
                 if (line.startsWith(QByteArray(field) + ':'))
-                    out += field + (' ' + line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0)) + '\n';
+                    out += field +
+                           (' ' + line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0)) +
+                           '\n';
     return out;
 }
 
@@ -86,8 +88,7 @@ void cancelTheLoadDialog(TForm1& window) {
     DialogScript dialogs(AnswerAtOnce);
     dialogs.cancelFile();
     window.ButtonLoad->click();
-    if (dialogs.fileDialogs.size() != 1 || !dialogs.unexpected.isEmpty())
-        std::exit(1);
+    if (dialogs.fileDialogs.size() != 1 || !dialogs.unexpected.isEmpty()) std::exit(1);
 }
 
 } // namespace
@@ -100,8 +101,7 @@ int runMemoryProbe(const QString& what, const QString& folder, const QString& sa
     } else {
         TForm1 window;
         showUntilPainted(window);
-        if (what != "window")
-            openEveryPage(window);
+        if (what != "window") openEveryPage(window);
         if (what == "dialog")
             cancelTheLoadDialog(window);
         else if (what == "editor")

@@ -11,8 +11,7 @@
 namespace {
 
 // Closing a window and running its deferred deletions is not part of any start-up.
-template <typename W>
-void dispose(std::unique_ptr<W>& window) {
+template <typename W> void dispose(std::unique_ptr<W>& window) {
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
@@ -51,10 +50,11 @@ void BM_StartUp(benchmark::State& state) {
         openingSeconds.push_back(secondsOf([&] { openEveryPage(*editor); }));
         dispose(editor);
     }
-    f.note = QString("the bare window with the editor's HELP page as its current page: %1 ms\n"
-                     "    afterwards, opening the seven other pages for the first time: %2 ms in all")
-                 .arg(medianOf(helpSeconds) * 1e3, 0, 'f', 2)
-                 .arg(medianOf(openingSeconds) * 1e3, 0, 'f', 2);
+    f.note =
+        QString("the bare window with the editor's HELP page as its current page: %1 ms\n"
+                "    afterwards, opening the seven other pages for the first time: %2 ms in all")
+            .arg(medianOf(helpSeconds) * 1e3, 0, 'f', 2)
+            .arg(medianOf(openingSeconds) * 1e3, 0, 'f', 2);
     reportFigure(state, f);
 }
 BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);

@@ -1,7 +1,7 @@
 #include "bench/Windows.h"
 
-#include "pages/HelpPage.h"
 #include "app/MainWindow.h"
+#include "pages/HelpPage.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -17,8 +17,7 @@ class PaintSeen : public QObject {
 public:
     bool painted = false;
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            painted = true;
+        if (e->type() == QEvent::Paint) painted = true;
         return false;
     }
 };

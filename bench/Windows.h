@@ -3,7 +3,6 @@
 #include <QWidget>
 #include <memory>
 
-
 // The reference window: a bare QMainWindow the size of the editor's, holding a QTabWidget of
 // eight empty pages.
 std::unique_ptr<QWidget> bareWindow();
@@ -22,4 +21,3 @@ void openEveryPage(TForm1& window);
 
 // Dialogs answered as soon as they are shown: the tests' polling would add its interval.
 inline constexpr int AnswerAtOnce = 0;
-

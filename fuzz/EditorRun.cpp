@@ -40,17 +40,14 @@ void RecordWatch::remember() {
 
 qint32 firstChangeOutside(const char* before, const char* after, qint32 size,
                           const std::vector<std::pair<qint32, qint32>>& ranges, char* scratch) {
-    if (size <= 0)
-        return -1;
+    if (size <= 0) return -1;
     // Whole blocks: a loop over the bytes took most of the fuzzer's time.
     std::memcpy(scratch, before, size);
     for (auto [offset, width] : ranges)
         std::memcpy(scratch + offset, after + offset, width);
-    if (std::memcmp(scratch, after, size) == 0)
-        return -1;
+    if (std::memcmp(scratch, after, size) == 0) return -1;
     for (qint32 at = 0; at < size; ++at)
-        if (scratch[at] != after[at])
-            return at;
+        if (scratch[at] != after[at]) return at;
     return -1;
 }
 
@@ -107,17 +104,16 @@ void forEachEntry(TSaveImage& image, TSectionIndex& index, Picker picker, Record
     for (int i = 0; i < entries; ++i) {
         std::optional<TSaveRecord> e = entryRecord(image, index, picker, i);
         if (!index.choose(picker, i) || !e || index.current(picker) != e->base())
-            fuzzFailure(QString("%1 entry %2 of %3 cannot be chosen").arg(name).arg(i).arg(entries));
+            fuzzFailure(
+                QString("%1 entry %2 of %3 cannot be chosen").arg(name).arg(i).arg(entries));
     }
     if (index.choose(picker, entries) || index.choose(picker, -1))
         fuzzFailure(QString("%1 picker lets an entry it does not list be chosen").arg(name));
-    if (entries == 0)
-        return;
+    if (entries == 0) return;
     const int picked = values.ConsumeIntegralInRange(0, entries - 1);
     std::vector<int> edited{0};
     for (int i : {picked, entries - 1})
-        if (std::ranges::find(edited, i) == edited.end())
-            edited.push_back(i);
+        if (std::ranges::find(edited, i) == edited.end()) edited.push_back(i);
     for (int i : edited) {
         index.choose(picker, i);
         std::optional<TSaveRecord> r = currentRecord(image, index, picker);
@@ -142,7 +138,8 @@ void storeSomeFields(RecordKind kind, TSaveRecord& r, RecordWatch& watch,
         else if (f.clamped)
             value = values.ConsumeIntegral<qint32>();
         else
-            value = f.step * values.ConsumeIntegralInRange<qint32>(f.lowest / f.step, f.highest / f.step);
+            value = f.step *
+                    values.ConsumeIntegralInRange<qint32>(f.lowest / f.step, f.highest / f.step);
         const fields::Field* const own[] = {&f};
         watch.write("a catalogue store", own, [&] { f.store(r, value); });
         const qint32 shown = f.shown(r);
@@ -150,7 +147,10 @@ void storeSomeFields(RecordKind kind, TSaveRecord& r, RecordWatch& watch,
                             ? f.codes->rows()[value].shownCodes.contains(shown)
                             : shown == std::clamp(value, f.lowest, f.highest);
         if (!ok)
-            fuzzFailure(QString("%1 %2: stored %3, shown %4").arg(fields::kindName(kind), f.key).arg(value).arg(shown));
+            fuzzFailure(QString("%1 %2: stored %3, shown %4")
+                            .arg(fields::kindName(kind), f.key)
+                            .arg(value)
+                            .arg(shown));
     }
 }
 
@@ -187,8 +187,7 @@ const std::vector<FieldSet>& castleFields() {
 
 // A text as the user may leave it in a box: mostly a number, sometimes anything.
 QString typedText(FuzzedDataProvider& values, int shown) {
-    if (values.ConsumeBool())
-        return QString::number(shown);
+    if (values.ConsumeBool()) return QString::number(shown);
     return QString::fromLatin1(values.ConsumeRandomLengthString(5));
 }
 
@@ -196,138 +195,155 @@ void runKontors(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& val
                 FieldBytes& touched) {
     forEachEntry(image, index, Picker::Kontor, RecordKind::Kontor, touched, values,
                  [&](TSaveRecord& r, RecordWatch& watch) {
-        kontor::GoodsTexts texts;
-        watch.read("showing the kontor", [&] {
-            for (int k = 0; k < goods::Count; ++k)
-                texts[k] = QString::number(kontor::amount(r, k));
-        });
-        for (QString& text : texts)
-            text = typedText(values, text.toInt());
-        // As Enter on the page: all goods in commit order, up to a text that is no number.
-        bool refused = false;
-        watch.write("storing the goods", goodsFields(), [&] {
-            try {
-                kontor::WriteKontor(r, texts);
-            } catch (const EditorError&) {
-                refused = true;
-            }
-        });
-        for (int k : goods::CommitOrder) {
-            const std::optional<qint32> entered = parseInteger(texts[k]);
-            if (!entered) {
-                if (!refused)
-                    fuzzFailure("a text that is no number was stored: " + texts[k]);
-                break;
-            }
-            if (r.word(goods::stockWordField(k)) != kontor::stockWordFor(*entered) ||
-                kontor::amount(r, k) != std::clamp(*entered, 0, 255))
-                fuzzFailure("a goods slot does not read back what was stored: " + texts[k]);
-        }
-        storeSomeFields(RecordKind::Kontor, r, watch, values);
-    });
+                     kontor::GoodsTexts texts;
+                     watch.read("showing the kontor", [&] {
+                         for (int k = 0; k < goods::Count; ++k)
+                             texts[k] = QString::number(kontor::amount(r, k));
+                     });
+                     for (QString& text : texts)
+                         text = typedText(values, text.toInt());
+                     // As Enter on the page: all goods in commit order, up to a text that is no
+                     // number.
+                     bool refused = false;
+                     watch.write("storing the goods", goodsFields(), [&] {
+                         try {
+                             kontor::WriteKontor(r, texts);
+                         } catch (const EditorError&) {
+                             refused = true;
+                         }
+                     });
+                     for (int k : goods::CommitOrder) {
+                         const std::optional<qint32> entered = parseInteger(texts[k]);
+                         if (!entered) {
+                             if (!refused)
+                                 fuzzFailure("a text that is no number was stored: " + texts[k]);
+                             break;
+                         }
+                         if (r.word(goods::stockWordField(k)) != kontor::stockWordFor(*entered) ||
+                             kontor::amount(r, k) != std::clamp(*entered, 0, 255))
+                             fuzzFailure("a goods slot does not read back what was stored: " +
+                                         texts[k]);
+                     }
+                     storeSomeFields(RecordKind::Kontor, r, watch, values);
+                 });
 }
 
 void runShips(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values,
               FieldBytes& touched) {
-    forEachEntry(image, index, Picker::Ship, RecordKind::Ship, touched, values,
-                 [&](TSaveRecord& r, RecordWatch& watch) {
-        ship::CargoTexts labels;
-        watch.read("showing the ship", [&] {
+    forEachEntry(
+        image, index, Picker::Ship, RecordKind::Ship, touched, values,
+        [&](TSaveRecord& r, RecordWatch& watch) {
+            ship::CargoTexts labels;
+            watch.read("showing the ship", [&] {
+                for (int k = 0; k < ship::CargoPlaces; ++k) {
+                    const quint16 code = ship::storedCargo(r, k + 1);
+                    labels[k] = ship::cargoName(r, k + 1);
+                    const std::optional<quint16> back = cargo::CargoCode(labels[k]);
+                    if (back && *back != code)
+                        fuzzFailure("a cargo name does not give back its code: " + labels[k]);
+                }
+                (void)ship::ownerRow(r);
+                (void)ship::classRow(r);
+                (void)ship::energy(r);
+            });
+            const int place = values.ConsumeIntegralInRange(0, ship::CargoPlaces - 1);
+            labels[place] =
+                values.ConsumeBool()
+                    ? QString::fromUtf8(cargo::Table[values.ConsumeIntegralInRange<size_t>(
+                                                         0, cargo::Table.size() - 1)]
+                                            .name)
+                    : QString::fromLatin1(values.ConsumeRandomLengthString(12));
+            const QString cannons = QString::number(ship::cannons(r));
+            watch.write("choosing a cargo", shipStoreFields(),
+                        [&] { ship::WriteShip(r, cannons, labels); });
             for (int k = 0; k < ship::CargoPlaces; ++k) {
-                const quint16 code = ship::storedCargo(r, k + 1);
-                labels[k] = ship::cargoName(r, k + 1);
-                const std::optional<quint16> back = cargo::CargoCode(labels[k]);
-                if (back && *back != code)
-                    fuzzFailure("a cargo name does not give back its code: " + labels[k]);
+                const std::optional<quint16> code = cargo::CargoCode(labels[k]);
+                const bool loaded = code && (*code & 0xFF) && (*code >> 8);
+                if (code && (ship::storedCargo(r, k + 1) != *code ||
+                             r.word(ship::cargoSlotField(k + 1) + ship::AmountField) !=
+                                 (loaded ? ship::LoadedAmount : 0)))
+                    fuzzFailure("a cargo slot does not read back what was stored");
             }
-            (void)ship::ownerRow(r);
-            (void)ship::classRow(r);
-            (void)ship::energy(r);
+            watch.write("cannons to the maximum", shipStoreFields(),
+                        [&] { ship::WriteShip(r, QString::number(ship::MostCannons), labels); });
+            watch.write("energy to the maximum", shipField(u"energy"),
+                        [&] { ship::setFullEnergy(r); });
+            const int owner = values.ConsumeIntegralInRange<int>(0, ship::Owners.size() - 1);
+            watch.write("choosing the owner", shipField(u"owner"),
+                        [&] { ship::setOwner(r, owner); });
+            const int shipClass = values.ConsumeIntegralInRange<int>(0, ship::Classes.size() - 1);
+            watch.write("choosing the class", shipField(u"class"),
+                        [&] { ship::setClass(r, shipClass); });
+            if (ship::cannons(r) != ship::MostCannons || ship::energy(r) != ship::FullEnergy ||
+                ship::ownerRow(r) != owner || ship::classRow(r) != shipClass)
+                fuzzFailure("a ship record does not read back what was written");
+            storeSomeFields(RecordKind::Ship, r, watch, values);
         });
-        const int place = values.ConsumeIntegralInRange(0, ship::CargoPlaces - 1);
-        labels[place] = values.ConsumeBool()
-                            ? QString::fromUtf8(cargo::Table[values.ConsumeIntegralInRange<size_t>(0, cargo::Table.size() - 1)].name)
-                            : QString::fromLatin1(values.ConsumeRandomLengthString(12));
-        const QString cannons = QString::number(ship::cannons(r));
-        watch.write("choosing a cargo", shipStoreFields(), [&] { ship::WriteShip(r, cannons, labels); });
-        for (int k = 0; k < ship::CargoPlaces; ++k) {
-            const std::optional<quint16> code = cargo::CargoCode(labels[k]);
-            const bool loaded = code && (*code & 0xFF) && (*code >> 8);
-            if (code && (ship::storedCargo(r, k + 1) != *code ||
-                         r.word(ship::cargoSlotField(k + 1) + ship::AmountField) != (loaded ? ship::LoadedAmount : 0)))
-                fuzzFailure("a cargo slot does not read back what was stored");
-        }
-        watch.write("cannons to the maximum", shipStoreFields(),
-                    [&] { ship::WriteShip(r, QString::number(ship::MostCannons), labels); });
-        watch.write("energy to the maximum", shipField(u"energy"), [&] { ship::setFullEnergy(r); });
-        const int owner = values.ConsumeIntegralInRange<int>(0, ship::Owners.size() - 1);
-        watch.write("choosing the owner", shipField(u"owner"), [&] { ship::setOwner(r, owner); });
-        const int shipClass = values.ConsumeIntegralInRange<int>(0, ship::Classes.size() - 1);
-        watch.write("choosing the class", shipField(u"class"), [&] { ship::setClass(r, shipClass); });
-        if (ship::cannons(r) != ship::MostCannons || ship::energy(r) != ship::FullEnergy ||
-            ship::ownerRow(r) != owner || ship::classRow(r) != shipClass)
-            fuzzFailure("a ship record does not read back what was written");
-        storeSomeFields(RecordKind::Ship, r, watch, values);
-    });
 }
 
 void runYards(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values,
               FieldBytes& touched) {
-    forEachEntry(image, index, Picker::Yard, RecordKind::Yard, touched, values,
-                 [&](TSaveRecord& r, RecordWatch& watch) {
-        watch.read("showing the yard", [&] {
-            (void)yard::shipTypeRow(r);
-            (void)yard::progress(r);
-            (void)yard::wood(r);
+    forEachEntry(
+        image, index, Picker::Yard, RecordKind::Yard, touched, values,
+        [&](TSaveRecord& r, RecordWatch& watch) {
+            watch.read("showing the yard", [&] {
+                (void)yard::shipTypeRow(r);
+                (void)yard::progress(r);
+                (void)yard::wood(r);
+            });
+            const int type = values.ConsumeIntegralInRange(0, yard::ShipTypeCount - 1);
+            static const FieldSet typeField = fieldsOf(RecordKind::Yard, {u"type"});
+            static const FieldSet progressField = fieldsOf(RecordKind::Yard, {u"progress"});
+            static const FieldSet woodField = fieldsOf(RecordKind::Yard, {u"wood"});
+            watch.write("choosing a ship type", typeField, [&] { yard::setShipType(r, type); });
+            const auto progress = values.ConsumeIntegral<quint16>();
+            watch.write("moving the progress bar", progressField,
+                        [&] { yard::setProgress(r, progress); });
+            watch.write("wood to the maximum", woodField, [&] { yard::setFullWood(r); });
+            if (yard::shipTypeRow(r) != type || yard::progress(r) != progress ||
+                yard::wood(r) != yard::FullWood)
+                fuzzFailure("a yard record does not read back what was written");
+            storeSomeFields(RecordKind::Yard, r, watch, values);
         });
-        const int type = values.ConsumeIntegralInRange(0, yard::ShipTypeCount - 1);
-        static const FieldSet typeField = fieldsOf(RecordKind::Yard, {u"type"});
-        static const FieldSet progressField = fieldsOf(RecordKind::Yard, {u"progress"});
-        static const FieldSet woodField = fieldsOf(RecordKind::Yard, {u"wood"});
-        watch.write("choosing a ship type", typeField, [&] { yard::setShipType(r, type); });
-        const auto progress = values.ConsumeIntegral<quint16>();
-        watch.write("moving the progress bar", progressField, [&] { yard::setProgress(r, progress); });
-        watch.write("wood to the maximum", woodField, [&] { yard::setFullWood(r); });
-        if (yard::shipTypeRow(r) != type || yard::progress(r) != progress ||
-            yard::wood(r) != yard::FullWood)
-            fuzzFailure("a yard record does not read back what was written");
-        storeSomeFields(RecordKind::Yard, r, watch, values);
-    });
 }
 
 void runCastles(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values,
                 FieldBytes& touched) {
-    forEachEntry(image, index, Picker::Castle, RecordKind::Castle, touched, values,
-                 [&](TSaveRecord& r, RecordWatch& watch) {
-        watch.read("showing the castle", [&] {
+    forEachEntry(
+        image, index, Picker::Castle, RecordKind::Castle, touched, values,
+        [&](TSaveRecord& r, RecordWatch& watch) {
+            watch.read("showing the castle", [&] {
+                for (int area = 0; area < castle::AreaCount; ++area) {
+                    (void)castle::unitName(r, area);
+                    (void)castle::isReady(r, area);
+                    (void)castle::shownTraining(r, area);
+                }
+                for (int arms = 0; arms < castle::ArmsCount; ++arms)
+                    (void)castle::stock(r, arms);
+                (void)castle::isNativesCastle(r);
+            });
+            // The catalogue lists unit, training and ready of each area, then the arms stocks.
+            const std::vector<FieldSet>& own = castleFields();
             for (int area = 0; area < castle::AreaCount; ++area) {
-                (void)castle::unitName(r, area);
-                (void)castle::isReady(r, area);
-                (void)castle::shownTraining(r, area);
+                const auto kind =
+                    values.ConsumeIntegralInRange<quint8>(0, castle::UnitKindCount - 1);
+                watch.write("choosing a unit", own[3 * area],
+                            [&] { castle::setUnitKind(r, area, kind); });
+                const bool ready = values.ConsumeBool();
+                watch.write("clicking a ready box", own[3 * area + 2],
+                            [&] { castle::setReady(r, area, ready); });
+                const int position = values.ConsumeIntegralInRange(0, castle::MostTraining);
+                watch.write("moving a training bar", own[3 * area + 1],
+                            [&] { castle::setTraining(r, area, position); });
+                if (castle::unitKind(r, area) != kind || castle::isReady(r, area) != ready ||
+                    castle::storedTraining(r, area) != castle::trainingWord(position))
+                    fuzzFailure("a castle area does not read back what was written");
             }
             for (int arms = 0; arms < castle::ArmsCount; ++arms)
-                (void)castle::stock(r, arms);
-            (void)castle::isNativesCastle(r);
+                watch.write("an arms stock to the maximum", own[3 * castle::AreaCount + arms],
+                            [&] { castle::setFullStock(r, arms); });
+            storeSomeFields(RecordKind::Castle, r, watch, values);
         });
-        // The catalogue lists unit, training and ready of each area, then the arms stocks.
-        const std::vector<FieldSet>& own = castleFields();
-        for (int area = 0; area < castle::AreaCount; ++area) {
-            const auto kind = values.ConsumeIntegralInRange<quint8>(0, castle::UnitKindCount - 1);
-            watch.write("choosing a unit", own[3 * area], [&] { castle::setUnitKind(r, area, kind); });
-            const bool ready = values.ConsumeBool();
-            watch.write("clicking a ready box", own[3 * area + 2], [&] { castle::setReady(r, area, ready); });
-            const int position = values.ConsumeIntegralInRange(0, castle::MostTraining);
-            watch.write("moving a training bar", own[3 * area + 1],
-                        [&] { castle::setTraining(r, area, position); });
-            if (castle::unitKind(r, area) != kind || castle::isReady(r, area) != ready ||
-                castle::storedTraining(r, area) != castle::trainingWord(position))
-                fuzzFailure("a castle area does not read back what was written");
-        }
-        for (int arms = 0; arms < castle::ArmsCount; ++arms)
-            watch.write("an arms stock to the maximum", own[3 * castle::AreaCount + arms],
-                        [&] { castle::setFullStock(r, arms); });
-        storeSomeFields(RecordKind::Castle, r, watch, values);
-    });
 }
 
 void runPlayers(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values,
@@ -338,8 +354,7 @@ void runPlayers(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& val
         if (players[k].has_value() != index.playerRecord(k).has_value())
             fuzzFailure("the player model and the index disagree on a player record");
     }
-    if (!players[0])
-        return;
+    if (!players[0]) return;
     player::MoneyTexts texts;
     for (int k = 0; k < player::Count; ++k) {
         touched.add(RecordKind::Player, players[k]->base());
@@ -359,7 +374,8 @@ void runPlayers(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& val
         storeSomeFields(RecordKind::Player, *players[k], watch, values);
     }
     const int moved = values.ConsumeIntegralInRange(0, player::Count - 1);
-    texts[moved] = player::moneyText(values.ConsumeIntegralInRange(0, player::HighestMoneyPosition));
+    texts[moved] =
+        player::moneyText(values.ConsumeIntegralInRange(0, player::HighestMoneyPosition));
     player::WriteMoney(players, texts);
     for (int k = 0; k < player::Count; ++k)
         if (QString::number(player::money(*players[k])) != texts[k])
@@ -385,8 +401,8 @@ void runEditors(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& val
     const QByteArray& after = image.bytes();
     if (size_t(after.size()) != before.size())
         fuzzFailure("the editors changed the length of the file");
-    if (const qint32 at = firstChangeOutside(before.data(), after.constData(),
-                                             qint32(after.size()), touched.ranges, scratch.data());
+    if (const qint32 at = firstChangeOutside(before.data(), after.constData(), qint32(after.size()),
+                                             touched.ranges, scratch.data());
         at >= 0)
         fuzzFailure(QString("byte %1 changed, which no field of a listed record covers").arg(at));
 }

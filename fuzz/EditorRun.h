@@ -24,14 +24,12 @@ class RecordWatch {
 public:
     RecordWatch(const TSaveImage& image, fields::RecordKind kind, qint32 base);
 
-    template <typename F>
-    void read(const char* action, F&& body) {
+    template <typename F> void read(const char* action, F&& body) {
         remember();
         body();
         compare(action, {});
     }
-    template <typename F>
-    void write(const char* action, Fields own, F&& body) {
+    template <typename F> void write(const char* action, Fields own, F&& body) {
         remember();
         body();
         compare(action, own);

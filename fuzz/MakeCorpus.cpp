@@ -23,8 +23,14 @@ struct Seed {
 
 SavePlan manyRecords() {
     SavePlan s;
-    s.towns = {{"Nordhafen", 0x80}, {"S\xFC" "dmark", 0x40}, {"Kaltenbruck", 0x80},
-               {"Alt Wiek", 0x40},  {"Brakel", 0x80},        {"Ostermoor", 0x80}};
+    s.towns = {{"Nordhafen", 0x80},
+               {"S\xFC"
+                "dmark",
+                0x40},
+               {"Kaltenbruck", 0x80},
+               {"Alt Wiek", 0x40},
+               {"Brakel", 0x80},
+               {"Ostermoor", 0x80}};
     s.ships = {"Seeadler", "Morgenwind", "Graue Gans", "Sechzehn Zeichen", "", "Wal"};
     s.yards = 4;
     s.castles = 5;
@@ -57,26 +63,40 @@ QList<Seed> saveSeeds() {
         {"many-records", [] { return buildSave(manyRecords()).bytes; }},
         {"no-shipyard", [] { return withPlan([](SavePlan& s) { s.yards = 0; }); }},
         {"one-yard", [] { return withPlan([](SavePlan& s) { s.yards = 1; }); }},
-        {"ship-section-without-ships", [] { return withPlan([](SavePlan& s) { s.ships.clear(); }); }},
-        {"castle-section-without-castles", [] { return withPlan([](SavePlan& s) { s.castles = 0; }); }},
+        {"ship-section-without-ships",
+         [] { return withPlan([](SavePlan& s) { s.ships.clear(); }); }},
+        {"castle-section-without-castles",
+         [] { return withPlan([](SavePlan& s) { s.castles = 0; }); }},
         {"more-towns-than-kontors", [] { return withPlan([](SavePlan& s) { s.kontors = 1; }); }},
-        {"town-list-ends-at-0xC0", [] { return withPlan([](SavePlan& s) { s.townEndFlag = 0xC0; }); }},
+        {"town-list-ends-at-0xC0",
+         [] { return withPlan([](SavePlan& s) { s.townEndFlag = 0xC0; }); }},
         {"no-filler", [] { return withPlan([](SavePlan& s) { s.filler = 0; }); }},
 
         {"cut-empty", [] { return QByteArray(); }},
-        {"cut-in-kontor-header", [] { return cutAt([](const SaveLayout& l) { return l.kontor + 3; }); }},
-        {"cut-in-first-kontor", [] { return cutAt([](const SaveLayout& l) { return l.kontorRecord(0) + 500; }); }},
-        {"cut-in-town-names", [] { return cutAt([](const SaveLayout& l) { return l.townRecord(1) + 140; }); }},
-        {"cut-in-second-ship", [] { return cutAt([](const SaveLayout& l) { return l.shipRecord(1) + 200; }); }},
+        {"cut-in-kontor-header",
+         [] { return cutAt([](const SaveLayout& l) { return l.kontor + 3; }); }},
+        {"cut-in-first-kontor",
+         [] { return cutAt([](const SaveLayout& l) { return l.kontorRecord(0) + 500; }); }},
+        {"cut-in-town-names",
+         [] { return cutAt([](const SaveLayout& l) { return l.townRecord(1) + 140; }); }},
+        {"cut-in-second-ship",
+         [] { return cutAt([](const SaveLayout& l) { return l.shipRecord(1) + 200; }); }},
         {"cut-in-soldat", [] { return cutAt([](const SaveLayout& l) { return l.soldat + 3; }); }},
-        {"cut-in-last-player", [] { return cutAt([](const SaveLayout& l) { return l.playerRecord(3) + 1000; }); }},
-        {"cut-in-yards", [] { return cutAt([](const SaveLayout& l) { return l.yardRecord(1) + 13; }); }},
-        {"cut-in-castles", [] { return cutAt([](const SaveLayout& l) { return l.castleRecord(1) + 50; }); }},
-        {"cut-one-short", [] { return cutAt([](const SaveLayout& l) { return l.bytes.size() - 1; }); }},
+        {"cut-in-last-player",
+         [] { return cutAt([](const SaveLayout& l) { return l.playerRecord(3) + 1000; }); }},
+        {"cut-in-yards",
+         [] { return cutAt([](const SaveLayout& l) { return l.yardRecord(1) + 13; }); }},
+        {"cut-in-castles",
+         [] { return cutAt([](const SaveLayout& l) { return l.castleRecord(1) + 50; }); }},
+        {"cut-one-short",
+         [] { return cutAt([](const SaveLayout& l) { return l.bytes.size() - 1; }); }},
 
-        {"ships-without-soldat", [] { return withPlan([](SavePlan& s) { s.shipEndMarker = false; }); }},
-        {"castles-without-siedler", [] { return withPlan([](SavePlan& s) { s.castleEndMarker = false; }); }},
-        {"town-list-without-end", [] { return withPlan([](SavePlan& s) { s.townEndFlag = 0x80; }); }},
+        {"ships-without-soldat",
+         [] { return withPlan([](SavePlan& s) { s.shipEndMarker = false; }); }},
+        {"castles-without-siedler",
+         [] { return withPlan([](SavePlan& s) { s.castleEndMarker = false; }); }},
+        {"town-list-without-end",
+         [] { return withPlan([](SavePlan& s) { s.townEndFlag = 0x80; }); }},
         {"yard-list-without-end",
          [] {
              SaveLayout l = buildSave();
@@ -110,30 +130,57 @@ QList<Seed> saveSeeds() {
         bool SavePlan::*present;
     };
     static constexpr Section sections[] = {
-        {"KONTOR", &SavePlan::kontorSection}, {"STADT", &SavePlan::townSection},
-        {"SHIP", &SavePlan::shipSection},     {"SOLDAT", nullptr},
-        {"PLAYER", &SavePlan::playerSection}, {"WERFT", &SavePlan::yardSection},
+        {"KONTOR", &SavePlan::kontorSection},  {"STADT", &SavePlan::townSection},
+        {"SHIP", &SavePlan::shipSection},      {"SOLDAT", nullptr},
+        {"PLAYER", &SavePlan::playerSection},  {"WERFT", &SavePlan::yardSection},
         {"MILITAR", &SavePlan::castleSection}, {"SIEDLE", nullptr},
     };
     for (const Section& m : sections) {
         const QString name = QString::fromLatin1(m.marker).toLower();
         if (m.present)
-            seeds.append({"missing-" + name, [m] { return withPlan([m](SavePlan& s) { s.*m.present = false; }); }});
+            seeds.append({"missing-" + name,
+                          [m] { return withPlan([m](SavePlan& s) { s.*m.present = false; }); }});
         seeds.append({"repeated-" + name, [m] { return lettersInFront(m.marker); }});
     }
     return seeds;
 }
 
 const QList<QByteArray> TextSeeds = {
-    "0", "7", "-1", "+42", "  255", "2147483647", "2147483648", "-2147483648", "-2147483649",
-    "000000000000000000012", "$0", "$ff", "$7FFFFFFF", "$80000000", "$FFFFFFFF", "$100000000",
-    "$000000001", "", " ", "+", "-", "$", "-$1", "12 ", " 1 2", "0x10", "1e3", "\t5",
-    QByteArray("G\xFC" "ter \x80 \x81\x8D\x8F\x90\x9D \xFF"), QByteArray("Name\0\0\0\0", 8),
+    "0",
+    "7",
+    "-1",
+    "+42",
+    "  255",
+    "2147483647",
+    "2147483648",
+    "-2147483648",
+    "-2147483649",
+    "000000000000000000012",
+    "$0",
+    "$ff",
+    "$7FFFFFFF",
+    "$80000000",
+    "$FFFFFFFF",
+    "$100000000",
+    "$000000001",
+    "",
+    " ",
+    "+",
+    "-",
+    "$",
+    "-$1",
+    "12 ",
+    " 1 2",
+    "0x10",
+    "1e3",
+    "\t5",
+    QByteArray("G\xFC"
+               "ter \x80 \x81\x8D\x8F\x90\x9D \xFF"),
+    QByteArray("Name\0\0\0\0", 8),
 };
 
 bool writeSeed(const QDir& dir, const QString& name, const QByteArray& bytes) {
-    if (writeFile(dir.filePath(name), bytes))
-        return true;
+    if (writeFile(dir.filePath(name), bytes)) return true;
     std::fprintf(stderr, "cannot write %s\n", qPrintable(dir.filePath(name)));
     return false;
 }

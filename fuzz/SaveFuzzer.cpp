@@ -25,8 +25,7 @@ namespace {
 class MemoryFile {
 public:
     MemoryFile() : fd_(::memfd_create("fuzz-save.gam", 0)) {
-        if (fd_ < 0)
-            fuzzFailure("memfd_create failed");
+        if (fd_ < 0) fuzzFailure("memfd_create failed");
     }
     QString hold(const uint8_t* data, size_t size) const {
         if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, data, size, 0) != ssize_t(size))
@@ -73,9 +72,9 @@ void checkEntries(const TSaveImage& image, const TSectionIndex& index) {
             if (!at || !image.contains(*at, kind.section.recordSize))
                 fail("its record does not lie inside the file");
             if (kind.picker == Picker::Ship) {
-                if (holdsAt(image, *at, AfterShips))
-                    fail("the SOLDAT header is offered as a ship");
-                if (labels[i] != windows1252::decodeName(QByteArrayView(image.bytes()).sliced(*at, NameSize)))
+                if (holdsAt(image, *at, AfterShips)) fail("the SOLDAT header is offered as a ship");
+                if (labels[i] !=
+                    windows1252::decodeName(QByteArrayView(image.bytes()).sliced(*at, NameSize)))
                     fail("its label is not the ship's name");
             }
             if (kind.picker == Picker::Castle) {
@@ -97,8 +96,7 @@ void checkEntries(const TSaveImage& image, const TSectionIndex& index) {
 
 void loadAndEdit(TSaveImage& image, TSectionIndex& index, const QString& path,
                  FuzzedDataProvider& values) {
-    if (image.load(path).status != TSaveImage::LoadStatus::Loaded)
-        return;
+    if (image.load(path).status != TSaveImage::LoadStatus::Loaded) return;
     index.scanAll();
     checkEntries(image, index);
     runEditors(image, index, values);

@@ -24,7 +24,9 @@ namespace {
     std::abort();
 }
 
-QString hexOf(QByteArrayView b) { return QString::fromLatin1(b.toByteArray().toHex(' ')); }
+QString hexOf(QByteArrayView b) {
+    return QString::fromLatin1(b.toByteArray().toHex(' '));
+}
 
 QString codesOf(QStringView s) {
     QString out;
@@ -36,7 +38,8 @@ QString codesOf(QStringView s) {
 // Bytes below 0xE0 pick a letter of the grammar or a near miss (a tab, an 'x', digits of
 // other scripts that Unicode calls digits); the others start a free UTF-16 code unit.
 QString numberText(QByteArrayView data) {
-    static constexpr char16_t Letters[] = u"0123456789abcdefABCDEF$+- \t\r\nxX.,gG\u0663\uFF11\u00B2\u2212\u00A0";
+    static constexpr char16_t Letters[] =
+        u"0123456789abcdefABCDEF$+- \t\r\nxX.,gG\u0663\uFF11\u00B2\u2212\u00A0";
     constexpr qsizetype LetterCount = std::size(Letters) - 1;
     QString text;
     for (qsizetype i = 0; i < data.size(); ++i) {
@@ -61,8 +64,7 @@ void checkNumberText(const QString& text) {
         if (integerFromText(text) != *want)
             fail("integerFromText gives another number than parseInteger", codesOf(text));
     } catch (const EditorError& e) {
-        if (want)
-            fail("integerFromText refused a number", codesOf(text));
+        if (want) fail("integerFromText refused a number", codesOf(text));
         if (e.message() != QStringLiteral("'%1' ist kein g\u00fcltiger Integerwert.").arg(text))
             fail("the conversion error does not quote the text", e.message());
     }

@@ -36,10 +36,12 @@ constexpr int RowHeight = 17;
 
 void TBuildingsPage::build() {
     const QFont titleFont = layout::font(TitleFont);
-    Label40 = layout::caption(this, "Label40", "All buildings can be build", TitlePlace, &titleFont);
+    Label40 =
+        layout::caption(this, "Label40", "All buildings can be build", TitlePlace, &titleFont);
     for (int k = 0; k < Players; ++k) {
         const BuildingsRow& row = BuildingsRows[k];
-        Labelplayer[k] = layout::label(this, row.nameLabel, "", {NameLeft, row.top, NameWidth, RowHeight}, true);
+        Labelplayer[k] =
+            layout::label(this, row.nameLabel, "", {NameLeft, row.top, NameWidth, RowHeight}, true);
         CheckBoxbuildingp[k] = place(new TCheckBox(row.checkBoxText), this, row.checkBox,
                                      {CheckLeft, row.top, CheckWidth, RowHeight});
         CheckBoxbuildingp[k]->hide();
@@ -65,6 +67,5 @@ void TBuildingsPage::ShowPlayers() {
 
 void TBuildingsPage::CheckBoxbuildingpClick(int k, bool checked) {
     std::optional<TSaveRecord> r = playerRecord(image_, index_, k);
-    if (r)
-        player::setMayBuildAll(*r, checked); // all eight bytes, whatever they held
+    if (r) player::setMayBuildAll(*r, checked); // all eight bytes, whatever they held
 }

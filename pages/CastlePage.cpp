@@ -26,14 +26,22 @@ struct AreaControls {
 };
 
 constexpr AreaControls AreaRows[] = {
-    {"Buttoncastleunit1", "Area 1 :", "Labelcastleunit1", "Gaugetrainingprogress1", "ScrollBartraining1", "CheckBoxready1"},
-    {"Buttoncastleunit2", "Area 2 :", "Labelcastleunit2", "Gaugetrainingprogress2", "ScrollBartraining2", "CheckBoxready2"},
-    {"Buttoncastleunit3", "Area 3 :", "Labelcastleunit3", "Gaugetrainingprogress3", "ScrollBartraining3", "CheckBoxready3"},
-    {"Buttoncastleunit4", "Area 4 :", "Labelcastleunit4", "Gaugetrainingprogress4", "ScrollBartraining4", "CheckBoxready4"},
-    {"Buttoncastleunit5", "Area 5 :", "Labelcastleunit5", "Gaugetrainingprogress5", "ScrollBartraining5", "CheckBoxready5"},
-    {"Buttoncastleunit6", "Area 6 :", "Labelcastleunit6", "Gaugetrainingprogress6", "ScrollBartraining6", "CheckBoxready6"},
-    {"Buttoncastleunit7", "Area 7 :", "Labelcastleunit7", "Gaugetrainingprogress7", "ScrollBartraining7", "CheckBoxready7"},
-    {"Buttoncastleunit8", "Area 8 :", "Labelcastleunit8", "Gaugetrainingprogress8", "ScrollBartraining8", "CheckBoxready8"},
+    {"Buttoncastleunit1", "Area 1 :", "Labelcastleunit1", "Gaugetrainingprogress1",
+     "ScrollBartraining1", "CheckBoxready1"},
+    {"Buttoncastleunit2", "Area 2 :", "Labelcastleunit2", "Gaugetrainingprogress2",
+     "ScrollBartraining2", "CheckBoxready2"},
+    {"Buttoncastleunit3", "Area 3 :", "Labelcastleunit3", "Gaugetrainingprogress3",
+     "ScrollBartraining3", "CheckBoxready3"},
+    {"Buttoncastleunit4", "Area 4 :", "Labelcastleunit4", "Gaugetrainingprogress4",
+     "ScrollBartraining4", "CheckBoxready4"},
+    {"Buttoncastleunit5", "Area 5 :", "Labelcastleunit5", "Gaugetrainingprogress5",
+     "ScrollBartraining5", "CheckBoxready5"},
+    {"Buttoncastleunit6", "Area 6 :", "Labelcastleunit6", "Gaugetrainingprogress6",
+     "ScrollBartraining6", "CheckBoxready6"},
+    {"Buttoncastleunit7", "Area 7 :", "Labelcastleunit7", "Gaugetrainingprogress7",
+     "ScrollBartraining7", "CheckBoxready7"},
+    {"Buttoncastleunit8", "Area 8 :", "Labelcastleunit8", "Gaugetrainingprogress8",
+     "ScrollBartraining8", "CheckBoxready8"},
 };
 static_assert(std::size(AreaRows) == castle::AreaCount);
 
@@ -55,7 +63,9 @@ static_assert(std::size(ArmsRows) == castle::ArmsCount);
 
 // The areas' rows in the "Castle" group box, area 1 at the top.
 constexpr int FirstRowTop = 40, RowStep = 24, RowHeight = 17;
-constexpr int rowTop(int area) { return FirstRowTop + RowStep * area; }
+constexpr int rowTop(int area) {
+    return FirstRowTop + RowStep * area;
+}
 constexpr int RadioLeft = 8, RadioWidth = 73;
 constexpr int UnitLeft = 80, UnitWidth = 161;
 constexpr int GaugeLeft = 256, GaugeWidth = 121;
@@ -96,12 +106,14 @@ void TCastlePage::buildArea(int area) {
     const int top = rowTop(area);
     Buttoncastleunit[area] = place(new TRadioButton(a.caption), GroupBox5, a.radioButton,
                                    {RadioLeft, top, RadioWidth, RowHeight});
-    Labelcastleunit[area] = layout::label(GroupBox5, a.unitLabel, "", {UnitLeft, top, UnitWidth, RowHeight}, true);
+    Labelcastleunit[area] =
+        layout::label(GroupBox5, a.unitLabel, "", {UnitLeft, top, UnitWidth, RowHeight}, true);
     Gaugetrainingprogress[area] = place(new TGauge(castle::MostTraining), GroupBox5, a.gauge,
                                         {GaugeLeft, top, GaugeWidth, RowHeight});
-    ScrollBartraining[area] = place(new TScrollBar(castle::MostTraining, castle::TrainingStep), GroupBox5,
-                                    a.scrollBar, {BarLeft, top, BarWidth, RowHeight});
-    CheckBoxready[area] = place(new TCheckBox, GroupBox5, a.checkBox, {ReadyLeft, top, ReadyWidth, RowHeight});
+    ScrollBartraining[area] = place(new TScrollBar(castle::MostTraining, castle::TrainingStep),
+                                    GroupBox5, a.scrollBar, {BarLeft, top, BarWidth, RowHeight});
+    CheckBoxready[area] =
+        place(new TCheckBox, GroupBox5, a.checkBox, {ReadyLeft, top, ReadyWidth, RowHeight});
     // Checking an area radio button only chooses where the unit picker writes: no handler.
     connect(ScrollBartraining[area], &TScrollBar::userMoved, this,
             [this, area](int position) { ScrollBartrainingChange(area, position); });
@@ -111,10 +123,14 @@ void TCastlePage::buildArea(int area) {
 
 void TCastlePage::buildArms(int arms) {
     const ArmsControls& s = ArmsRows[arms];
-    armsBoxes[arms] = place(new QGroupBox(s.caption), this, s.groupBox, {s.left, ArmsTop, ArmsWidth, ArmsHeight});
-    armsGauges[arms] = place(new TGauge(castle::FullStock), armsBoxes[arms], s.gauge, ArmsGaugePlace);
-    armsMaxButtons[arms] = place(new QPushButton(MaxCaption), armsBoxes[arms], s.maxButton, ArmsButtonPlace);
-    connect(armsMaxButtons[arms], &QPushButton::clicked, this, [this, arms] { ButtoncastlemaxClick(arms); });
+    armsBoxes[arms] =
+        place(new QGroupBox(s.caption), this, s.groupBox, {s.left, ArmsTop, ArmsWidth, ArmsHeight});
+    armsGauges[arms] =
+        place(new TGauge(castle::FullStock), armsBoxes[arms], s.gauge, ArmsGaugePlace);
+    armsMaxButtons[arms] =
+        place(new QPushButton(MaxCaption), armsBoxes[arms], s.maxButton, ArmsButtonPlace);
+    connect(armsMaxButtons[arms], &QPushButton::clicked, this,
+            [this, arms] { ButtoncastlemaxClick(arms); });
 }
 
 void TCastlePage::showScan() {
@@ -149,20 +165,17 @@ std::optional<TSaveRecord> TCastlePage::currentCastle() {
 
 std::optional<int> TCastlePage::checkedArea() const {
     for (int area = 0; area < AreaCount; ++area)
-        if (Buttoncastleunit[area]->isChecked())
-            return area;
+        if (Buttoncastleunit[area]->isChecked()) return area;
     return std::nullopt;
 }
 
 void TCastlePage::ComboBoxcastleChange(int entry) {
-    if (index_.choose(Picker::Castle, entry))
-        ShowCastle();
+    if (index_.choose(Picker::Castle, entry)) ShowCastle();
 }
 
 void TCastlePage::ShowCastle() {
     const std::optional<TSaveRecord> r = currentCastle();
-    if (!r)
-        return;
+    if (!r) return;
     // A natives' castle offers no garrison editing; its training is still shown.
     showGarrisonControls(!castle::isNativesCastle(*r));
     for (int area = 0; area < AreaCount; ++area) {
@@ -178,31 +191,26 @@ void TCastlePage::ShowCastle() {
 
 void TCastlePage::ComboBoxcastleunitChange(int kind) {
     std::optional<TSaveRecord> r = currentCastle();
-    if (!r || kind < 0 || kind >= castle::UnitKindCount)
-        return;
-    if (const std::optional<int> area = checkedArea())
-        castle::setUnitKind(*r, *area, quint8(kind));
+    if (!r || kind < 0 || kind >= castle::UnitKindCount) return;
+    if (const std::optional<int> area = checkedArea()) castle::setUnitKind(*r, *area, quint8(kind));
     ShowCastle(); // also when no area was checked
 }
 
 void TCastlePage::ScrollBartrainingChange(int area, int position) {
     std::optional<TSaveRecord> r = currentCastle();
-    if (!r)
-        return;
+    if (!r) return;
     Gaugetrainingprogress[area]->setProgress(position);
     castle::setTraining(*r, area, position);
 }
 
 void TCastlePage::CheckBoxreadyClick(int area, bool checked) {
     std::optional<TSaveRecord> r = currentCastle();
-    if (r)
-        castle::setReady(*r, area, checked);
+    if (r) castle::setReady(*r, area, checked);
 }
 
 void TCastlePage::ButtoncastlemaxClick(int arms) {
     std::optional<TSaveRecord> r = currentCastle();
-    if (!r)
-        return; // no castle chosen since the load: nothing to set
+    if (!r) return; // no castle chosen since the load: nothing to set
     castle::setFullStock(*r, arms);
     ShowCastle();
 }

@@ -4,8 +4,8 @@
 #include "toolkit/EditorPage.h"
 #include "toolkit/Widgets.h"
 
-#include <optional>
 #include <array>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -48,8 +48,8 @@ public:
     std::array<TCheckBox*, AreaCount> CheckBoxready{};
     TPicker* ComboBoxcastleunit = nullptr;
     TPicker* ComboBoxcastle = nullptr;
-    std::array<QGroupBox*, ArmsCount> armsBoxes{};       // GroupBox6, GroupBox7, GroupBox8
-    std::array<TGauge*, ArmsCount> armsGauges{};         // Gaugecastlesword, …musket, …cannon
+    std::array<QGroupBox*, ArmsCount> armsBoxes{};        // GroupBox6, GroupBox7, GroupBox8
+    std::array<TGauge*, ArmsCount> armsGauges{};          // Gaugecastlesword, …musket, …cannon
     std::array<QPushButton*, ArmsCount> armsMaxButtons{}; // Buttoncastleswordmax, …
 
 protected:

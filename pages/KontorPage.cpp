@@ -46,8 +46,7 @@ constexpr GoodsControls GoodsRows[] = {
 
 constexpr bool rowsInSlotOrder() {
     for (int k = 0; k < goods::Count; ++k)
-        if (GoodsRows[k].slot != k)
-            return false;
+        if (GoodsRows[k].slot != k) return false;
     return true;
 }
 static_assert(std::size(GoodsRows) == goods::Count && rowsInSlotOrder());
@@ -63,7 +62,9 @@ constexpr int BoxHeight = 24;
 constexpr int FirstTop = 25, RowStep = 32;
 constexpr int CaptionFont = 18;
 
-constexpr int top(int row) { return FirstTop + RowStep * (row - 1); }
+constexpr int top(int row) {
+    return FirstTop + RowStep * (row - 1);
+}
 
 } // namespace
 
@@ -72,9 +73,11 @@ void TKontorPage::build() {
     for (const GoodsControls& g : GoodsRows) {
         const int c = g.column - 1;
         const layout::Place captionPlace{CaptionLeft[c], top(g.row)};
-        captions[g.slot] = layout::caption(this, g.captionLabel, QString::fromUtf8(g.caption), captionPlace, &captionFont);
+        captions[g.slot] = layout::caption(this, g.captionLabel, QString::fromUtf8(g.caption),
+                                           captionPlace, &captionFont);
 
-        TEdit* box = place(new TEdit, this, g.editBox, {BoxLeft[c], top(g.row), BoxWidth[c], BoxHeight});
+        TEdit* box =
+            place(new TEdit, this, g.editBox, {BoxLeft[c], top(g.row), BoxWidth[c], BoxHeight});
         // An amount of four digits (up to 2047) must show whole in a box 32 pixels wide:
         // the text may use the box's inner margins, the right one more than the left.
         box->setTextMargins(-2, 0, -4, 0);
@@ -83,8 +86,10 @@ void TKontorPage::build() {
         boxes[g.slot] = box;
     }
 
-    buttonkontormax = place(new QPushButton("-> All MAX <-"), this, "buttonkontormax", {352, 249, 81, 32});
-    Buttonkontormin = place(new QPushButton("-> All MIN <-"), this, "Buttonkontormin", {448, 248, 81, 33});
+    buttonkontormax =
+        place(new QPushButton("-> All MAX <-"), this, "buttonkontormax", {352, 249, 81, 32});
+    Buttonkontormin =
+        place(new QPushButton("-> All MIN <-"), this, "Buttonkontormin", {448, 248, 81, 33});
     buttonkontormax->hide();
     Buttonkontormin->hide();
     connect(buttonkontormax, &QPushButton::clicked, this, &TKontorPage::buttonkontormaxClick);
@@ -98,7 +103,9 @@ void TKontorPage::build() {
     connect(ComboBoxkontor, &TPicker::userChose, this, &TKontorPage::ComboBoxkontorChange);
 }
 
-void TKontorPage::showScan() { ComboBoxkontor->fill(index_.labels(Picker::Kontor), "SELECT"); }
+void TKontorPage::showScan() {
+    ComboBoxkontor->fill(index_.labels(Picker::Kontor), "SELECT");
+}
 
 void TKontorPage::resetControls() {
     setAllBoxes(QString());
@@ -117,8 +124,7 @@ void TKontorPage::setAllBoxes(const QString& text) {
 }
 
 void TKontorPage::ComboBoxkontorChange(int entry) {
-    if (entry < 0 || !index_.choose(Picker::Kontor, entry))
-        return;
+    if (entry < 0 || !index_.choose(Picker::Kontor, entry)) return;
     buttonkontormax->show();
     Buttonkontormin->show();
     ShowKontor();
@@ -126,8 +132,7 @@ void TKontorPage::ComboBoxkontorChange(int entry) {
 
 void TKontorPage::ShowKontor() {
     const std::optional<TSaveRecord> record = currentKontor();
-    if (!record)
-        return;
+    if (!record) return;
     for (int k = 0; k < goods::Count; ++k)
         boxes[k]->setTextFromCode(QString::number(kontor::amount(*record, k)));
 }

@@ -1,9 +1,9 @@
 #include "pages/LevelsPage.h"
 
+#include "settings/SettingsText.h"
 #include "toolkit/ErrorReport.h"
 #include "toolkit/Layout.h"
 #include "toolkit/OpenDialog.h"
-#include "settings/SettingsText.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -39,17 +39,18 @@ constexpr layout::Place MemoPlace{236, 30, 297, 286};
 
 } // namespace
 
-TLevelsPage::TLevelsPage(TOpenDialog& dialog, QWidget* parent) : TLazyPage(parent), OpenDialog2(dialog) {}
+TLevelsPage::TLevelsPage(TOpenDialog& dialog, QWidget* parent)
+    : TLazyPage(parent), OpenDialog2(dialog) {}
 
 void TLevelsPage::build() {
     const QFont instructionFont = layout::font(InstructionFont, true, "System");
     for (const Instruction& i : Instructions) {
         QLabel* l = layout::caption(this, i.name, i.text, i.place, &instructionFont);
-        if (i.red)
-            layout::setColor(l, QPalette::WindowText, Qt::red);
+        if (i.red) layout::setColor(l, QPalette::WindowText, Qt::red);
     }
     Buttonmissions = place(new QPushButton("Load Game.Dat"), this, "Buttonmissions", LoadPlace);
-    Buttonsavegamedat = place(new QPushButton("Save Game.Dat"), this, "Buttonsavegamedat", SavePlace);
+    Buttonsavegamedat =
+        place(new QPushButton("Save Game.Dat"), this, "Buttonsavegamedat", SavePlace);
     Memo1 = place(new QPlainTextEdit, this, "Memo1", MemoPlace);
     // Long lines wrap on screen only. They wrap between words: breaking inside a word as well
     // takes time that grows with the square of the word's length, and a word wider than the
@@ -65,12 +66,10 @@ void TLevelsPage::build() {
 
 void TLevelsPage::ButtonmissionsClick() {
     errorreport::handled(this, [&] {
-        if (!OpenDialog2.execute())
-            return;
+        if (!OpenDialog2.execute()) return;
         nameConfirmed_ = true;
         const QString name = OpenDialog2.fileName();
-        if (name.isEmpty())
-            return;
+        if (name.isEmpty()) return;
         Memo1->clear();
         try {
             Memo1->setPlainText(settingstext::read(name));
@@ -78,8 +77,7 @@ void TLevelsPage::ButtonmissionsClick() {
             // A file that is there but could not be taken in (too large, unreadable) is no
             // target: the next Save would replace it with the empty memo. A name that names
             // no file stays the target, so that Save creates it.
-            if (QFileInfo::exists(name))
-                nameConfirmed_ = false;
+            if (QFileInfo::exists(name)) nameConfirmed_ = false;
             throw;
         }
     });
@@ -88,8 +86,7 @@ void TLevelsPage::ButtonmissionsClick() {
 void TLevelsPage::ButtonsavegamedatClick() {
     errorreport::handled(this, [&] {
         const QString name = OpenDialog2.fileName();
-        if (!nameConfirmed_ || name.isEmpty())
-            return;
+        if (!nameConfirmed_ || name.isEmpty()) return;
         // The raw text: toPlainText() would turn no-break spaces (byte 0xA0) into blanks.
         settingstext::write(name, Memo1->document()->toRawText());
     });

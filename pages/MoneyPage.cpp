@@ -44,12 +44,15 @@ void TMoneyPage::build() {
     for (int k = 0; k < Players; ++k) {
         const MoneyRow& row = MoneyRows[k];
         const layout::Place captionPlace{CaptionLeft, row.top};
-        captions[k] = layout::caption(this, row.caption, row.captionText, captionPlace, &captionFont);
+        captions[k] =
+            layout::caption(this, row.caption, row.captionText, captionPlace, &captionFont);
         const int valueTop = row.top + ValueDrop;
-        Labelmoneyp[k] = layout::label(this, row.moneyLabel, "", {MoneyLeft, valueTop, MoneyWidth, ValueHeight}, true);
-        Labelnamep[k] = layout::label(this, row.nameLabel, "", {NameLeft, valueTop, NameWidth, ValueHeight}, true);
-        ScrollBarmoney[k] = place(new TScrollBar(player::HighestMoneyPosition, 1), this, row.scrollBar,
-                                  {BarLeft, row.top, BarWidth, BarHeight});
+        Labelmoneyp[k] = layout::label(this, row.moneyLabel, "",
+                                       {MoneyLeft, valueTop, MoneyWidth, ValueHeight}, true);
+        Labelnamep[k] = layout::label(this, row.nameLabel, "",
+                                      {NameLeft, valueTop, NameWidth, ValueHeight}, true);
+        ScrollBarmoney[k] = place(new TScrollBar(player::HighestMoneyPosition, 1), this,
+                                  row.scrollBar, {BarLeft, row.top, BarWidth, BarHeight});
         ScrollBarmoney[k]->hide();
         connect(ScrollBarmoney[k], &TScrollBar::userMoved, this,
                 [this, k](int position) { ScrollBarmoneyChange(k, position); });
@@ -77,8 +80,7 @@ void TMoneyPage::ScrollBarmoneyChange(int k, int position) {
     player::Records players;
     for (int i = 0; i < Players; ++i)
         players[i] = playerRecord(image_, index_, i);
-    if (!players[k])
-        return;
+    if (!players[k]) return;
     Labelmoneyp[k]->setText(player::moneyText(position));
     // A scroll bar stores all four players' money from their labels.
     player::MoneyTexts texts;

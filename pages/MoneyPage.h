@@ -23,7 +23,7 @@ public:
     void ScrollBarmoneyChange(int k, int position);
 
     static constexpr int Players = player::Count;
-    std::array<QLabel*, Players> captions{};   // Label25, Label36, Label37, Label38
+    std::array<QLabel*, Players> captions{};    // Label25, Label36, Label37, Label38
     std::array<QLabel*, Players> Labelmoneyp{}; // the page's working copy of the money
     std::array<QLabel*, Players> Labelnamep{};
     std::array<TScrollBar*, Players> ScrollBarmoney{};

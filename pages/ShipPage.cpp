@@ -41,7 +41,8 @@ template <typename Rows, typename Buttons, typename Handler>
 void addChoices(QGroupBox* box, const Rows& rows, const char* const* names, Buttons& buttons,
                 Handler handler) {
     for (int i = 0; i < int(rows.size()); ++i) {
-        const layout::Place p{ChoiceLeft, ChoiceFirstTop + ChoiceStep * i, box->width() - 2 * ChoiceLeft, RowHeight};
+        const layout::Place p{ChoiceLeft, ChoiceFirstTop + ChoiceStep * i,
+                              box->width() - 2 * ChoiceLeft, RowHeight};
         buttons[i] = place(new TRadioButton(rows[i].name), box, names[i], p);
         layout::fitCaption(buttons[i], p);
         QObject::connect(buttons[i], &TRadioButton::userChecked, box, [handler, i] { handler(i); });
@@ -56,7 +57,8 @@ void TShipPage::build() {
         const QByteArray n = QByteArray::number(k + 1);
         const int top = CargoRowTop[k];
         const layout::Place buttonPlace{CargoButtonLeft, top, CargoButtonWidth, RowHeight};
-        RadioButton[k] = place(new TRadioButton("Cargo-Place " + n), GroupBox1, ("RadioButton" + n).constData(), buttonPlace);
+        RadioButton[k] = place(new TRadioButton("Cargo-Place " + n), GroupBox1,
+                               ("RadioButton" + n).constData(), buttonPlace);
         layout::fitCaption(RadioButton[k], buttonPlace);
         cargopos[k] = layout::label(GroupBox1, ("cargopos" + n).constData(), QString(),
                                     {CargoLabelLeft, top, CargoLabelWidth, RowHeight}, true);
@@ -74,18 +76,23 @@ void TShipPage::build() {
     GroupBox2 = groupBox(this, "GroupBox2", "Cannon", {174, 256, 115, 73});
     cannon = layout::label(GroupBox2, "cannon", QString(), {16, 16, 81, 16}, true);
     cannon->setAlignment(Qt::AlignCenter);
-    buttoncannonmax = place(new QPushButton("-> MAX <-"), GroupBox2, "buttoncannonmax", {16, 40, 81, 25});
+    buttoncannonmax =
+        place(new QPushButton("-> MAX <-"), GroupBox2, "buttoncannonmax", {16, 40, 81, 25});
     connect(buttoncannonmax, &QPushButton::clicked, this, &TShipPage::buttoncannonmaxClick);
 
     GroupBox3 = groupBox(this, "GroupBox3", "Energy", {296, 256, 97, 73});
-    Gaugeshipenergy = place(new TGauge(ship::FullEnergy), GroupBox3, "Gaugeshipenergy", {8, 16, 81, 17});
-    Buttonenergymax = place(new QPushButton("-> MAX <-"), GroupBox3, "Buttonenergymax", {8, 40, 81, 25});
+    Gaugeshipenergy =
+        place(new TGauge(ship::FullEnergy), GroupBox3, "Gaugeshipenergy", {8, 16, 81, 17});
+    Buttonenergymax =
+        place(new QPushButton("-> MAX <-"), GroupBox3, "Buttonenergymax", {8, 40, 81, 25});
     connect(Buttonenergymax, &QPushButton::clicked, this, &TShipPage::ButtonenergymaxClick);
 
     ownerbox = groupBox(this, "ownerbox", "Ship-Owner", {416, 8, 129, 153});
-    addChoices(ownerbox, ship::Owners, OwnerButtons, ownerButtons, [this](int row) { owner_Click(row); });
+    addChoices(ownerbox, ship::Owners, OwnerButtons, ownerButtons,
+               [this](int row) { owner_Click(row); });
     classbox = groupBox(this, "classbox", "Ship-Class", {416, 168, 137, 161});
-    addChoices(classbox, ship::Classes, ClassButtons, classButtons, [this](int row) { class_Click(row); });
+    addChoices(classbox, ship::Classes, ClassButtons, classButtons,
+               [this](int row) { class_Click(row); });
 
     for (QWidget* w : editingControls())
         w->hide();
@@ -114,8 +121,7 @@ std::optional<TSaveRecord> TShipPage::currentShip() {
 }
 
 void TShipPage::ComboBox2Change(int entry) {
-    if (entry < 0 || !index_.choose(Picker::Ship, entry))
-        return;
+    if (entry < 0 || !index_.choose(Picker::Ship, entry)) return;
     for (QWidget* w : editingControls())
         w->show();
     ShowShip();
@@ -123,8 +129,7 @@ void TShipPage::ComboBox2Change(int entry) {
 
 void TShipPage::ShowShip() {
     const std::optional<TSaveRecord> s = currentShip();
-    if (!s)
-        return;
+    if (!s) return;
     for (int k = 0; k < ship::CargoPlaces; ++k)
         cargopos[k]->setText(ship::cargoName(*s, k + 1));
     cannon->setText(QString::number(ship::cannons(*s)));
@@ -142,8 +147,7 @@ void TShipPage::storeShip() {
 }
 
 void TShipPage::cbCargoChange(int entry) {
-    if (entry < 0)
-        return;
+    if (entry < 0) return;
     for (int k = 0; k < ship::CargoPlaces; ++k)
         if (RadioButton[k]->isChecked())
             cargopos[k]->setText(cbCargo->itemText(entry)); // the chosen entry's name
@@ -156,17 +160,14 @@ void TShipPage::buttoncannonmaxClick() {
 }
 
 void TShipPage::ButtonenergymaxClick() {
-    if (std::optional<TSaveRecord> s = currentShip())
-        ship::setFullEnergy(*s);
+    if (std::optional<TSaveRecord> s = currentShip()) ship::setFullEnergy(*s);
     ShowShip();
 }
 
 void TShipPage::owner_Click(int row) {
-    if (std::optional<TSaveRecord> s = currentShip())
-        ship::setOwner(*s, row);
+    if (std::optional<TSaveRecord> s = currentShip()) ship::setOwner(*s, row);
 }
 
 void TShipPage::class_Click(int row) {
-    if (std::optional<TSaveRecord> s = currentShip())
-        ship::setClass(*s, row);
+    if (std::optional<TSaveRecord> s = currentShip()) ship::setClass(*s, row);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "save/SaveRecord.h"
+#include "save/Ship.h"
 #include "toolkit/EditorPage.h"
 #include "toolkit/Widgets.h"
-#include "save/Ship.h"
-#include "save/SaveRecord.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -45,14 +45,18 @@ void TShipyardPage::build() {
     connect(ComboBoxshipyard, &TPicker::userChose, this, &TShipyardPage::ComboBoxshipyardChange);
 
     const QFont captionFont = layout::font(ProgressCaptionFont);
-    Label39 = layout::caption(this, "Label39", "Building-Progress", ProgressCaptionPlace, &captionFont);
-    yard_progress = place(new TGauge(yard::MostProgress), this, "yard_progress", {240, 64, 289, 25});
-    scrollbaryard = place(new TScrollBar(yard::MostProgress, 1), this, "scrollbaryard", {240, 104, 289, 20});
+    Label39 =
+        layout::caption(this, "Label39", "Building-Progress", ProgressCaptionPlace, &captionFont);
+    yard_progress =
+        place(new TGauge(yard::MostProgress), this, "yard_progress", {240, 64, 289, 25});
+    scrollbaryard =
+        place(new TScrollBar(yard::MostProgress, 1), this, "scrollbaryard", {240, 104, 289, 20});
     connect(scrollbaryard, &TScrollBar::userMoved, this, &TShipyardPage::scrollbaryardChange);
 
     GroupBox4 = place(new QGroupBox("Wood"), this, "GroupBox4", {240, 208, 105, 97});
     Gaugeyardwood = place(new TGauge(yard::FullWood), GroupBox4, "Gaugeyardwood", {16, 24, 73, 17});
-    Buttonwoodmax = place(new QPushButton(MaxCaption), GroupBox4, "Buttonwoodmax", {16, 56, 75, 25});
+    Buttonwoodmax =
+        place(new QPushButton(MaxCaption), GroupBox4, "Buttonwoodmax", {16, 56, 75, 25});
     connect(Buttonwoodmax, &QPushButton::clicked, this, &TShipyardPage::ButtonwoodmaxClick);
 
     showEditingControls(false);
@@ -91,8 +95,7 @@ void TShipyardPage::ComboBoxshipyardChange(int entry) {
 
 void TShipyardPage::ShowYard() {
     const std::optional<TSaveRecord> r = currentYard();
-    if (!r)
-        return;
+    if (!r) return;
     // A code without a button checks none, so no check is left from the yard shown before.
     checkOneOrNone(shipTypeButtons, yard::shipTypeRow(*r));
     const quint16 progress = yard::progress(*r);
@@ -103,22 +106,19 @@ void TShipyardPage::ShowYard() {
 
 void TShipyardPage::scrollbaryardChange(int position) {
     std::optional<TSaveRecord> r = currentYard();
-    if (!r)
-        return;
+    if (!r) return;
     yard_progress->setProgress(position);
     yard::setProgress(*r, quint16(position));
 }
 
 void TShipyardPage::shipyardShipTypeClick(int row) {
     std::optional<TSaveRecord> r = currentYard();
-    if (r)
-        yard::setShipType(*r, row);
+    if (r) yard::setShipType(*r, row);
 }
 
 void TShipyardPage::ButtonwoodmaxClick() {
     std::optional<TSaveRecord> r = currentYard();
-    if (!r)
-        return;
+    if (!r) return;
     yard::setFullWood(*r);
     ShowYard();
 }

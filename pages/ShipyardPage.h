@@ -30,7 +30,8 @@ public:
     void ButtonwoodmaxClick();
 
     QGroupBox* shipyardbox = nullptr;
-    std::array<TRadioButton*, yard::ShipTypeCount> shipTypeButtons{}; // shipyardnone … shipyardbigwar
+    std::array<TRadioButton*, yard::ShipTypeCount>
+        shipTypeButtons{}; // shipyardnone … shipyardbigwar
     TPicker* ComboBoxshipyard = nullptr;
     QLabel* Label39 = nullptr;
     TGauge* yard_progress = nullptr;

@@ -15,17 +15,25 @@ QStringList unitKindNames() {
     return names;
 }
 
-int trainingPosition(quint16 word) { return word / 16 * TrainingStep; }
+int trainingPosition(quint16 word) {
+    return word / 16 * TrainingStep;
+}
 
-int shownTrainingPosition(quint16 word) { return std::min(trainingPosition(word), MostTraining); }
+int shownTrainingPosition(quint16 word) {
+    return std::min(trainingPosition(word), MostTraining);
+}
 
-quint16 trainingWord(int position) { return quint16(position * 16 / TrainingStep); }
+quint16 trainingWord(int position) {
+    return quint16(position * 16 / TrainingStep);
+}
 
 quint8 unitKind(const TSaveRecord& castle, int area) {
     return castle.byte(Areas[area].unitKindField);
 }
 
-QString unitName(const TSaveRecord& castle, int area) { return UnitKindName(unitKind(castle, area)); }
+QString unitName(const TSaveRecord& castle, int area) {
+    return UnitKindName(unitKind(castle, area));
+}
 
 quint16 storedTraining(const TSaveRecord& castle, int area) {
     return castle.word(Areas[area].trainingField);
@@ -39,11 +47,17 @@ quint8 storedReadyFlag(const TSaveRecord& castle, int area) {
     return castle.byte(Areas[area].readyField);
 }
 
-bool isReady(const TSaveRecord& castle, int area) { return storedReadyFlag(castle, area) == Ready; }
+bool isReady(const TSaveRecord& castle, int area) {
+    return storedReadyFlag(castle, area) == Ready;
+}
 
-quint16 stock(const TSaveRecord& castle, int arms) { return castle.word(ArmsStocks[arms].field); }
+quint16 stock(const TSaveRecord& castle, int arms) {
+    return castle.word(ArmsStocks[arms].field);
+}
 
-bool isNativesCastle(const TSaveRecord& castle) { return unitKind(castle, 0) >= UnitKindCount; }
+bool isNativesCastle(const TSaveRecord& castle) {
+    return unitKind(castle, 0) >= UnitKindCount;
+}
 
 void setUnitKind(TSaveRecord& castle, int area, quint8 kind) {
     castle.setByte(Areas[area].unitKindField, kind);
@@ -61,6 +75,8 @@ void setStock(TSaveRecord& castle, int arms, quint16 amount) {
     castle.setWord(ArmsStocks[arms].field, amount);
 }
 
-void setFullStock(TSaveRecord& castle, int arms) { setStock(castle, arms, FullStock); }
+void setFullStock(TSaveRecord& castle, int arms) {
+    setStock(castle, arms, FullStock);
+}
 
 } // namespace castle

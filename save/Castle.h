@@ -28,11 +28,12 @@ inline constexpr int AreaCount = int(std::size(Areas));
 // The unit kinds a castle area can be given, by kind: four unit types of four colours each,
 // the colour changing fastest. Every kind above these is the natives'.
 inline constexpr const char* UnitKinds[] = {
-    "-empty-",
-    "Infanterist, rot", "Infanterist, blau", "Infanterist, gelb", "Infanterist, weiss",
-    "Kavallerist, rot", "Kavallerist, blau", "Kavallerist, gelb", "Kavallerist, weiss",
-    "Musketier, rot",   "Musketier, blau",   "Musketier, gelb",   "Musketier, weiss",
-    "Kanonier, rot",    "Kanonier, blau",    "Kanonier, gelb",    "Kanonier, weiss",
+    "-empty-",           "Infanterist, rot",   "Infanterist, blau",
+    "Infanterist, gelb", "Infanterist, weiss", "Kavallerist, rot",
+    "Kavallerist, blau", "Kavallerist, gelb",  "Kavallerist, weiss",
+    "Musketier, rot",    "Musketier, blau",    "Musketier, gelb",
+    "Musketier, weiss",  "Kanonier, rot",      "Kanonier, blau",
+    "Kanonier, gelb",    "Kanonier, weiss",
 };
 inline constexpr int UnitKindCount = int(std::size(UnitKinds)); // kinds 0 to 16
 inline constexpr const char* NativesName = "Eingeborene";       // kinds 17 to 255
@@ -51,7 +52,9 @@ quint16 trainingWord(int position);      // position × 16 div 5: 0 to 320 for 0
 // The ready flag: only 32 means ready; the editor writes 32 or 16.
 inline constexpr quint8 Ready = 32;
 inline constexpr quint8 NotReady = 16;
-constexpr quint8 readyFlagFor(bool ready) { return ready ? Ready : NotReady; }
+constexpr quint8 readyFlagFor(bool ready) {
+    return ready ? Ready : NotReady;
+}
 
 // The castle's stocks of arms, sword, musket and cannon, each a 16-bit field.
 struct Arms {

@@ -114,13 +114,12 @@ QList<Field> kontorFields() {
 
 QList<Field> shipFields() {
     QList<Field> list;
-    Field cannons = number("cannons", ship::CannonField, 1, ship::MostCannons, ship::cannons,
-                           ship::setCannons);
+    Field cannons =
+        number("cannons", ship::CannonField, 1, ship::MostCannons, ship::cannons, ship::setCannons);
     cannons.maxButton = ship::MostCannons;
     list.append(cannons);
-    Field energy = number(
-        "energy", ship::EnergyField, 2, WordMost, ship::energy,
-        [](TSaveRecord& r, qint32 v) { ship::setEnergy(r, quint16(v)); });
+    Field energy = number("energy", ship::EnergyField, 2, WordMost, ship::energy,
+                          [](TSaveRecord& r, qint32 v) { ship::setEnergy(r, quint16(v)); });
     energy.maxButton = ship::FullEnergy;
     list.append(energy);
     list.append(code(
@@ -187,9 +186,8 @@ QList<Field> castleFields() {
 }
 
 QList<Field> playerFields() {
-    return {number("money", player::MoneyField, 4,
-                   player::HighestMoneyPosition * player::MoneyStep, player::money,
-                   player::setMoney),
+    return {number("money", player::MoneyField, 4, player::HighestMoneyPosition * player::MoneyStep,
+                   player::money, player::setMoney),
             flag("allBuildings", player::PermissionField, player::PermissionWritten,
                  player::mayBuildAll, player::setMayBuildAll)};
 }
@@ -214,8 +212,7 @@ QString kindName(RecordKind kind) {
 
 std::optional<RecordKind> kindNamed(QStringView name) {
     for (RecordKind kind : RecordKinds)
-        if (kindName(kind) == name)
-            return kind;
+        if (kindName(kind) == name) return kind;
     return std::nullopt;
 }
 
@@ -236,15 +233,14 @@ qint32 recordSize(RecordKind kind) {
 }
 
 const QList<Field>& catalogue(RecordKind kind) {
-    static const QList<Field> lists[] = {kontorFields(), shipFields(), yardFields(),
-                                         castleFields(), playerFields()};
+    static const QList<Field> lists[] = {kontorFields(), shipFields(), yardFields(), castleFields(),
+                                         playerFields()};
     return lists[int(kind)];
 }
 
 const Field* findField(RecordKind kind, QStringView key) {
     for (const Field& f : catalogue(kind))
-        if (f.key == key)
-            return &f;
+        if (f.key == key) return &f;
     return nullptr;
 }
 

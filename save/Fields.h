@@ -16,9 +16,8 @@
 namespace fields {
 
 enum class RecordKind { Kontor, Ship, Yard, Castle, Player };
-inline constexpr RecordKind RecordKinds[] = {RecordKind::Kontor, RecordKind::Ship,
-                                             RecordKind::Yard, RecordKind::Castle,
-                                             RecordKind::Player};
+inline constexpr RecordKind RecordKinds[] = {RecordKind::Kontor, RecordKind::Ship, RecordKind::Yard,
+                                             RecordKind::Castle, RecordKind::Player};
 QString kindName(RecordKind kind); // "kontor", "ship", "yard", "castle", "player"
 std::optional<RecordKind> kindNamed(QStringView name);
 qint32 recordSize(RecordKind kind);

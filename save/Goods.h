@@ -11,9 +11,29 @@
 namespace goods {
 
 enum Slot : int {
-    Eisenerz, Gold, Wolle, Zucker, Tabak, Schlachtvieh, Korn, Mehl, Eisen, Schwerter, Musketen,
-    Kanonen, Nahrung, Tabakwaren, Gewuerze, Kakao, Alkohol, Stoffe, Kleidung, Schmuck,
-    Werkzeug, Holz, Ziegel,
+    Eisenerz,
+    Gold,
+    Wolle,
+    Zucker,
+    Tabak,
+    Schlachtvieh,
+    Korn,
+    Mehl,
+    Eisen,
+    Schwerter,
+    Musketen,
+    Kanonen,
+    Nahrung,
+    Tabakwaren,
+    Gewuerze,
+    Kakao,
+    Alkohol,
+    Stoffe,
+    Kleidung,
+    Schmuck,
+    Werkzeug,
+    Holz,
+    Ziegel,
     Count
 };
 
@@ -50,18 +70,21 @@ inline constexpr std::array<Good, Count> Table{{
 
 constexpr bool rowsInSlotOrder() {
     for (int k = 0; k < Count; ++k)
-        if (Table[k].slot != k)
-            return false;
+        if (Table[k].slot != k) return false;
     return true;
 }
 static_assert(rowsInSlotOrder());
 
-inline QString name(int slot) { return QString::fromUtf8(Table[slot].name); }
+inline QString name(int slot) {
+    return QString::fromUtf8(Table[slot].name);
+}
 
 // Goods slot k of a kontor record: 20 bytes at 56 + 20 k, its stock word first.
 inline constexpr qint32 FirstSlot = 56;
 inline constexpr qint32 SlotSize = 20;
-constexpr qint32 stockWordField(int slot) { return FirstSlot + SlotSize * slot; }
+constexpr qint32 stockWordField(int slot) {
+    return FirstSlot + SlotSize * slot;
+}
 
 // The order in which a kontor's goods are stored: slot order with "Alkohol" moved to the end,
 // so that a text which is no number stops the store at that good.
@@ -69,8 +92,7 @@ constexpr std::array<int, Count> commitOrder() {
     std::array<int, Count> order{};
     int i = 0;
     for (int k = 0; k < Count; ++k)
-        if (k != Alkohol)
-            order[i++] = k;
+        if (k != Alkohol) order[i++] = k;
     order[i] = Alkohol;
     return order;
 }

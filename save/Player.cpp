@@ -5,11 +5,17 @@
 
 namespace player {
 
-qint32 money(const TSaveRecord& player) { return player.int32(MoneyField); }
+qint32 money(const TSaveRecord& player) {
+    return player.int32(MoneyField);
+}
 
-qint64 moneyPosition(qint32 money) { return money / MoneyStep; } // C++ division truncates
+qint64 moneyPosition(qint32 money) {
+    return money / MoneyStep;
+} // C++ division truncates
 
-QString moneyText(int position) { return QString::number(qint64(position) * MoneyStep); }
+QString moneyText(int position) {
+    return QString::number(qint64(position) * MoneyStep);
+}
 
 QString name(const TSaveRecord& player) {
     return windows1252::decodeName(player.bytes(NameField, sections::NameSize));
@@ -17,20 +23,20 @@ QString name(const TSaveRecord& player) {
 
 bool mayBuildAll(const TSaveRecord& player) {
     for (int i = 0; i < PermissionTested; ++i)
-        if (player.byte(PermissionField + i) != 0xFF)
-            return false;
+        if (player.byte(PermissionField + i) != 0xFF) return false;
     return true;
 }
 
 void WriteMoney(Records& players, const MoneyTexts& texts) {
     for (int k = 0; k < Count; ++k) {
-        if (!players[k])
-            return; // the file has no player records: nothing to store
+        if (!players[k]) return; // the file has no player records: nothing to store
         setMoney(*players[k], integerFromText(texts[k]));
     }
 }
 
-void setMoney(TSaveRecord& player, qint32 money) { player.setInt32(MoneyField, money); }
+void setMoney(TSaveRecord& player, qint32 money) {
+    player.setInt32(MoneyField, money);
+}
 
 void setMayBuildAll(TSaveRecord& player, bool allowed) {
     for (int i = 0; i < PermissionWritten; ++i)

@@ -2,17 +2,15 @@
 
 namespace {
 
-std::optional<TSaveRecord> recordAt(TSaveImage& image, std::optional<qint32> offset,
-                                    qint32 size) {
-    if (!offset)
-        return std::nullopt;
+std::optional<TSaveRecord> recordAt(TSaveImage& image, std::optional<qint32> offset, qint32 size) {
+    if (!offset) return std::nullopt;
     return image.record(*offset, size);
 }
 
 } // namespace
 
-std::optional<TSaveRecord> entryRecord(TSaveImage& image, const TSectionIndex& index,
-                                       Picker picker, int entry) {
+std::optional<TSaveRecord> entryRecord(TSaveImage& image, const TSectionIndex& index, Picker picker,
+                                       int entry) {
     return recordAt(image, index.recordOfEntry(picker, entry), TSectionIndex::recordSize(picker));
 }
 

@@ -10,8 +10,8 @@
 // if it lies wholly inside the file.
 using Picker = TSectionIndex::Picker;
 
-std::optional<TSaveRecord> entryRecord(TSaveImage& image, const TSectionIndex& index,
-                                       Picker picker, int entry);
+std::optional<TSaveRecord> entryRecord(TSaveImage& image, const TSectionIndex& index, Picker picker,
+                                       int entry);
 std::optional<TSaveRecord> currentRecord(TSaveImage& image, const TSectionIndex& index,
                                          Picker picker);
 // Player k (0 to 3), if the PLAYER section holds all four records inside the file.

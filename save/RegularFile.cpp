@@ -5,12 +5,10 @@
 #include <unistd.h>
 
 bool openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode) {
-    if (path.isEmpty())
-        return false;
+    if (path.isEmpty()) return false;
     const int access = mode.testFlag(QIODevice::WriteOnly) ? O_RDWR : O_RDONLY;
     const int fd = ::open(QFile::encodeName(path).constData(), access | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);

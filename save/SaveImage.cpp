@@ -17,10 +17,8 @@ bool openExistingForReadWrite(QFile& file, const QString& path) {
 
 TSaveImage::LoadResult TSaveImage::load(const QString& path) {
     QFile file;
-    if (!openExistingForReadWrite(file, path))
-        return {LoadStatus::CannotOpen, {}};
-    if (file.size() > Capacity)
-        return {LoadStatus::CannotOpen, {}};
+    if (!openExistingForReadWrite(file, path)) return {LoadStatus::CannotOpen, {}};
+    if (file.size() > Capacity) return {LoadStatus::CannotOpen, {}};
 
     // Read into a fresh buffer one byte larger than the file, growing it if the file grew
     // since its size was taken, up to one byte over the capacity, so that a file that became
@@ -29,15 +27,11 @@ TSaveImage::LoadResult TSaveImage::load(const QString& path) {
     qint64 count = 0;
     for (;;) {
         const qint64 got = file.read(fresh.data() + count, fresh.size() - count);
-        if (got < 0)
-            return {LoadStatus::ReadFailed, file.errorString()};
-        if (got == 0)
-            break;
+        if (got < 0) return {LoadStatus::ReadFailed, file.errorString()};
+        if (got == 0) break;
         count += got;
-        if (count > Capacity)
-            return {LoadStatus::CannotOpen, {}};
-        if (count == fresh.size())
-            fresh.resize(std::min<qint64>(2 * fresh.size(), Capacity + 1));
+        if (count > Capacity) return {LoadStatus::CannotOpen, {}};
+        if (count == fresh.size()) fresh.resize(std::min<qint64>(2 * fresh.size(), Capacity + 1));
     }
 
     fresh.truncate(count);
@@ -47,17 +41,14 @@ TSaveImage::LoadResult TSaveImage::load(const QString& path) {
 }
 
 TSaveImage::SaveStatus TSaveImage::save() const {
-    if (sourcePath_.isEmpty())
-        return SaveStatus::NothingLoaded;
+    if (sourcePath_.isEmpty()) return SaveStatus::NothingLoaded;
     {
         // A test only: Save writes over the file it came from and never creates one.
         QFile test;
-        if (!openExistingForReadWrite(test, sourcePath_))
-            return SaveStatus::CannotOpen;
+        if (!openExistingForReadWrite(test, sourcePath_)) return SaveStatus::CannotOpen;
     }
     QSaveFile out(sourcePath_);
-    if (!out.open(QIODevice::WriteOnly))
-        return SaveStatus::WriteFailed;
+    if (!out.open(QIODevice::WriteOnly)) return SaveStatus::WriteFailed;
     if (out.write(bytes_) != bytes_.size()) {
         out.cancelWriting();
         return SaveStatus::WriteFailed;
@@ -85,12 +76,10 @@ qint32 TSaveImage::readInt32(qint32 offset) const {
 void TSaveImage::writeByte(qint32 offset, quint8 value) {
     const bool ok = contains(offset, 1);
     Q_ASSERT_X(ok, "TSaveImage::writeByte", "offset outside the file");
-    if (ok)
-        bytes_[offset] = static_cast<char>(value);
+    if (ok) bytes_[offset] = static_cast<char>(value);
 }
 
 std::optional<TSaveRecord> TSaveImage::record(qint32 offset, qint32 size) {
-    if (!contains(offset, size))
-        return std::nullopt;
+    if (!contains(offset, size)) return std::nullopt;
     return TSaveRecord(*this, offset, size);
 }

@@ -39,8 +39,8 @@ public:
     }
 
     quint8 readByte(qint32 offset) const;
-    quint16 readWord(qint32 offset) const;  // 16 bits, little-endian
-    qint32 readInt32(qint32 offset) const;  // 32 bits, little-endian, two's complement
+    quint16 readWord(qint32 offset) const; // 16 bits, little-endian
+    qint32 readInt32(qint32 offset) const; // 32 bits, little-endian, two's complement
     void writeByte(qint32 offset, quint8 value);
 
     // The record of `size` bytes at `offset`, if it lies wholly inside the file.

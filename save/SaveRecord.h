@@ -13,17 +13,22 @@ public:
     qint32 base() const { return base_; }
     qint32 size() const { return size_; }
 
-    quint8 byte(qint32 field) const { return inside(field, 1) ? image_->readByte(base_ + field) : 0; }
-    quint16 word(qint32 field) const { return inside(field, 2) ? image_->readWord(base_ + field) : 0; }
-    qint32 int32(qint32 field) const { return inside(field, 4) ? image_->readInt32(base_ + field) : 0; }
+    quint8 byte(qint32 field) const {
+        return inside(field, 1) ? image_->readByte(base_ + field) : 0;
+    }
+    quint16 word(qint32 field) const {
+        return inside(field, 2) ? image_->readWord(base_ + field) : 0;
+    }
+    qint32 int32(qint32 field) const {
+        return inside(field, 4) ? image_->readInt32(base_ + field) : 0;
+    }
     QByteArrayView bytes(qint32 field, qint32 count) const {
         return inside(field, count) ? QByteArrayView(image_->bytes()).sliced(base_ + field, count)
                                     : QByteArrayView();
     }
 
     void setByte(qint32 field, quint8 value) {
-        if (inside(field, 1))
-            image_->writeByte(base_ + field, value);
+        if (inside(field, 1)) image_->writeByte(base_ + field, value);
     }
     // Multi-byte values are written byte by byte, low byte first.
     void setWord(qint32 field, quint16 value) {

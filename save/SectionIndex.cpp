@@ -16,8 +16,7 @@ QString hexLabel(quint8 first, quint8 second, bool spaced) {
     QString label;
     label.reserve(9);
     label.append(QLatin1StringView(text, 2));
-    if (spaced)
-        label.append(u' ');
+    if (spaced) label.append(u' ');
     label.append(QLatin1StringView(text + 3, 2));
     label.append(QLatin1StringView(" HEX"));
     return label;
@@ -30,8 +29,7 @@ const QByteArrayView ScanOrder[] = {Kontor.marker, Town.marker, Ship.marker,
 
 std::optional<qint32> TSectionIndex::FindMarker(QByteArrayView letters) const {
     const qsizetype at = QByteArrayView(image_.bytes()).indexOf(letters);
-    if (at < 0)
-        return std::nullopt;
+    if (at < 0) return std::nullopt;
     return static_cast<qint32>(at);
 }
 
@@ -39,8 +37,7 @@ std::optional<qint32> TSectionIndex::findSection(QByteArrayView marker) {
     const auto at = FindMarker(marker);
     const QString name = QString::fromLatin1(marker);
     missing_.removeAll(name);
-    if (!at)
-        missing_.append(name);
+    if (!at) missing_.append(name);
     return at;
 }
 
@@ -59,8 +56,7 @@ bool TSectionIndex::holds(qint32 offset, QByteArrayView letters) const {
 
 QString TSectionIndex::NameLabel(qint32 offset) const {
     const qint64 end = std::min<qint64>(qint64(offset) + NameSize, image_.length());
-    if (offset < 0 || end <= offset)
-        return {};
+    if (offset < 0 || end <= offset) return {};
     return windows1252::decodeName(QByteArrayView(image_.bytes()).sliced(offset, end - offset));
 }
 
@@ -87,13 +83,11 @@ qint64 TSectionIndex::nextSectionAfter(qint32 marker, qint64 before) const {
     const qint64 from = qint64(marker) + 1;
     const qint64 to = std::min<qint64>(image_.length(), before + Castle.marker.size());
     qint64 end = image_.length();
-    if (to <= from)
-        return end;
+    if (to <= from) return end;
     const QByteArrayView window = QByteArrayView(image_.bytes()).sliced(from, to - from);
     for (QByteArrayView other : ScanOrder) {
         const qsizetype at = window.indexOf(other);
-        if (at >= 0)
-            end = std::min<qint64>(end, from + at);
+        if (at >= 0) end = std::min<qint64>(end, from + at);
     }
     return end;
 }
@@ -137,10 +131,8 @@ void TSectionIndex::ScanKontors() {
         return qint64(*stadt) + HeaderSize + TownName + qint64(Town.recordSize) * i;
     };
     const auto listed = [&](qint64 i) {
-        if (!image_.contains(townName(i), NameSize))
-            return false;
-        if (i == 0)
-            return true; // the first town is listed whatever its flag
+        if (!image_.contains(townName(i), NameSize)) return false;
+        if (i == 0) return true; // the first town is listed whatever its flag
         const quint8 flag = image_.readByte(townName(i) - (TownName - TownFlag));
         return flag == TownFlagListed[0] || flag == TownFlagListed[1];
     };
@@ -152,7 +144,8 @@ void TSectionIndex::ScanKontors() {
     const qint64 kontorsEnd =
         nextSectionAfter(*kontorMarker, firstKontor + qint64(Kontor.recordSize) * towns);
     QStringList labels;
-    for (qint64 i = 0; i < towns && firstKontor + qint64(Kontor.recordSize) * (i + 1) <= kontorsEnd; ++i)
+    for (qint64 i = 0; i < towns && firstKontor + qint64(Kontor.recordSize) * (i + 1) <= kontorsEnd;
+         ++i)
         labels.append(NameLabel(townName(i)));
     fill(Picker::Kontor, firstKontor, Kontor.recordSize, std::move(labels));
     list(Picker::Kontor).current = list(Picker::Kontor).first;
@@ -181,17 +174,14 @@ void TSectionIndex::ScanPlayers() {
     playerMarker_ = findSection(Player.marker);
     if (playerMarker_ && !playerRecord(PlayerCount - 1)) {
         const QString name = QString::fromLatin1(Player.marker);
-        if (!missing_.contains(name))
-            missing_.append(name);
+        if (!missing_.contains(name)) missing_.append(name);
     }
 }
 
 std::optional<qint32> TSectionIndex::playerRecord(int k) const {
-    if (!playerMarker_ || k < 0 || k >= PlayerCount)
-        return std::nullopt;
+    if (!playerMarker_ || k < 0 || k >= PlayerCount) return std::nullopt;
     const qint64 first = qint64(*playerMarker_) + HeaderSize;
-    if (!image_.contains(first, qint64(Player.recordSize) * PlayerCount))
-        return std::nullopt;
+    if (!image_.contains(first, qint64(Player.recordSize) * PlayerCount)) return std::nullopt;
     return static_cast<qint32>(first + qint64(Player.recordSize) * k);
 }
 
@@ -218,15 +208,13 @@ void TSectionIndex::ScanCastles() {
 
 std::optional<qint32> TSectionIndex::recordOfEntry(Picker picker, int entry) const {
     const List& l = list(picker);
-    if (!l.first || entry < 0 || entry >= l.labels.size())
-        return std::nullopt;
+    if (!l.first || entry < 0 || entry >= l.labels.size()) return std::nullopt;
     return *l.first + l.stride * entry;
 }
 
 bool TSectionIndex::choose(Picker picker, int entry) {
     const auto record = recordOfEntry(picker, entry);
-    if (!record)
-        return false;
+    if (!record) return false;
     list(picker).current = record;
     return true;
 }

@@ -76,8 +76,8 @@ private:
     // section whose first record place already holds that marker has no records, and the
     // walk stops at the last record that fits in the file.
     using RecordLabel = QString (TSectionIndex::*)(qint32) const;
-    void scanMarkedList(Picker picker, const sections::Section& section,
-                                         QByteArrayView end, RecordLabel label);
+    void scanMarkedList(Picker picker, const sections::Section& section, QByteArrayView end,
+                        RecordLabel label);
 
     const TSaveImage& image_;
     std::array<List, 4> lists_;

@@ -9,15 +9,13 @@ namespace ship {
 
 std::optional<int> ownerRow(quint8 code) {
     for (int i = 0; i < int(Owners.size()); ++i)
-        if (Owners[i].code == code)
-            return i;
+        if (Owners[i].code == code) return i;
     return std::nullopt;
 }
 
 std::optional<int> classRow(quint8 code) {
     for (int i = 0; i < int(Classes.size()); ++i)
-        if (std::ranges::find(Classes[i].shownFor, code) != Classes[i].shownFor.end())
-            return i;
+        if (std::ranges::find(Classes[i].shownFor, code) != Classes[i].shownFor.end()) return i;
     return std::nullopt;
 }
 
@@ -29,13 +27,21 @@ QString cargoName(const TSaveRecord& ship, int place) {
     return cargo::CargoName(storedCargo(ship, place));
 }
 
-int cannons(const TSaveRecord& ship) { return ship.byte(CannonField); }
+int cannons(const TSaveRecord& ship) {
+    return ship.byte(CannonField);
+}
 
-quint16 energy(const TSaveRecord& ship) { return ship.word(EnergyField); }
+quint16 energy(const TSaveRecord& ship) {
+    return ship.word(EnergyField);
+}
 
-std::optional<int> ownerRow(const TSaveRecord& ship) { return ownerRow(ship.byte(OwnerField)); }
+std::optional<int> ownerRow(const TSaveRecord& ship) {
+    return ownerRow(ship.byte(OwnerField));
+}
 
-std::optional<int> classRow(const TSaveRecord& ship) { return classRow(ship.byte(ClassField)); }
+std::optional<int> classRow(const TSaveRecord& ship) {
+    return classRow(ship.byte(ClassField));
+}
 
 void WriteCargoSlot(TSaveRecord& ship, qint32 slot, quint16 code) {
     ship.setWord(slot, code);
@@ -45,22 +51,31 @@ void WriteCargoSlot(TSaveRecord& ship, qint32 slot, quint16 code) {
 
 void WriteShip(std::optional<TSaveRecord> ship, QStringView cannonText, const CargoTexts& cargo) {
     const qint32 count = integerFromText(cannonText);
-    if (!ship)
-        return;
+    if (!ship) return;
     setCannons(*ship, count);
     for (int place = 1; place <= CargoPlaces; ++place)
         if (const std::optional<quint16> code = cargo::CargoCode(cargo[place - 1]))
             WriteCargoSlot(*ship, cargoSlotField(place), *code);
 }
 
-void setCannons(TSaveRecord& ship, qint32 count) { ship.setByte(CannonField, quint8(count)); }
+void setCannons(TSaveRecord& ship, qint32 count) {
+    ship.setByte(CannonField, quint8(count));
+}
 
-void setEnergy(TSaveRecord& ship, quint16 energy) { ship.setWord(EnergyField, energy); }
+void setEnergy(TSaveRecord& ship, quint16 energy) {
+    ship.setWord(EnergyField, energy);
+}
 
-void setFullEnergy(TSaveRecord& ship) { setEnergy(ship, FullEnergy); }
+void setFullEnergy(TSaveRecord& ship) {
+    setEnergy(ship, FullEnergy);
+}
 
-void setOwner(TSaveRecord& ship, int row) { ship.setByte(OwnerField, Owners[row].code); }
+void setOwner(TSaveRecord& ship, int row) {
+    ship.setByte(OwnerField, Owners[row].code);
+}
 
-void setClass(TSaveRecord& ship, int row) { ship.setByte(ClassField, Classes[row].stored); }
+void setClass(TSaveRecord& ship, int row) {
+    ship.setByte(ClassField, Classes[row].stored);
+}
 
 } // namespace ship

@@ -28,9 +28,11 @@ inline constexpr quint8 MostCannons = 99;
 inline constexpr int CargoPlaces = 8;
 inline constexpr qint32 FirstCargoSlot = 372;
 inline constexpr qint32 CargoSlotSize = 8;
-inline constexpr qint32 AmountField = 2; // within the slot
+inline constexpr qint32 AmountField = 2;      // within the slot
 inline constexpr quint16 LoadedAmount = 1616; // the amount word of a slot that holds goods
-constexpr qint32 cargoSlotField(int place) { return FirstCargoSlot + CargoSlotSize * (place - 1); }
+constexpr qint32 cargoSlotField(int place) {
+    return FirstCargoSlot + CargoSlotSize * (place - 1);
+}
 
 // Who owns the ship, in the order of the page's buttons.
 struct Owner {

@@ -24,11 +24,8 @@ struct ShipType {
 };
 
 inline constexpr ShipType ShipTypes[] = {
-    {255, "-none-"},
-    {0, "Little Tradership"},
-    {1, "Big Tradership"},
-    {2, "Little Warship"},
-    {3, "Big Warship"},
+    {255, "-none-"},       {0, "Little Tradership"}, {1, "Big Tradership"},
+    {2, "Little Warship"}, {3, "Big Warship"},
 };
 inline constexpr int ShipTypeCount = int(std::size(ShipTypes));
 

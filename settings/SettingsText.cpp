@@ -20,7 +20,8 @@ QString textFromFile(QByteArrayView bytes) {
 QByteArray fileFromText(QStringView view) {
     QString text = view.toString();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    for (QChar separator : {QChar(u'\r'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
+    for (QChar separator :
+         {QChar(u'\r'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
         text.replace(separator, u'\n');
     text.replace(u'\n', QLatin1String("\r\n"));
     return windows1252::encode(text);
@@ -31,13 +32,11 @@ QString read(const QString& path) {
     const auto cannotOpen = [&] {
         return EditorError(QString::fromUtf8("Datei %1 kann nicht ge\u00f6ffnet werden").arg(path));
     };
-    if (!openRegularFile(file, path, QIODevice::ReadOnly))
-        throw cannotOpen();
+    if (!openRegularFile(file, path, QIODevice::ReadOnly)) throw cannotOpen();
     // One byte more than fits tells a file that is too large, also one whose size the
     // system does not know in advance.
     const QByteArray bytes = file.read(MemoCapacity + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw cannotOpen();
+    if (file.error() != QFileDevice::NoError) throw cannotOpen();
     if (bytes.size() > MemoCapacity)
         throw EditorError(QString::fromUtf8("Text \u00fcberschreitet Memo-Kapazit\u00e4t"));
     return textFromFile(bytes);

@@ -13,7 +13,8 @@
 struct LoadedSave {
     explicit LoadedSave(const SaveLayout& built) : layout(built) {
         const QString path = dir.filePath("test.gam");
-        if (!writeFile(path, built.bytes) || image.load(path).status != TSaveImage::LoadStatus::Loaded)
+        if (!writeFile(path, built.bytes) ||
+            image.load(path).status != TSaveImage::LoadStatus::Loaded)
             qFatal("cannot load the built save");
         index.scanAll();
     }

@@ -20,8 +20,7 @@ public:
         for (qint64 i = 0; i < count; ++i) {
             state_ = state_ * 1664525u + 1013904223u;
             quint8 b = state_ >> 24;
-            if (b >= 'A' && b <= 'Z')
-                b += 0x40;
+            if (b >= 'A' && b <= 'Z') b += 0x40;
             bytes.append(char(b));
         }
     }
@@ -122,8 +121,7 @@ SaveLayout buildSave(const SavePlan& plan) {
         }
     }
     w.noise(plan.filler);
-    if (plan.totalSize > w.bytes.size())
-        w.noise(plan.totalSize - w.bytes.size());
+    if (plan.totalSize > w.bytes.size()) w.noise(plan.totalSize - w.bytes.size());
     l.bytes = std::move(w.bytes);
     return l;
 }
@@ -140,15 +138,15 @@ SaveLayout buildLargestSave() {
 
 bool writeFile(const QString& path, QByteArrayView bytes) {
     QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes.data(), bytes.size()) == bytes.size();
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           f.write(bytes.data(), bytes.size()) == bytes.size();
 }
 
 QList<qint64> changedOffsets(QByteArrayView before, QByteArrayView after) {
     QList<qint64> changed;
     const qint64 n = std::max(before.size(), after.size());
     for (qint64 i = 0; i < n; ++i)
-        if (i >= before.size() || i >= after.size() || before[i] != after[i])
-            changed.append(i);
+        if (i >= before.size() || i >= after.size() || before[i] != after[i]) changed.append(i);
     return changed;
 }
 
@@ -156,7 +154,6 @@ QList<qint64> changedOutside(QByteArrayView before, QByteArrayView after,
                              const QList<qint64>& allowed) {
     QList<qint64> outside;
     for (qint64 at : changedOffsets(before, after))
-        if (!allowed.contains(at))
-            outside.append(at);
+        if (!allowed.contains(at)) outside.append(at);
     return outside;
 }

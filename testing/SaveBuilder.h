@@ -18,7 +18,11 @@ struct SavePlan {
     bool kontorSection = true, townSection = true, shipSection = true, playerSection = true,
          yardSection = true, castleSection = true;
     int kontors = -1; // -1: one per town
-    QList<TownPlan> towns{{"Nordhafen", 0x80}, {"S\xFC" "dmark", 0x40}, {"Kaltenbruck", 0x80}};
+    QList<TownPlan> towns{{"Nordhafen", 0x80},
+                          {"S\xFC"
+                           "dmark",
+                           0x40},
+                          {"Kaltenbruck", 0x80}};
     quint8 townEndFlag = 0x00; // flag of the town record after the last listed one
     QList<QByteArray> ships{"Seeadler", "Morgenwind", "Graue Gans"};
     bool shipEndMarker = true; // the SOLDAT header right after the last ship
@@ -33,8 +37,8 @@ struct SavePlan {
 
 struct SaveLayout {
     QByteArray bytes;
-    qint32 kontor = -1, stadt = -1, ship = -1, soldat = -1, player = -1, werft = -1,
-           militar = -1, siedle = -1;
+    qint32 kontor = -1, stadt = -1, ship = -1, soldat = -1, player = -1, werft = -1, militar = -1,
+           siedle = -1;
 
     qint32 kontorRecord(int i) const { return kontor + 20 + 1004 * i; }
     qint32 townRecord(int i) const { return stadt + 20 + 168 * i; }
@@ -44,8 +48,8 @@ struct SaveLayout {
     qint32 castleRecord(int i) const { return militar + 20 + 112 * i; }
 
     void setByte(qint32 offset, quint8 value) { bytes[offset] = char(value); }
-    void setWord(qint32 offset, quint16 value);    // little-endian
-    void setInt32(qint32 offset, qint32 value);    // little-endian
+    void setWord(qint32 offset, quint16 value); // little-endian
+    void setInt32(qint32 offset, qint32 value); // little-endian
     void setBytes(qint32 offset, QByteArrayView b);
     quint8 byte(qint32 offset) const { return quint8(bytes[offset]); }
     quint16 word(qint32 offset) const { return byte(offset) | byte(offset + 1) << 8; }

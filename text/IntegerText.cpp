@@ -19,16 +19,13 @@ int digitValue(QChar c, int base) {
 // The digits of `digits` (at least one) in `base`, if all are digits and the value stays at
 // most `limit`.
 std::optional<quint64> digitsValue(QStringView digits, int base, quint64 limit) {
-    if (digits.isEmpty())
-        return std::nullopt;
+    if (digits.isEmpty()) return std::nullopt;
     quint64 value = 0;
     for (QChar c : digits) {
         const int d = digitValue(c, base);
-        if (d < 0)
-            return std::nullopt;
+        if (d < 0) return std::nullopt;
         value = value * base + d;
-        if (value > limit)
-            return std::nullopt;
+        if (value > limit) return std::nullopt;
     }
     return value;
 }
@@ -39,13 +36,11 @@ std::optional<qint32> parseInteger(QStringView text) {
     qsizetype i = 0;
     while (i < text.size() && text[i] == u' ')
         ++i;
-    if (i == text.size())
-        return std::nullopt;
+    if (i == text.size()) return std::nullopt;
 
     if (text[i] == u'$') {
         const auto value = digitsValue(text.sliced(i + 1), 16, 0xFFFFFFFFull);
-        if (!value)
-            return std::nullopt;
+        if (!value) return std::nullopt;
         return static_cast<qint32>(static_cast<quint32>(*value));
     }
 
@@ -55,13 +50,12 @@ std::optional<qint32> parseInteger(QStringView text) {
         ++i;
     }
     const auto value = digitsValue(text.sliced(i), 10, negative ? 0x80000000ull : 0x7FFFFFFFull);
-    if (!value)
-        return std::nullopt;
-    return negative ? static_cast<qint32>(-static_cast<qint64>(*value)) : static_cast<qint32>(*value);
+    if (!value) return std::nullopt;
+    return negative ? static_cast<qint32>(-static_cast<qint64>(*value))
+                    : static_cast<qint32>(*value);
 }
 
 qint32 integerFromText(QStringView text) {
-    if (const auto value = parseInteger(text))
-        return *value;
+    if (const auto value = parseInteger(text)) return *value;
     throw EditorError(QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(text));
 }

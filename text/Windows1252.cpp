@@ -1,7 +1,7 @@
 #include "text/Windows1252.h"
 
-#include <QStringDecoder>
 #include <QHash>
+#include <QStringDecoder>
 #include <array>
 
 namespace windows1252 {

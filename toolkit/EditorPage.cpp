@@ -2,21 +2,17 @@
 
 void TEditorPage::showLoadedSave() {
     saveShown_ = true;
-    if (isBuilt())
-        showScan();
+    if (isBuilt()) showScan();
 }
 
 void TEditorPage::reset() {
     resetDone_ = true;
-    if (isBuilt())
-        resetControls();
+    if (isBuilt()) resetControls();
 }
 
 void TEditorPage::catchUp() {
     // The Load command always shows the scans before it resets, and both depend only on the
     // save as it is now, so the last of each, in that order, gives the same controls.
-    if (saveShown_)
-        showScan();
-    if (resetDone_)
-        resetControls();
+    if (saveShown_) showScan();
+    if (resetDone_) resetControls();
 }

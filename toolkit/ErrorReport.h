@@ -12,8 +12,7 @@ namespace errorreport {
 
 void show(QWidget* parent, const QString& message);
 
-template <typename F>
-void handled(QWidget* parent, F&& handler) {
+template <typename F> void handled(QWidget* parent, F&& handler) {
     try {
         handler();
     } catch (const EditorError& e) {

@@ -17,8 +17,7 @@ void installFontSubstitutes() {
 void installClassicStyle() {
     if (QApplication::style()->name() == QStringLiteral("windows"))
         return; // a second window keeps the style the first one set
-    if (QStyle* classic = QStyleFactory::create("Windows"))
-        QApplication::setStyle(classic);
+    if (QStyle* classic = QStyleFactory::create("Windows")) QApplication::setStyle(classic);
 }
 
 QFont font(int pixelHeight, bool bold, const QString& family) {
@@ -39,19 +38,18 @@ void fitCaption(QWidget* label, Place p) {
     label->resize(std::max(p.width, text.width()), std::max(p.height, text.height()));
 }
 
-QLabel* caption(QWidget* parent, const char* name, const QString& text, Place p, const QFont* font) {
+QLabel* caption(QWidget* parent, const char* name, const QString& text, Place p,
+                const QFont* font) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
-    if (font)
-        l->setFont(*font);
+    if (font) l->setFont(*font);
     l->move(p.left, p.top);
     fitCaption(l, p);
     return l;
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, Place p, bool white) {
-    if (!white)
-        return caption(parent, name, text, p);
+    if (!white) return caption(parent, name, text, p);
     auto* l = place(new QLabel(text), parent, name, p);
     l->setAutoFillBackground(true);
     setColor(l, QPalette::Window, Qt::white);

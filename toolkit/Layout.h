@@ -24,8 +24,7 @@ void installFontSubstitutes();
 void installClassicStyle();
 
 // Names the widget (its objectName is the control's name), parents it and places it.
-template <typename W>
-W* place(W* widget, QWidget* parent, const char* name, Place p) {
+template <typename W> W* place(W* widget, QWidget* parent, const char* name, Place p) {
     widget->setParent(parent);
     widget->setObjectName(QString::fromLatin1(name));
     widget->move(p.left, p.top);
@@ -49,7 +48,6 @@ QLabel* caption(QWidget* parent, const char* name, const QString& text, Place p,
                 const QFont* font = nullptr);
 
 // A label; with `white` a fixed-size value label with a white background, else a caption.
-QLabel* label(QWidget* parent, const char* name, const QString& text, Place p,
-                    bool white = false);
+QLabel* label(QWidget* parent, const char* name, const QString& text, Place p, bool white = false);
 
 } // namespace layout

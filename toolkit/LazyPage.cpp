@@ -1,8 +1,7 @@
 #include "toolkit/LazyPage.h"
 
 void TLazyPage::ensureBuilt() {
-    if (built_)
-        return;
+    if (built_) return;
     built_ = true;
     build();
     catchUp();
@@ -11,7 +10,6 @@ void TLazyPage::ensureBuilt() {
 void TLazyPage::setVisible(bool visible) {
     // Every way of showing a page passes through here, and controls made while the page is
     // still hidden appear together with it.
-    if (visible)
-        ensureBuilt();
+    if (visible) ensureBuilt();
     QWidget::setVisible(visible);
 }

@@ -5,14 +5,17 @@
 
 TOpenDialog::TOpenDialog(QWidget* owner, const QString& objectName, const QString& filter,
                          const QString& defaultExtension, const QString& fileName)
-    : owner_(owner), objectName_(objectName), defaultSuffix_(defaultExtension), fileName_(fileName) {
+    : owner_(owner), objectName_(objectName), defaultSuffix_(defaultExtension),
+      fileName_(fileName) {
     const QStringList parts = filter.split('|');
     nameFilter_ = parts.value(0) + " (" + parts.value(1) + ")";
 }
 
 // The file dialog is a child of the owner, so that it stays over the owner's window; it goes
 // with this open dialog, or with the owner if that goes first.
-TOpenDialog::~TOpenDialog() { delete dialog_; }
+TOpenDialog::~TOpenDialog() {
+    delete dialog_;
+}
 
 QFileDialog& TOpenDialog::dialog() {
     // Made at the first execute() and kept: building Qt's file dialog costs more than the whole
@@ -41,8 +44,7 @@ bool TOpenDialog::execute() {
     // The hidden dialog would stay the active window where no window manager hands the
     // activation back, and the window's keyboard shortcuts would not reach it.
     owner_->window()->activateWindow();
-    if (!accepted || d.selectedFiles().isEmpty())
-        return false;
+    if (!accepted || d.selectedFiles().isEmpty()) return false;
     fileName_ = d.selectedFiles().constFirst();
     return true;
 }

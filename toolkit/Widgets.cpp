@@ -74,17 +74,19 @@ TGauge::TGauge(int maximum, QWidget* parent) : QProgressBar(parent) {
     layout::setColor(this, QPalette::Highlight, QColor(0, 0, 255));
 }
 
-void TGauge::setProgress(qint64 value) { setValue(int(std::clamp<qint64>(value, 0, maximum()))); }
+void TGauge::setProgress(qint64 value) {
+    setValue(int(std::clamp<qint64>(value, 0, maximum())));
+}
 
-TScrollBar::TScrollBar(int maximum, int step, QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+TScrollBar::TScrollBar(int maximum, int step, QWidget* parent)
+    : QScrollBar(Qt::Horizontal, parent) {
     setRange(0, maximum);
     setSingleStep(step);
     setPageStep(step);
     setInvertedControls(false);
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QScrollBar::valueChanged, this, [this](int v) {
-        if (!fromCode_)
-            emit userMoved(v);
+        if (!fromCode_) emit userMoved(v);
     });
 }
 
@@ -119,6 +121,5 @@ void TRadioButton::setCheckedFromCode(bool checked) {
 void TRadioButton::nextCheckState() {
     const bool was = isChecked();
     QRadioButton::nextCheckState();
-    if (!was && isChecked())
-        emit userChecked();
+    if (!was && isChecked()) emit userChecked();
 }

@@ -51,8 +51,8 @@ public:
     void setProgress(qint64 value);
 };
 
-// A horizontal scroll bar whose Left and Page Up keys decrease and which takes the focus. userMoved fires
-// for each new position the user gives it (arrow, page click, drag, keys) and never for a
+// A horizontal scroll bar whose Left and Page Up keys decrease and which takes the focus. userMoved
+// fires for each new position the user gives it (arrow, page click, drag, keys) and never for a
 // position set from code or an action that leaves the position as it was.
 class TScrollBar : public QScrollBar {
     Q_OBJECT
@@ -86,8 +86,7 @@ protected:
 
 // Checks the button of `row` among `buttons` (unchecking the others of their group), or with no
 // row none of them: a page shows a code outside its table with no button checked.
-template <typename Buttons>
-void checkOneOrNone(const Buttons& buttons, std::optional<int> row) {
+template <typename Buttons> void checkOneOrNone(const Buttons& buttons, std::optional<int> row) {
     if (row) {
         buttons[*row]->setCheckedFromCode(true);
         return;

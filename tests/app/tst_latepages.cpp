@@ -2,8 +2,8 @@
 // loads must look exactly as it would had it been open from the start.
 #include "pages/CastlePage.h"
 #include "pages/ShipPage.h"
-#include "tests/support/EditorFixture.h"
 #include "testing/SaveBuilder.h"
+#include "tests/support/EditorFixture.h"
 #include "tests/support/UserActions.h"
 
 #include <QComboBox>
@@ -22,8 +22,7 @@ namespace {
 QStringList snapshot(const QWidget* page) {
     QStringList lines;
     for (const QWidget* w : page->findChildren<QWidget*>()) {
-        if (w->objectName().isEmpty())
-            continue; // the inner parts of Qt's controls
+        if (w->objectName().isEmpty()) continue; // the inner parts of Qt's controls
         QString line = w->objectName() + (w->isVisibleTo(page) ? " shown" : " hidden") +
                        (w->isEnabled() ? "" : " disabled");
         if (auto* l = qobject_cast<const QLabel*>(w))
@@ -31,7 +30,8 @@ QStringList snapshot(const QWidget* page) {
         else if (auto* e = qobject_cast<const QLineEdit*>(w))
             line += " text=" + e->text();
         else if (auto* c = qobject_cast<const QComboBox*>(w)) {
-            line += QString(" index=%1 text=%2 items=").arg(c->currentIndex()).arg(c->currentText());
+            line +=
+                QString(" index=%1 text=%2 items=").arg(c->currentIndex()).arg(c->currentText());
             for (int i = 0; i < c->count(); ++i)
                 line += c->itemText(i) + "|";
         } else if (auto* b = qobject_cast<const QAbstractButton*>(w))
@@ -112,7 +112,8 @@ void LatePagesTest::aPageOpenedLateLooksAsIfItHadBeenOpen() {
     bare.yards = 0;
     bare.playerSection = false;
     bare.ships = {"Kogge"};
-    const QMap<QString, QByteArray> saves{{"full", buildSave().bytes}, {"bare", buildSave(bare).bytes}};
+    const QMap<QString, QByteArray> saves{{"full", buildSave().bytes},
+                                          {"bare", buildSave(bare).bytes}};
 
     // One window at a time: each fixture answers every file dialog that opens.
     QList<QStringList> early, late;

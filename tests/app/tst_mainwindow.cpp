@@ -1,8 +1,8 @@
 // The main window as a user meets it: start, Load (through the real file dialog), Save, Exit.
 #include "pages/HelpPage.h"
-#include "toolkit/Widgets.h"
-#include "tests/support/EditorFixture.h"
 #include "testing/SaveBuilder.h"
+#include "tests/support/EditorFixture.h"
+#include "toolkit/Widgets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,7 +89,8 @@ void MainWindowTest::missingReadmeIsReported() {
     DialogScript dialogs;
     {
         TForm1 w;
-        QCOMPARE(dialogs.texts(), QStringList{QString::fromUtf8("Datei readme kann nicht geöffnet werden")});
+        QCOMPARE(dialogs.texts(),
+                 QStringList{QString::fromUtf8("Datei readme kann nicht geöffnet werden")});
         QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(w.helpPage->Memo2->toPlainText(), " ");
     }
@@ -183,7 +184,8 @@ void MainWindowTest::pickersAfterLoad() {
     EditorFixture f(layout.bytes);
 
     auto* kontor = f.find<TPicker>("ComboBoxkontor");
-    QCOMPARE(items(kontor), (QStringList{"Nordhafen", QString::fromUtf8("Südmark"), "Kaltenbruck"}));
+    QCOMPARE(items(kontor),
+             (QStringList{"Nordhafen", QString::fromUtf8("Südmark"), "Kaltenbruck"}));
     QCOMPARE(kontor->currentText(), "        KONTOR");
     auto* ships = f.find<TPicker>("ComboBox2");
     QCOMPARE(items(ships), (QStringList{"Seeadler", "Kogge"}));
@@ -248,10 +250,13 @@ void MainWindowTest::missingSectionsAreToldOnce_data() {
     SavePlan noYards;
     noYards.yardSection = false;
     noYards.castleSection = false;
-    QTest::newRow("two sections missing")
-        << buildSave(noYards).bytes << "This save has no usable WERFT, MILITAR section. The pages that need it offer nothing to choose.";
-    QTest::newRow("no save at all") << QByteArray(3000, 'x')
-                                    << "This file is no HAVENTIDE save: none of its sections (KONTOR, STADT, SHIP, PLAYER, WERFT, MILITAR) was found. There is nothing to choose on the pages.";
+    QTest::newRow("two sections missing") << buildSave(noYards).bytes
+                                          << "This save has no usable WERFT, MILITAR section. The "
+                                             "pages that need it offer nothing to choose.";
+    QTest::newRow("no save at all")
+        << QByteArray(3000, 'x')
+        << "This file is no HAVENTIDE save: none of its sections (KONTOR, STADT, SHIP, PLAYER, "
+           "WERFT, MILITAR) was found. There is nothing to choose on the pages.";
 }
 
 void MainWindowTest::missingSectionsAreToldOnce() {

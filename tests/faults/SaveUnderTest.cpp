@@ -25,8 +25,7 @@ public:
     bool save(const QString& path, int version) override {
         if (!image_) {
             image_.emplace();
-            if (image_->load(path).status != TSaveImage::LoadStatus::Loaded)
-                return false;
+            if (image_->load(path).status != TSaveImage::LoadStatus::Loaded) return false;
         }
         const QByteArray want = content(version);
         for (qint32 i = 0; i < image_->length(); i += Step)
@@ -44,7 +43,9 @@ private:
 class SettingsSave : public SaveUnderTest {
 public:
     explicit SettingsSave(qint64 size) : texts_{text(size, 0), text(size, 1)} {}
-    QByteArray content(int version) const override { return settingstext::fileFromText(texts_[version]); }
+    QByteArray content(int version) const override {
+        return settingstext::fileFromText(texts_[version]);
+    }
     bool save(const QString& path, int version) override {
         try {
             settingstext::write(path, texts_[version]);
@@ -58,7 +59,9 @@ private:
     static QString text(qint64 size, int version) {
         QString t;
         for (int line = 0; t.size() < size; ++line)
-            t += QString("Level %1 = %2 ; K\u00fcste\n").arg(line).arg(version == 1 ? "frei" : "gesperrt");
+            t += QString("Level %1 = %2 ; K\u00fcste\n")
+                     .arg(line)
+                     .arg(version == 1 ? "frei" : "gesperrt");
         return t;
     }
     QString texts_[2];
@@ -67,7 +70,6 @@ private:
 } // namespace
 
 std::unique_ptr<SaveUnderTest> SaveUnderTest::make(Kind kind, qint64 size) {
-    if (kind == Kind::SaveImage)
-        return std::make_unique<ImageSave>(size);
+    if (kind == Kind::SaveImage) return std::make_unique<ImageSave>(size);
     return std::make_unique<SettingsSave>(size);
 }

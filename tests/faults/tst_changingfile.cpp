@@ -4,8 +4,8 @@
 // leaves the loaded save as it was.
 #include "settings/SettingsText.h"
 #include "testing/ChildProcess.h"
-#include "tests/support/EditorFixture.h"
 #include "testing/SaveBuilder.h"
+#include "tests/support/EditorFixture.h"
 #include "text/EditorError.h"
 
 #include <QComboBox>
@@ -23,12 +23,18 @@ const QString CannotOpen = "ERROR !! Can not open file !";
 
 using Change = std::function<bool(const QString& path)>;
 
-bool replaceByDirectory(const QString& path) { return QFile::remove(path) && QDir().mkdir(path); }
-bool replaceByFifo(const QString& path) { return QFile::remove(path) && ::mkfifo(qPrintable(path), 0666) == 0; }
+bool replaceByDirectory(const QString& path) {
+    return QFile::remove(path) && QDir().mkdir(path);
+}
+bool replaceByFifo(const QString& path) {
+    return QFile::remove(path) && ::mkfifo(qPrintable(path), 0666) == 0;
+}
 bool replaceByLink(const QString& path, const char* target) {
     return QFile::remove(path) && QFile::link(QString::fromLatin1(target), path);
 }
-bool cutTo(const QString& path, qint64 size) { return QFile::resize(path, size); }
+bool cutTo(const QString& path, qint64 size) {
+    return QFile::resize(path, size);
+}
 
 // The second save of the test: more ships than the first, so a load that kept anything of the
 // first would show.
@@ -39,7 +45,9 @@ SaveLayout secondSave() {
     return buildSave(plan);
 }
 
-int entries(const EditorFixture& f, const char* picker) { return f.find<QComboBox>(picker)->count(); }
+int entries(const EditorFixture& f, const char* picker) {
+    return f.find<QComboBox>(picker)->count();
+}
 
 } // namespace
 
@@ -54,16 +62,18 @@ private slots:
 
 void ChangingFileTest::saveChangesAfterTheDialog_data() {
     QTest::addColumn<Change>("change");
-    QTest::addColumn<qint64>("sizeLeft"); // -1: the Load must fail
+    QTest::addColumn<qint64>("sizeLeft");                    // -1: the Load must fail
     const qint64 inShips = secondSave().shipRecord(3) + 100; // three whole ships left
-    QTest::newRow("deleted") << Change([](const QString& p) { return QFile::remove(p); }) << qint64(-1);
+    QTest::newRow("deleted") << Change([](const QString& p) { return QFile::remove(p); })
+                             << qint64(-1);
     QTest::newRow("replaced by a directory") << Change(replaceByDirectory) << qint64(-1);
     QTest::newRow("replaced by a fifo") << Change(replaceByFifo) << qint64(-1);
     QTest::newRow("replaced by a link to a device")
         << Change([](const QString& p) { return replaceByLink(p, "/dev/zero"); }) << qint64(-1);
     QTest::newRow("replaced by a link to a directory")
         << Change([](const QString& p) { return replaceByLink(p, "/"); }) << qint64(-1);
-    QTest::newRow("shrunk to nothing") << Change([](const QString& p) { return cutTo(p, 0); }) << qint64(0);
+    QTest::newRow("shrunk to nothing")
+        << Change([](const QString& p) { return cutTo(p, 0); }) << qint64(0);
     QTest::newRow("cut in the ship list")
         << Change([=](const QString& p) { return cutTo(p, inShips); }) << inShips;
 }
@@ -82,8 +92,7 @@ void ChangingFileTest::saveChangesAfterTheDialog() {
     bool changed = false;
     f.dialogs.onDialog = [&](QWidget* dialog) {
         QObject::connect(qobject_cast<QDialog*>(dialog), &QDialog::finished, [&] {
-            if (!changed)
-                changed = change(next);
+            if (!changed) changed = change(next);
         });
     };
     f.load(next);

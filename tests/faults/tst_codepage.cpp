@@ -18,9 +18,12 @@ void CodePageTest::charactersOutsideTheCodePage_data() {
     QTest::newRow("CJK character") << QString::fromUtf16(u"a\u3024b") << QByteArray("a?b");
     QTest::newRow("arrow") << QString::fromUtf16(u"Level 3 \u2192 4") << QByteArray("Level 3 ? 4");
     QTest::newRow("byte order mark") << QString::fromUtf16(u"x\uFEFFy") << QByteArray("x?y");
-    QTest::newRow("character beyond 16 bits") << QString::fromUtf16(u"[\U0001F600]") << QByteArray("[?]");
-    QTest::newRow("lone surrogate") << QString(u'a') + QChar(0xD800) + QChar(u'b') << QByteArray("a?b");
-    QTest::newRow("code page characters stay") << QString::fromUtf16(u"\u20AC \u00FC \u0081") << QByteArray("\x80 \xFC \x81");
+    QTest::newRow("character beyond 16 bits")
+        << QString::fromUtf16(u"[\U0001F600]") << QByteArray("[?]");
+    QTest::newRow("lone surrogate")
+        << QString(u'a') + QChar(0xD800) + QChar(u'b') << QByteArray("a?b");
+    QTest::newRow("code page characters stay")
+        << QString::fromUtf16(u"\u20AC \u00FC \u0081") << QByteArray("\x80 \xFC \x81");
 }
 
 void CodePageTest::charactersOutsideTheCodePage() {

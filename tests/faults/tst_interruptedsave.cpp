@@ -1,8 +1,8 @@
 // Saves that do not get to their end: stopped by a file-size limit or a full disk part-way,
 // or the process killed at a random moment. The file on disk must always be either the old
 // content or the new, never a mix and never cut short, and a failed save must say so.
-#include "tests/faults/SaveUnderTest.h"
 #include "testing/ChildProcess.h"
+#include "tests/faults/SaveUnderTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,8 +26,13 @@ constexpr qint64 SettingsSize = 1 << 20;
 constexpr qint64 Page = 4096;
 
 // Child exit codes.
-enum Outcome { SaveFailedAndFileKept = 0, SaveClaimedSuccess = 1, FileChanged = 2, Leftover = 3,
-               NoMountHere = 77 };
+enum Outcome {
+    SaveFailedAndFileKept = 0,
+    SaveClaimedSuccess = 1,
+    FileChanged = 2,
+    Leftover = 3,
+    NoMountHere = 77
+};
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -39,7 +44,9 @@ bool writeAll(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden); }
+QStringList filesIn(const QString& dir) {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden);
+}
 
 void addKinds(const char* what, const std::function<void(const QByteArray&, Kind, qint64)>& rows) {
     rows(QByteArray("save image, ") + what, Kind::SaveImage, LargestSave);
@@ -49,11 +56,10 @@ void addKinds(const char* what, const std::function<void(const QByteArray&, Kind
 // The outcome of a save that could not finish: it reported the failure, and the old file
 // is there whole with nothing left beside it.
 int checkFailedSave(SaveUnderTest& save, const QString& dir, const QString& path) {
-    if (save.save(path, 1))
-        return SaveClaimedSuccess;
-    if (readAll(path) != save.content(0))
-        return FileChanged;
-    return filesIn(dir) == QStringList{QFileInfo(path).fileName()} ? SaveFailedAndFileKept : Leftover;
+    if (save.save(path, 1)) return SaveClaimedSuccess;
+    if (readAll(path) != save.content(0)) return FileChanged;
+    return filesIn(dir) == QStringList{QFileInfo(path).fileName()} ? SaveFailedAndFileKept
+                                                                   : Leftover;
 }
 
 // Whether the stopped process `pid` has a file in `dir` open, as a save has while it writes.
@@ -62,7 +68,8 @@ int checkFailedSave(SaveUnderTest& save, const QString& dir, const QString& path
 bool holdsFileIn(pid_t pid, const QString& dir) {
     std::error_code error;
     const std::string prefix = dir.toStdString() + '/';
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+    for (const auto& fd :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
         if (std::filesystem::read_symlink(fd.path(), error).string().starts_with(prefix))
             return true;
     return false;
@@ -70,7 +77,8 @@ bool holdsFileIn(pid_t pid, const QString& dir) {
 
 // Mounts a fresh tmpfs of `bytes` over `dir` in a mount namespace of this process alone.
 bool mountSmallDisk(const QString& dir, qint64 bytes) {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return false;
     const QByteArray options = "size=" + QByteArray::number(bytes);
     return ::mount("tmpfs", qPrintable(dir), "tmpfs", 0, options.constData()) == 0;
@@ -143,8 +151,7 @@ void InterruptedSaveTest::cutByFullDisk() {
     QFETCH(Kind, kind);
     QFETCH(qint64, size);
     QFETCH(qint64, freePages);
-    if (::geteuid() != 0)
-        QSKIP("needs root to mount a small disk");
+    if (::geteuid() != 0) QSKIP("needs root to mount a small disk");
     QTemporaryDir dir;
     auto save = SaveUnderTest::make(kind, size);
     const QByteArray old = save->content(0);
@@ -152,11 +159,9 @@ void InterruptedSaveTest::cutByFullDisk() {
 
     // The small disk exists in the child's mount namespace only, so it checks the file itself.
     const int outcome = runInChild([&] {
-        if (!mountSmallDisk(dir.path(), (oldPages + freePages) * Page))
-            return int(NoMountHere);
+        if (!mountSmallDisk(dir.path(), (oldPages + freePages) * Page)) return int(NoMountHere);
         const QString path = dir.filePath("a.gam");
-        if (!writeAll(path, old))
-            return int(FileChanged);
+        if (!writeAll(path, old)) return int(FileChanged);
         return checkFailedSave(*save, dir.path(), path);
     });
     if (outcome == NoMountHere)
@@ -194,8 +199,7 @@ void InterruptedSaveTest::killedAtRandomMoments() {
             // so that the kill falls among saves and not before them.
             ::close(ready[0]);
             for (int version = 1;; version ^= 1) {
-                if (!save->save(path, version))
-                    ::_exit(1);
+                if (!save->save(path, version)) ::_exit(1);
                 if (ready[1] >= 0) {
                     (void)!::write(ready[1], "s", 1);
                     ::close(ready[1]);

@@ -2,9 +2,9 @@
 // training scroll bar, clicking a ready box, the three MAX buttons, and a natives' castle.
 // Every action is saved and the whole file compared with the one before.
 #include "pages/CastlePage.h"
-#include "tests/support/UserActions.h"
-#include "tests/support/EditorFixture.h"
 #include "testing/SaveBuilder.h"
+#include "tests/support/EditorFixture.h"
+#include "tests/support/UserActions.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -16,7 +16,9 @@ using namespace useractions;
 namespace {
 
 // In the castle record: area n (1 to 8) begins at 16 + 8 × (n − 1).
-constexpr qint32 areaStart(int n) { return 16 + 8 * (n - 1); }
+constexpr qint32 areaStart(int n) {
+    return 16 + 8 * (n - 1);
+}
 constexpr qint32 UnitKind = 0, ReadyFlag = 1, TrainingWord = 6; // in the area
 constexpr qint32 SwordStock = 8, MusketStock = 10, CannonStock = 12;
 
@@ -26,8 +28,9 @@ constexpr quint8 Kinds[] = {5, 2, 255, 0, 16, 9, 13, 1};
 constexpr quint8 Ready[] = {32, 16, 0, 48, 32, 32, 16, 33};
 constexpr quint16 Training[] = {0x0140, 0x014F, 0x0150, 0x000F, 0xFFFF, 0x0076, 0, 0x0010};
 constexpr int ShownTraining[] = {100, 100, 100, 0, 100, 35, 0, 5};
-const char* const ShownKinds[] = {"Kavallerist, rot", "Infanterist, blau", "Eingeborene", "-empty-",
-                                  "Kanonier, weiss", "Musketier, rot", "Kanonier, rot", "Infanterist, rot"};
+const char* const ShownKinds[] = {"Kavallerist, rot", "Infanterist, blau", "Eingeborene",
+                                  "-empty-",          "Kanonier, weiss",   "Musketier, rot",
+                                  "Kanonier, rot",    "Infanterist, rot"};
 
 using Fill = std::function<void(SaveLayout&, qint32 castle)>;
 
@@ -49,16 +52,14 @@ SaveLayout castleSave(const Fill& fill = {}, int filler = 40) {
     l.setWord(r + SwordStock, 0x1234);
     l.setWord(r + MusketStock, 0x8000);
     l.setWord(r + CannonStock, 0);
-    if (fill)
-        fill(l, r);
+    if (fill) fill(l, r);
     return l;
 }
 
 // The editor with `save` loaded, the Castle page open and castle `entry` chosen by keys.
 struct CastleFixture {
     explicit CastleFixture(const SaveLayout& save, int entry = 1) : layout(save), f(save.bytes) {
-        if (!openPage(*f.form, "Castle"))
-            qFatal("no Castle page");
+        if (!openPage(*f.form, "Castle")) qFatal("no Castle page");
         page = f.form->castlePage;
         if (entry >= 0 && !pickByKeys(page->ComboBoxcastle, entry))
             qFatal("cannot choose castle %d", entry);
@@ -73,8 +74,7 @@ struct CastleFixture {
                 all = all && w->isVisible();
                 none = none && !w->isVisible();
             }
-        if (!all && !none)
-            qWarning("some garrison controls shown, some hidden");
+        if (!all && !none) qWarning("some garrison controls shown, some hidden");
         return all;
     }
     // Saves and gives the offsets changed outside `allowed` (none expected).
@@ -88,7 +88,9 @@ struct CastleFixture {
     QByteArray after;
 };
 
-QList<qint64> word(qint32 at) { return {at, at + 1}; }
+QList<qint64> word(qint32 at) {
+    return {at, at + 1};
+}
 
 } // namespace
 
@@ -227,23 +229,21 @@ void CastlePageTest::unitChoice() {
     QFETCH(int, kind);
     CastleFixture c(castleSave());
     TCastlePage* page = c.page;
-    if (area)
-        clickBox(page->Buttoncastleunit[area - 1]);
+    if (area) clickBox(page->Buttoncastleunit[area - 1]);
     QCOMPARE(c.saveChangedOutside({}), QList<qint64>{}); // checking an area writes nothing
     QVERIFY(pickByKeys(page->ComboBoxcastleunit, kind));
     QCOMPARE(page->ComboBoxcastleunit->currentText(), castle::UnitKinds[kind]);
     for (int a = 1; a <= 8; ++a)
-        QCOMPARE(page->Labelcastleunit[a - 1]->text(), a == area ? castle::UnitKinds[kind] : ShownKinds[a - 1]);
+        QCOMPARE(page->Labelcastleunit[a - 1]->text(),
+                 a == area ? castle::UnitKinds[kind] : ShownKinds[a - 1]);
     const QList<qint64> allowed = area ? QList<qint64>{c.inArea(area, UnitKind)} : QList<qint64>{};
     QCOMPARE(c.saveChangedOutside(allowed), QList<qint64>{});
-    if (area)
-        QCOMPARE(quint8(c.after[c.inArea(area, UnitKind)]), quint8(kind));
+    if (area) QCOMPARE(quint8(c.after[c.inArea(area, UnitKind)]), quint8(kind));
 
     // Another castle: the area stays checked and the picker keeps the name.
     QVERIFY(pickByKeys(page->ComboBoxcastle, 2));
     QCOMPARE(page->ComboBoxcastleunit->currentText(), castle::UnitKinds[kind]);
-    if (area)
-        QVERIFY(page->Buttoncastleunit[area - 1]->isChecked());
+    if (area) QVERIFY(page->Buttoncastleunit[area - 1]->isChecked());
 }
 
 void CastlePageTest::trainingScrollBarWrites_data() {
@@ -338,7 +338,8 @@ void CastlePageTest::maxButtons() {
     QFETCH(int, arms);
     QFETCH(int, field);
     QFETCH(int, stored);
-    CastleFixture c(castleSave([&](SaveLayout& l, qint32 r) { l.setWord(r + field, quint16(stored)); }));
+    CastleFixture c(
+        castleSave([&](SaveLayout& l, qint32 r) { l.setWord(r + field, quint16(stored)); }));
     QCOMPARE(c.page->armsGauges[arms]->value(), stored);
     QTest::mouseClick(c.page->armsMaxButtons[arms], Qt::LeftButton);
     QCOMPARE(c.page->armsGauges[arms]->value(), 65535);

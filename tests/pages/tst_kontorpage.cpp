@@ -1,9 +1,9 @@
 // The Kontor page as a user meets it: choosing a town's kontor, typing amounts, Enter, the
 // MAX and MIN buttons; every action checked against the bytes of the saved file.
-#include "save/Goods.h"
 #include "pages/KontorPage.h"
-#include "tests/support/UserActions.h"
+#include "save/Goods.h"
 #include "testing/SaveBuilder.h"
+#include "tests/support/UserActions.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -21,19 +21,24 @@ constexpr int Kontors = 5;
 
 // The stock word of good k in kontor r of the test save: low bits set, some above 255 × 32.
 quint16 stockWord(int r, int k) {
-    if (r == 3 && k == goods::Wolle)
-        return 100;
-    if (r == 3 && k == goods::Holz)
-        return 0xFFE0;
+    if (r == 3 && k == goods::Wolle) return 100;
+    if (r == 3 && k == goods::Holz) return 0xFFE0;
     return quint16((r * 23 + k) * 389 % 9000 + 7);
 }
 
-quint16 storedAgain(quint16 word) { return quint16(std::min(word / 32, 255) * 32); }
+quint16 storedAgain(quint16 word) {
+    return quint16(std::min(word / 32, 255) * 32);
+}
 
 SaveLayout kontorSave() {
     SavePlan plan;
-    plan.towns = {{"Nordhafen", 0x80}, {"S\xFC" "dmark", 0x40}, {"Kaltenbruck", 0x80},
-                  {"Weidenau", 0x80}, {"Lindholm", 0x40}};
+    plan.towns = {{"Nordhafen", 0x80},
+                  {"S\xFC"
+                   "dmark",
+                   0x40},
+                  {"Kaltenbruck", 0x80},
+                  {"Weidenau", 0x80},
+                  {"Lindholm", 0x40}};
     SaveLayout l = buildSave(plan);
     for (int r = 0; r < Kontors; ++r)
         for (int k = 0; k < goods::Count; ++k)
@@ -53,7 +58,8 @@ QList<qint64> stockWordsOf(qint32 record) {
 }
 
 struct KontorDriver {
-    explicit KontorDriver(const SaveLayout& save, bool load = true) : layout(save), f(save.bytes, load) {
+    explicit KontorDriver(const SaveLayout& save, bool load = true)
+        : layout(save), f(save.bytes, load) {
         page = f.form->kontorPage;
         openPage(*f.form, "Kontor");
     }
@@ -127,7 +133,8 @@ void KontorPageTest::startState() {
     // the eighth in the third column left to the buttons.
     std::vector<int> byPlace(goods::Count);
     std::iota(byPlace.begin(), byPlace.end(), 0);
-    std::ranges::sort(byPlace, {}, [&](int k) { return std::pair(page->boxes[k]->x(), page->boxes[k]->y()); });
+    std::ranges::sort(byPlace, {},
+                      [&](int k) { return std::pair(page->boxes[k]->x(), page->boxes[k]->y()); });
     QStringList placed;
     QList<int> perColumn;
     for (int i = 0; i < goods::Count; ++i) {
@@ -178,7 +185,8 @@ void KontorPageTest::nothingOfTheLayoutIsCut() {
         QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) <= b->width() - 4, name);
     }
     const QLabel* label1 = d.f.find<QLabel>("Label1");
-    QVERIFY(label1->x() + label1->fontMetrics().horizontalAdvance(label1->text()) < d.page->ComboBoxkontor->x());
+    QVERIFY(label1->x() + label1->fontMetrics().horizontalAdvance(label1->text()) <
+            d.page->ComboBoxkontor->x());
     QVERIFY(pageRect.contains(d.page->ComboBoxkontor->geometry()));
 }
 
@@ -198,7 +206,8 @@ void KontorPageTest::choosingAnEntryShowsItsKontor() {
 
     retype(d.box(goods::Gold), "77"); // typed, not stored: the choice replaces it
     pickByKeys(d.page->ComboBoxkontor, entry);
-    QCOMPARE(d.f.form->index().current(TSectionIndex::Picker::Kontor), d.layout.kontor + recordFromMarker);
+    QCOMPARE(d.f.form->index().current(TSectionIndex::Picker::Kontor),
+             d.layout.kontor + recordFromMarker);
     for (int k = 0; k < goods::Count; ++k)
         QCOMPARE(d.box(k)->text(), QString::number(stockWord(entry, k) / 32));
     if (entry == 3) {
@@ -220,11 +229,16 @@ void KontorPageTest::enterStoresAllGoods_data() {
     QTest::addColumn<int>("enterSlot");
     QTest::addColumn<int>("stored"); // the stock word of the typed good
     QTest::newRow("120 into Holz") << 3 << int(goods::Holz) << "120" << int(goods::Holz) << 3840;
-    QTest::newRow("999 into Holz is capped") << 3 << int(goods::Holz) << "999" << int(goods::Holz) << 8160;
-    QTest::newRow("-1 into Gold stores 0") << 1 << int(goods::Gold) << "-1" << int(goods::Gold) << 0;
-    QTest::newRow("-99 into Kakao stores 0") << 2 << int(goods::Kakao) << "-99" << int(goods::Kakao) << 0;
-    QTest::newRow("$FF into Zucker") << 0 << int(goods::Zucker) << "$FF" << int(goods::Zucker) << 8160;
-    QTest::newRow("Enter in another box") << 4 << int(goods::Alkohol) << "5" << int(goods::Ziegel) << 160;
+    QTest::newRow("999 into Holz is capped")
+        << 3 << int(goods::Holz) << "999" << int(goods::Holz) << 8160;
+    QTest::newRow("-1 into Gold stores 0")
+        << 1 << int(goods::Gold) << "-1" << int(goods::Gold) << 0;
+    QTest::newRow("-99 into Kakao stores 0")
+        << 2 << int(goods::Kakao) << "-99" << int(goods::Kakao) << 0;
+    QTest::newRow("$FF into Zucker")
+        << 0 << int(goods::Zucker) << "$FF" << int(goods::Zucker) << 8160;
+    QTest::newRow("Enter in another box")
+        << 4 << int(goods::Alkohol) << "5" << int(goods::Ziegel) << 160;
     QTest::newRow("nothing typed") << 3 << int(goods::Wolle) << "3" << int(goods::Eisenerz) << 96;
 }
 
@@ -245,7 +259,8 @@ void KontorPageTest::enterStoresAllGoods() {
     for (int k = 0; k < goods::Count; ++k)
         expected.append(k == typedSlot ? stored : storedAgain(stockWord(entry, k)));
     QCOMPARE(d.stock(after, entry), expected);
-    QCOMPARE(changedOutside(d.layout.bytes, after, stockWordsOf(d.layout.kontorRecord(entry))), QList<qint64>{});
+    QCOMPARE(changedOutside(d.layout.bytes, after, stockWordsOf(d.layout.kontorRecord(entry))),
+             QList<qint64>{});
     QCOMPARE(d.box(typedSlot)->text(), typed); // the box keeps what was typed
     if (typed == "999")
         QCOMPARE(after.mid(d.layout.kontorRecord(entry) + 476, 2), QByteArray("\xE0\x1F"));
@@ -258,8 +273,7 @@ void KontorPageTest::badTextStopsTheStoreAtThatGood_data() {
     QTest::newRow("letters in Gold") << int(goods::Gold) << "abc" << QList<int>{goods::Eisenerz};
     QList<int> allButAlkohol;
     for (int k = 0; k < goods::Count; ++k)
-        if (k != goods::Alkohol)
-            allButAlkohol.append(k);
+        if (k != goods::Alkohol) allButAlkohol.append(k);
     QTest::newRow("letters in Alkohol") << int(goods::Alkohol) << "x1" << allButAlkohol;
     QList<int> beforeZiegel = allButAlkohol;
     beforeZiegel.removeAll(goods::Ziegel);
@@ -284,7 +298,8 @@ void KontorPageTest::badTextStopsTheStoreAtThatGood() {
     for (int k : storedSlots)
         expected[k] = storedAgain(stockWord(entry, k));
     QCOMPARE(d.stock(after, entry), expected);
-    QCOMPARE(changedOutside(d.layout.bytes, after, stockWordsOf(d.layout.kontorRecord(entry))), QList<qint64>{});
+    QCOMPARE(changedOutside(d.layout.bytes, after, stockWordsOf(d.layout.kontorRecord(entry))),
+             QList<qint64>{});
     QCOMPARE(d.box(badSlot)->text(), bad); // left for the user to correct
 }
 
@@ -302,7 +317,8 @@ void KontorPageTest::enterRightAfterLoad() {
     QCOMPARE(d.f.dialogs.boxes.size(), 1);
     const QByteArray after = d.f.saveAndRead();
     QCOMPARE(d.stock(after, 0), QList<int>(goods::Count, 32));
-    QCOMPARE(changedOutside(d.layout.bytes, after, stockWordsOf(d.layout.kontorRecord(0))), QList<qint64>{});
+    QCOMPARE(changedOutside(d.layout.bytes, after, stockWordsOf(d.layout.kontorRecord(0))),
+             QList<qint64>{});
 }
 
 void KontorPageTest::enterBeforeAnyLoadStoresNothing() {
@@ -333,7 +349,8 @@ void KontorPageTest::allMaxAndAllMin() {
     QTest::mouseClick(d.page->buttonkontormax, Qt::LeftButton);
     QByteArray after = d.f.saveAndRead();
     QCOMPARE(d.stock(after, entry), QList<int>(goods::Count, 8160));
-    QCOMPARE(after.mid(d.layout.kontorRecord(entry) + goods::stockWordField(goods::Ziegel), 2), QByteArray("\xE0\x1F"));
+    QCOMPARE(after.mid(d.layout.kontorRecord(entry) + goods::stockWordField(goods::Ziegel), 2),
+             QByteArray("\xE0\x1F"));
     QCOMPARE(changedOutside(d.layout.bytes, after, allowed), QList<qint64>{});
     for (TEdit* box : d.page->boxes)
         QCOMPARE(box->text(), "255");

@@ -1,8 +1,8 @@
 // The Levels page as a user meets it: Load Game.Dat through the real file dialog, edits typed
 // into the memo, Save Game.Dat; then the bytes of the files.
 #include "settings/SettingsText.h"
-#include "tests/support/EditorFixture.h"
 #include "testing/SaveBuilder.h"
+#include "tests/support/EditorFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +44,9 @@ public:
         dialogs.cancelFile();
         QTest::mouseClick(find<QPushButton>("Buttonmissions"), Qt::LeftButton);
     }
-    void saveGameDat() { QTest::mouseClick(find<QPushButton>("Buttonsavegamedat"), Qt::LeftButton); }
+    void saveGameDat() {
+        QTest::mouseClick(find<QPushButton>("Buttonsavegamedat"), Qt::LeftButton);
+    }
     // Clicks into the memo and types at its very start.
     void typeAtStart(const QString& text) {
         QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -58,7 +60,8 @@ public:
             if (c.unicode() < 0x80)
                 QTest::keyClick(memo, char(c.unicode()));
             else
-                QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
         }
     }
     QString memoText() const { return memo->toPlainText(); }
@@ -98,16 +101,26 @@ void LevelsPageTest::captionsAndPlaces_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QPoint>("place");
-    QTest::newRow("Label26") << "Label26" << "For enable all levels" << QPoint(20, 20);
-    QTest::newRow("Label27") << "Label27" << "press button and select" << QPoint(20, 49);
-    QTest::newRow("Label28") << "Label28" << "GAME.DAT" << QPoint(59, 79);
-    QTest::newRow("Buttonmissions") << "Buttonmissions" << "Load Game.Dat" << QPoint(39, 108);
-    QTest::newRow("Label29") << "Label29" << "Change 2 .value after " << QPoint(20, 158);
-    QTest::newRow("Label30") << "Label30" << "Volume to " << QPoint(20, 187);
-    QTest::newRow("Label32") << "Label32" << "-579" << QPoint(118, 187);
-    QTest::newRow("Label31") << "Label31" << "save now GAME.DAT" << QPoint(20, 226);
-    QTest::newRow("Buttonsavegamedat") << "Buttonsavegamedat" << "Save Game.Dat" << QPoint(39, 266);
-    QTest::newRow("Label33") << "Label33" << "load HAVENTIDE again" << QPoint(28, 306);
+    QTest::newRow("Label26") << "Label26"
+                             << "For enable all levels" << QPoint(20, 20);
+    QTest::newRow("Label27") << "Label27"
+                             << "press button and select" << QPoint(20, 49);
+    QTest::newRow("Label28") << "Label28"
+                             << "GAME.DAT" << QPoint(59, 79);
+    QTest::newRow("Buttonmissions") << "Buttonmissions"
+                                    << "Load Game.Dat" << QPoint(39, 108);
+    QTest::newRow("Label29") << "Label29"
+                             << "Change 2 .value after " << QPoint(20, 158);
+    QTest::newRow("Label30") << "Label30"
+                             << "Volume to " << QPoint(20, 187);
+    QTest::newRow("Label32") << "Label32"
+                             << "-579" << QPoint(118, 187);
+    QTest::newRow("Label31") << "Label31"
+                             << "save now GAME.DAT" << QPoint(20, 226);
+    QTest::newRow("Buttonsavegamedat") << "Buttonsavegamedat"
+                                       << "Save Game.Dat" << QPoint(39, 266);
+    QTest::newRow("Label33") << "Label33"
+                             << "load HAVENTIDE again" << QPoint(28, 306);
 }
 
 void LevelsPageTest::captionsAndPlaces() {
@@ -116,8 +129,9 @@ void LevelsPageTest::captionsAndPlaces() {
     QFETCH(QPoint, place);
     LevelsFixture f;
     auto* control = f.find<QWidget>(name.toLatin1().constData());
-    const QString shown = qobject_cast<QLabel*>(control) ? qobject_cast<QLabel*>(control)->text()
-                                                         : qobject_cast<QPushButton*>(control)->text();
+    const QString shown = qobject_cast<QLabel*>(control)
+                              ? qobject_cast<QLabel*>(control)->text()
+                              : qobject_cast<QPushButton*>(control)->text();
     QCOMPARE(shown, text);
     QCOMPARE(control->pos(), place);
     QVERIFY2(control->width() >= control->sizeHint().width(), "caption cut");
@@ -136,21 +150,24 @@ void LevelsPageTest::loadAndSaveKeepAllButLineBreaks_data() {
     QTest::newRow("LF only") << QByteArray("Level 1\nMusic 3\nVolume 80 12\n")
                              << QByteArray("Level 1\r\nMusic 3\r\nVolume 80 12\r\n") << 4 << false;
     QTest::newRow("CR only") << QByteArray("a\rb") << QByteArray("a\r\nb") << 2 << false;
-    QTest::newRow("CR LF kept") << QByteArray("a\r\n\r\nb\r\n") << QByteArray("a\r\n\r\nb\r\n") << 4 << false;
-    QTest::newRow("mixed") << QByteArray("a\nb\r\nc\rd") << QByteArray("a\r\nb\r\nc\r\nd") << 4 << false;
+    QTest::newRow("CR LF kept") << QByteArray("a\r\n\r\nb\r\n") << QByteArray("a\r\n\r\nb\r\n") << 4
+                                << false;
+    QTest::newRow("mixed") << QByteArray("a\nb\r\nc\rd") << QByteArray("a\r\nb\r\nc\r\nd") << 4
+                           << false;
     QByteArray high;
     for (int c = 0x80; c < 0x100; ++c)
         high.append(char(c));
     QTest::newRow("bytes from 0x80") << high + "\r\n" << high + "\r\n" << 2 << false;
     QByteArray others; // every byte but CR and LF, no-break space and NUL included
     for (int c = 0; c < 0x100; ++c)
-        if (c != '\r' && c != '\n')
-            others.append(char(c));
+        if (c != '\r' && c != '\n') others.append(char(c));
     QTest::newRow("every other byte") << others << others << 1 << false;
     QByteArray longLine;
     while (longLine.size() < 600)
         longLine += "Volume 80 12 5 ";
-    QTest::newRow("a long line wraps on screen only") << longLine + "\n" << longLine + "\r\n" << 2 << true;
+    QTest::newRow("a long line wraps on screen only") << longLine + "\n"
+                                                      << longLine + "\r\n"
+                                                      << 2 << true;
 }
 
 void LevelsPageTest::loadAndSaveKeepAllButLineBreaks() {
@@ -163,8 +180,7 @@ void LevelsPageTest::loadAndSaveKeepAllButLineBreaks() {
     QVERIFY(writeFile(path, file));
     f.loadGameDat(path);
     QCOMPARE(f.memo->document()->blockCount(), lines);
-    if (wraps)
-        QVERIFY(f.memo->document()->firstBlock().layout()->lineCount() > 1);
+    if (wraps) QVERIFY(f.memo->document()->firstBlock().layout()->lineCount() > 1);
     f.saveGameDat();
     QCOMPARE(readFile(path), saved);
     QCOMPARE(f.dialogs.texts(), QStringList());
@@ -187,7 +203,8 @@ void LevelsPageTest::volumeEditChangesOnlyThatText() {
     QTest::keyClick(f.memo, Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClicks(f.memo, "-579");
     f.saveGameDat();
-    QCOMPARE(readFile(path), QByteArray("[Game]\r\nDifficulty 2\r\nVolume 80 -579 5\r\nLanguage 1\r\n"));
+    QCOMPARE(readFile(path),
+             QByteArray("[Game]\r\nDifficulty 2\r\nVolume 80 -579 5\r\nLanguage 1\r\n"));
     QCOMPARE(f.dialogs.texts(), QStringList());
 }
 
@@ -235,7 +252,8 @@ void LevelsPageTest::missingFileReportedThenCreatedBySave() {
     QTest::keyClick(f.memo, Qt::Key_Return);
     f.type(QString::fromUtf8("€ 5"));
     f.saveGameDat();
-    QCOMPARE(readFile(missing), QByteArray("Gr\xFC\xDF" "e\r\n\x80 5"));
+    QCOMPARE(readFile(missing), QByteArray("Gr\xFC\xDF"
+                                           "e\r\n\x80 5"));
     QCOMPARE(readFile(present), QByteArray("Volume 80 12\r\n"));
     QCOMPARE(f.dialogs.boxes.size(), 1);
 }
@@ -264,7 +282,8 @@ void LevelsPageTest::capacity() {
         QCOMPARE(f.dialogs.texts(), QStringList());
         QCOMPARE(f.memoText(), settingstext::textFromFile(bytes));
     } else {
-        QCOMPARE(f.dialogs.texts(), QStringList{QString::fromUtf8("Text überschreitet Memo-Kapazität")});
+        QCOMPARE(f.dialogs.texts(),
+                 QStringList{QString::fromUtf8("Text überschreitet Memo-Kapazität")});
         QCOMPARE(f.memoText(), QString());
     }
     // A file refused as too large is not replaced by the empty memo, nor is the one before.
@@ -286,16 +305,13 @@ void LevelsPageTest::saveBeforeAnyConfirmedNameWritesNothing() {
     QFETCH(bool, cancelFirst);
     LevelsFixture f;
     const QString gameDat = f.path("game.dat");
-    if (gameDatPresent)
-        QVERIFY(writeFile(gameDat, "Volume 80 12\r\n"));
+    if (gameDatPresent) QVERIFY(writeFile(gameDat, "Volume 80 12\r\n"));
     const QStringList before = entries(f.dir.path());
-    if (cancelFirst)
-        f.cancelLoad();
+    if (cancelFirst) f.cancelLoad();
     f.typeAtStart("typed by mistake");
     f.saveGameDat();
     QCOMPARE(entries(f.dir.path()), before);
-    if (gameDatPresent)
-        QCOMPARE(readFile(gameDat), QByteArray("Volume 80 12\r\n"));
+    if (gameDatPresent) QCOMPARE(readFile(gameDat), QByteArray("Volume 80 12\r\n"));
     QCOMPARE(f.dialogs.texts(), QStringList());
 }
 
@@ -305,7 +321,8 @@ void LevelsPageTest::saveThatCannotCreateWritesNothing() {
     f.loadGameDat(inMissingFolder);
     f.typeAtStart("Volume 80 -579");
     f.saveGameDat();
-    QCOMPARE(f.dialogs.texts(), (QStringList{cannotOpen(inMissingFolder), cannotCreate(inMissingFolder)}));
+    QCOMPARE(f.dialogs.texts(),
+             (QStringList{cannotOpen(inMissingFolder), cannotCreate(inMissingFolder)}));
     QVERIFY(!QFileInfo::exists(f.path("nofolder")));
     QCOMPARE(f.memoText(), QString("Volume 80 -579")); // the text stays for another try
 }

@@ -1,10 +1,10 @@
 // The Money and Buildings pages as a user meets them: a save loaded through the Load dialog,
 // the money scroll bars moved with the mouse and the keys, the building boxes clicked; then
 // the bytes of the saved file against the bytes the action may write.
-#include "toolkit/Widgets.h"
-#include "tests/support/EditorFixture.h"
 #include "testing/SaveBuilder.h"
+#include "tests/support/EditorFixture.h"
 #include "tests/support/UserActions.h"
+#include "toolkit/Widgets.h"
 
 #include <QFile>
 #include <QLabel>
@@ -32,13 +32,22 @@ public:
         QTabBar* tabs = form->TabbedNotebook1->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
     }
-    TScrollBar* bar(int k) const { return find<TScrollBar>(QString("ScrollBarmoney%1").arg(k + 1).toLatin1()); }
-    QLabel* moneyLabel(int k) const { return find<QLabel>(QString("Labelmoneyp%1").arg(k + 1).toLatin1()); }
-    QLabel* moneyPageName(int k) const {
-        return find<QLabel>((k == 1 ? QString("labelnamep2") : QString("Labelnamep%1").arg(k + 1)).toLatin1());
+    TScrollBar* bar(int k) const {
+        return find<TScrollBar>(QString("ScrollBarmoney%1").arg(k + 1).toLatin1());
     }
-    QLabel* buildingsPageName(int k) const { return find<QLabel>(QString("Labelplayer%1").arg(k + 1).toLatin1()); }
-    TCheckBox* box(int k) const { return find<TCheckBox>(QString("CheckBoxbuildingp%1").arg(k + 1).toLatin1()); }
+    QLabel* moneyLabel(int k) const {
+        return find<QLabel>(QString("Labelmoneyp%1").arg(k + 1).toLatin1());
+    }
+    QLabel* moneyPageName(int k) const {
+        return find<QLabel>(
+            (k == 1 ? QString("labelnamep2") : QString("Labelnamep%1").arg(k + 1)).toLatin1());
+    }
+    QLabel* buildingsPageName(int k) const {
+        return find<QLabel>(QString("Labelplayer%1").arg(k + 1).toLatin1());
+    }
+    TCheckBox* box(int k) const {
+        return find<TCheckBox>(QString("CheckBoxbuildingp%1").arg(k + 1).toLatin1());
+    }
 };
 
 // A save whose players hold this money (and so each other's odd amounts).
@@ -49,7 +58,18 @@ SaveLayout saveWithMoney(const std::array<qint32, 4>& money) {
     return s;
 }
 
-enum class Move { RightArrow, LeftArrow, PageRight, PageLeft, KeyRight, KeyLeft, KeyHome, KeyEnd, DragRight, DragLeft };
+enum class Move {
+    RightArrow,
+    LeftArrow,
+    PageRight,
+    PageLeft,
+    KeyRight,
+    KeyLeft,
+    KeyHome,
+    KeyEnd,
+    DragRight,
+    DragLeft
+};
 
 void drag(QScrollBar* bar, int toX) {
     const QPoint thumb = useractions::scrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
@@ -71,16 +91,26 @@ void perform(QScrollBar* bar, Move move) {
         QTest::keyClick(bar, k);
     };
     switch (move) {
-    case Move::RightArrow: return click(QStyle::SC_ScrollBarAddLine);
-    case Move::LeftArrow: return click(QStyle::SC_ScrollBarSubLine);
-    case Move::PageRight: return click(QStyle::SC_ScrollBarAddPage);
-    case Move::PageLeft: return click(QStyle::SC_ScrollBarSubPage);
-    case Move::KeyRight: return key(Qt::Key_Right);
-    case Move::KeyLeft: return key(Qt::Key_Left);
-    case Move::KeyHome: return key(Qt::Key_Home);
-    case Move::KeyEnd: return key(Qt::Key_End);
-    case Move::DragRight: return drag(bar, bar->width() + 40);
-    case Move::DragLeft: return drag(bar, -40);
+    case Move::RightArrow:
+        return click(QStyle::SC_ScrollBarAddLine);
+    case Move::LeftArrow:
+        return click(QStyle::SC_ScrollBarSubLine);
+    case Move::PageRight:
+        return click(QStyle::SC_ScrollBarAddPage);
+    case Move::PageLeft:
+        return click(QStyle::SC_ScrollBarSubPage);
+    case Move::KeyRight:
+        return key(Qt::Key_Right);
+    case Move::KeyLeft:
+        return key(Qt::Key_Left);
+    case Move::KeyHome:
+        return key(Qt::Key_Home);
+    case Move::KeyEnd:
+        return key(Qt::Key_End);
+    case Move::DragRight:
+        return drag(bar, bar->width() + 40);
+    case Move::DragLeft:
+        return drag(bar, -40);
     }
 }
 
@@ -117,15 +147,22 @@ void PlayerPagesTest::layoutAndStart_data() {
     const char* names[] = {"Labelnamep1", "labelnamep2", "Labelnamep3", "Labelnamep4"};
     for (int p = 1; p <= 4; ++p) {
         const int t = rowTop[p - 1], b = buildingsTop[p - 1];
-        QTest::addRow("player %d caption", p) << captions[p - 1] << QString("Player %1 :").arg(p) << QRect(32, t, 0, 0) << false;
-        QTest::addRow("player %d money", p) << QString("Labelmoneyp%1").arg(p) << "" << QRect(124, t + 2, 77, 21) << false;
-        QTest::addRow("player %d name", p) << names[p - 1] << "" << QRect(212, t + 2, 141, 21) << false;
-        QTest::addRow("player %d scroll bar", p) << QString("ScrollBarmoney%1").arg(p) << "" << QRect(368, t, 177, 25) << true;
-        QTest::addRow("player %d buildings name", p) << QString("Labelplayer%1").arg(p) << "" << QRect(104, b, 153, 17) << false;
-        QTest::addRow("player %d check box", p) << QString("CheckBoxbuildingp%1").arg(p) << QString("Player %1").arg(p)
-                                        << QRect(296, b, 97, 17) << true;
+        QTest::addRow("player %d caption", p)
+            << captions[p - 1] << QString("Player %1 :").arg(p) << QRect(32, t, 0, 0) << false;
+        QTest::addRow("player %d money", p)
+            << QString("Labelmoneyp%1").arg(p) << "" << QRect(124, t + 2, 77, 21) << false;
+        QTest::addRow("player %d name", p)
+            << names[p - 1] << "" << QRect(212, t + 2, 141, 21) << false;
+        QTest::addRow("player %d scroll bar", p)
+            << QString("ScrollBarmoney%1").arg(p) << "" << QRect(368, t, 177, 25) << true;
+        QTest::addRow("player %d buildings name", p)
+            << QString("Labelplayer%1").arg(p) << "" << QRect(104, b, 153, 17) << false;
+        QTest::addRow("player %d check box", p)
+            << QString("CheckBoxbuildingp%1").arg(p) << QString("Player %1").arg(p)
+            << QRect(296, b, 97, 17) << true;
     }
-    QTest::newRow("title") << "Label40" << "All buildings can be build" << QRect(160, 40, 0, 0) << false;
+    QTest::newRow("title") << "Label40"
+                           << "All buildings can be build" << QRect(160, 40, 0, 0) << false;
 }
 
 void PlayerPagesTest::layoutAndStart() {
@@ -135,8 +172,7 @@ void PlayerPagesTest::layoutAndStart() {
     QFETCH(bool, hiddenUntilLoad);
     PlayerFixture f({}); // nothing loaded yet
     auto* w = f.find<QWidget>(name.toLatin1());
-    if (auto* l = qobject_cast<QLabel*>(w))
-        QCOMPARE(l->text(), text);
+    if (auto* l = qobject_cast<QLabel*>(w)) QCOMPARE(l->text(), text);
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         QCOMPARE(b->text(), text);
         QVERIFY(!b->isChecked());
@@ -191,25 +227,36 @@ void PlayerPagesTest::moneyMoves_data() {
     QTest::addColumn<int>("k");
     QTest::addColumn<qint32>("start");
     QTest::addColumn<Move>("move");
-    QTest::addColumn<qint32>("stored"); // the start money itself: nothing is written
+    QTest::addColumn<qint32>("stored");    // the start money itself: nothing is written
     QTest::addColumn<QByteArray>("bytes"); // if given, the four bytes stored
-    QTest::newRow("1234567, right arrow") << 0 << 1234567 << Move::RightArrow << 1235000 << QByteArray("\x38\xD8\x12\x00", 4);
-    QTest::newRow("1234567, left arrow") << 0 << 1234567 << Move::LeftArrow << 1233000 << QByteArray();
-    QTest::newRow("1234567, page right") << 1 << 1234567 << Move::PageRight << 1235000 << QByteArray();
-    QTest::newRow("1234567, page left") << 2 << 1234567 << Move::PageLeft << 1233000 << QByteArray();
-    QTest::newRow("1234567, key Right") << 3 << 1234567 << Move::KeyRight << 1235000 << QByteArray();
+    QTest::newRow("1234567, right arrow")
+        << 0 << 1234567 << Move::RightArrow << 1235000 << QByteArray("\x38\xD8\x12\x00", 4);
+    QTest::newRow("1234567, left arrow")
+        << 0 << 1234567 << Move::LeftArrow << 1233000 << QByteArray();
+    QTest::newRow("1234567, page right")
+        << 1 << 1234567 << Move::PageRight << 1235000 << QByteArray();
+    QTest::newRow("1234567, page left")
+        << 2 << 1234567 << Move::PageLeft << 1233000 << QByteArray();
+    QTest::newRow("1234567, key Right")
+        << 3 << 1234567 << Move::KeyRight << 1235000 << QByteArray();
     QTest::newRow("1234567, key Left") << 0 << 1234567 << Move::KeyLeft << 1233000 << QByteArray();
     QTest::newRow("1234567, key Home") << 2 << 1234567 << Move::KeyHome << 0 << QByteArray(4, '\0');
-    QTest::newRow("1234567, key End") << 3 << 1234567 << Move::KeyEnd << 2000000 << QByteArray("\x80\x84\x1E\x00", 4);
+    QTest::newRow("1234567, key End")
+        << 3 << 1234567 << Move::KeyEnd << 2000000 << QByteArray("\x80\x84\x1E\x00", 4);
     QTest::newRow("-5000, right arrow") << 1 << -5000 << Move::RightArrow << 1000 << QByteArray();
     QTest::newRow("999, right arrow") << 2 << 999 << Move::RightArrow << 1000 << QByteArray();
-    QTest::newRow("5000000, left arrow") << 0 << 5000000 << Move::LeftArrow << 1999000 << QByteArray();
-    QTest::newRow("1234567, drag to the right end") << 3 << 1234567 << Move::DragRight << 2000000 << QByteArray();
-    QTest::newRow("1234567, drag to the left end") << 0 << 1234567 << Move::DragLeft << 0 << QByteArray();
+    QTest::newRow("5000000, left arrow")
+        << 0 << 5000000 << Move::LeftArrow << 1999000 << QByteArray();
+    QTest::newRow("1234567, drag to the right end")
+        << 3 << 1234567 << Move::DragRight << 2000000 << QByteArray();
+    QTest::newRow("1234567, drag to the left end")
+        << 0 << 1234567 << Move::DragLeft << 0 << QByteArray();
     // A move that leaves the position as it was runs nothing: the odd money stays.
-    QTest::newRow("-5000, left arrow at 0") << 1 << -5000 << Move::LeftArrow << -5000 << QByteArray("\x78\xEC\xFF\xFF", 4);
+    QTest::newRow("-5000, left arrow at 0")
+        << 1 << -5000 << Move::LeftArrow << -5000 << QByteArray("\x78\xEC\xFF\xFF", 4);
     QTest::newRow("999, key Home at 0") << 2 << 999 << Move::KeyHome << 999 << QByteArray();
-    QTest::newRow("5000000, key End at 2000") << 3 << 5000000 << Move::KeyEnd << 5000000 << QByteArray();
+    QTest::newRow("5000000, key End at 2000")
+        << 3 << 5000000 << Move::KeyEnd << 5000000 << QByteArray();
 }
 
 void PlayerPagesTest::moneyMoves() {
@@ -229,10 +276,10 @@ void PlayerPagesTest::moneyMoves() {
 
     const QByteArray after = f.saveAndRead();
     const qint32 at = save.playerRecord(k) + Money;
-    QCOMPARE(useractions::changedOutside(save.bytes, after, useractions::offsets(at, 4)), QList<qint64>{});
+    QCOMPARE(useractions::changedOutside(save.bytes, after, useractions::offsets(at, 4)),
+             QList<qint64>{});
     QCOMPARE(after.mid(at, 4), int32Bytes(stored));
-    if (!bytes.isEmpty())
-        QCOMPARE(after.mid(at, 4), bytes);
+    if (!bytes.isEmpty()) QCOMPARE(after.mid(at, 4), bytes);
     for (int p = 0; p < 4; ++p)
         QCOMPARE(f.moneyLabel(p)->text(), QString::number(p == k ? stored : money[p]));
     QCOMPARE(f.bar(k)->value(), std::clamp(stored / 1000, 0, 2000));
@@ -255,7 +302,8 @@ void PlayerPagesTest::dragStoresEachPosition() {
     QVERIFY2(seen.first() > 0 && seen.last() > seen.first(), "the thumb did not move");
     const QByteArray after = f.saveAndRead();
     const qint32 at = save.playerRecord(0) + Money;
-    QCOMPARE(useractions::changedOutside(save.bytes, after, useractions::offsets(at, 4)), QList<qint64>{});
+    QCOMPARE(useractions::changedOutside(save.bytes, after, useractions::offsets(at, 4)),
+             QList<qint64>{});
     QCOMPARE(after.mid(at, 4), int32Bytes(seen.last() * 1000));
 }
 
@@ -265,7 +313,8 @@ void PlayerPagesTest::names_data() {
     QTest::newRow("16 letters, no zero") << QByteArray("Wilhelmina Kroog") << "Wilhelmina Kroog";
     QTest::newRow("first byte zero") << QByteArray("\0ilhelmina Kroog", 16) << "";
     QTest::newRow("bytes after the first zero") << QByteArray("Jost\0Marten Wieb", 16) << "Jost";
-    QTest::newRow("Windows-1252") << QByteArray("J\xF6rg M\xFCller\0\0\0\0", 16) << QString::fromUtf8("Jörg Müller");
+    QTest::newRow("Windows-1252") << QByteArray("J\xF6rg M\xFCller\0\0\0\0", 16)
+                                  << QString::fromUtf8("Jörg Müller");
 }
 
 void PlayerPagesTest::names() {
@@ -290,7 +339,8 @@ void PlayerPagesTest::permission_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("checked");
     QTest::newRow("eight FF") << 0 << QByteArray(8, '\xFF') << true;
-    QTest::newRow("seven FF, eighth 00") << 1 << QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x00", 8) << true;
+    QTest::newRow("seven FF, eighth 00")
+        << 1 << QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x00", 8) << true;
     QTest::newRow("seventh 00") << 2 << QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF\x00\xFF", 8) << false;
     QTest::newRow("zeros") << 3 << QByteArray(8, '\0') << false;
     QTest::newRow("mixed bits") << 0 << QByteArray("\x7F\xFF\x01\xFF\xFF\x80\xFF\xFF", 8) << false;
@@ -302,14 +352,14 @@ void PlayerPagesTest::permission() {
     QFETCH(bool, checked);
     SaveLayout save = buildSave();
     for (int p = 0; p < 4; ++p) // the other players hold partial patterns that must stay
-        save.setBytes(save.playerRecord(p) + Permission, p == k ? bytes : QByteArray("\xFF\x00\xFF\x00\xFF\x00\xFF\x00", 8));
+        save.setBytes(save.playerRecord(p) + Permission,
+                      p == k ? bytes : QByteArray("\xFF\x00\xFF\x00\xFF\x00\xFF\x00", 8));
     PlayerFixture f(save.bytes);
     f.openTab(BuildingsTab);
     TCheckBox* box = f.box(k);
     QCOMPARE(box->isChecked(), checked);
     for (int p = 0; p < 4; ++p)
-        if (p != k)
-            QVERIFY(!f.box(p)->isChecked());
+        if (p != k) QVERIFY(!f.box(p)->isChecked());
     QCOMPARE(changedOffsets(save.bytes, f.saveAndRead()), QList<qint64>());
 
     const qint32 at = save.playerRecord(k) + Permission;
@@ -318,7 +368,8 @@ void PlayerPagesTest::permission() {
         QTest::mouseClick(box, Qt::LeftButton);
         QCOMPARE(box->isChecked(), now);
         const QByteArray after = f.saveAndRead();
-        QCOMPARE(useractions::changedOutside(before, after, useractions::offsets(at, 8)), QList<qint64>{});
+        QCOMPARE(useractions::changedOutside(before, after, useractions::offsets(at, 8)),
+                 QList<qint64>{});
         QCOMPARE(after.mid(at, 8), QByteArray(8, now ? '\xFF' : '\0'));
         before = after;
     }
@@ -363,8 +414,12 @@ void PlayerPagesTest::secondLoadShowsTheNewPlayers() {
     QTest::mouseClick(f.form->save, Qt::LeftButton);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray after = file.readAll();
-    const qint32 money = second.playerRecord(2) + Money, permission = second.playerRecord(0) + Permission;
-    QCOMPARE(useractions::changedOutside(second.bytes, after, useractions::offsets(money, 4) + useractions::offsets(permission, 8)), QList<qint64>{});
+    const qint32 money = second.playerRecord(2) + Money,
+                 permission = second.playerRecord(0) + Permission;
+    QCOMPARE(useractions::changedOutside(second.bytes, after,
+                                         useractions::offsets(money, 4) +
+                                             useractions::offsets(permission, 8)),
+             QList<qint64>{});
     QCOMPARE(after.mid(money, 4), int32Bytes(1235000));
     QCOMPARE(after.mid(permission, 8), QByteArray(8, '\xFF'));
     QCOMPARE(f.fileBytes(), first.bytes); // the first file never saved
@@ -376,7 +431,8 @@ void PlayerPagesTest::withoutPlayerRecordsNothingShowsOrWrites_data() {
     SavePlan noPlayers;
     noPlayers.playerSection = false;
     const SaveLayout full = buildSave();
-    const QByteArray cut = full.bytes.first(full.playerRecord(3) + 1000); // the last record cut short
+    const QByteArray cut =
+        full.bytes.first(full.playerRecord(3) + 1000); // the last record cut short
     for (bool before : {false, true}) {
         const char* after = before ? ", after a file with players" : "";
         QTest::addRow("no PLAYER section%s", after) << buildSave(noPlayers).bytes << before;

@@ -1,9 +1,9 @@
 // The Ship page as a user meets it: choosing a ship, cargo into a cargo place, the two MAX
 // buttons, owner and class; every action checked against the bytes of the saved file.
-#include "save/Cargo.h"
 #include "pages/ShipPage.h"
-#include "tests/support/UserActions.h"
+#include "save/Cargo.h"
 #include "testing/SaveBuilder.h"
+#include "tests/support/UserActions.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -57,8 +57,7 @@ quint16 wordAt(const QByteArray& file, qint64 at) {
 QString checkedCaption(const auto& buttons) {
     QString c;
     for (const TRadioButton* b : buttons)
-        if (b->isChecked())
-            c += b->text();
+        if (b->isChecked()) c += b->text();
     return c;
 }
 
@@ -126,7 +125,8 @@ void ShipPageTest::startState() {
     QCOMPARE(page->Gaugeshipenergy->value(), 0);
     QCOMPARE(page->Gaugeshipenergy->maximum(), 65535);
     QCOMPARE(checkedCaption(page->ownerButtons) + checkedCaption(page->classButtons), "");
-    for (const char* name : {"cbCargo", "buttoncannonmax", "Buttonenergymax", "ownerbox", "classbox"})
+    for (const char* name :
+         {"cbCargo", "buttoncannonmax", "Buttonenergymax", "ownerbox", "classbox"})
         QVERIFY2(f.find<QWidget>(name)->isHidden(), name);
     QCOMPARE(f.find<QGroupBox>("GroupBox2")->title(), "Cannon");
     QCOMPARE(f.find<QGroupBox>("GroupBox3")->title(), "Energy");
@@ -141,7 +141,8 @@ void ShipPageTest::nothingOfTheLayoutIsCut() {
     ShipDriver d;
     d.chooseShip(0);
     // Every control lies inside its parent, and every caption fits its control.
-    const QList<QWidget*> controls = d.page->findChildren<QWidget*>(QString(), Qt::FindChildrenRecursively);
+    const QList<QWidget*> controls =
+        d.page->findChildren<QWidget*>(QString(), Qt::FindChildrenRecursively);
     for (QWidget* w : controls) {
         if (w->objectName().isEmpty() || !w->isVisible())
             continue; // the parts Qt makes inside its own controls
@@ -156,7 +157,8 @@ void ShipPageTest::nothingOfTheLayoutIsCut() {
     for (QGroupBox* a : boxes)
         for (QGroupBox* b : boxes)
             if (a != b)
-                QVERIFY2(!a->geometry().intersects(b->geometry()), qPrintable(a->objectName() + b->objectName()));
+                QVERIFY2(!a->geometry().intersects(b->geometry()),
+                         qPrintable(a->objectName() + b->objectName()));
 }
 
 void ShipPageTest::choosingAShipShowsIt_data() {
@@ -167,16 +169,29 @@ void ShipPageTest::choosingAShipShowsIt_data() {
     QTest::addColumn<QString>("owner");
     QTest::addColumn<QString>("shipClass");
     QTest::addColumn<int>("gauge");
-    QTest::newRow("entry 0") << 0 << 20
-        << QStringList{"Holz", "Eisenerz", "-empty-", "Infanterist", QString::fromUtf8("Gew\u00fcrze"),
-                       "Ziegel", "Alkohol", "-empty-"}
-        << "7" << "Player 1" << "Big Tradership" << 20000;
-    QTest::newRow("entry 1, full energy, 255 cannons, class 22") << 1 << 456
-        << QStringList{"Nahrung", "-empty-", "Schmuck", "Kleidung", "Kanonen", "Kanonier", "Zucker", "Gold"}
-        << "255" << "Trader" << "Little Tradership" << 65535;
-    QTest::newRow("entry 2, no energy, class 27") << 2 << 892
-        << QStringList{"Gold", "Mehl", "Musketen", "Schlachtvieh", "Schwerter", "Stoffe", "Tabak", "Tabakwaren"}
-        << "0" << "Pirat" << "Big Warship" << 0;
+    QTest::newRow("entry 0") << 0 << 20 << QStringList{"Holz",
+                                                       "Eisenerz",
+                                                       "-empty-",
+                                                       "Infanterist",
+                                                       QString::fromUtf8("Gew\u00fcrze"),
+                                                       "Ziegel",
+                                                       "Alkohol",
+                                                       "-empty-"}
+                             << "7"
+                             << "Player 1"
+                             << "Big Tradership" << 20000;
+    QTest::newRow("entry 1, full energy, 255 cannons, class 22")
+        << 1 << 456 << QStringList{"Nahrung", "-empty-",  "Schmuck", "Kleidung",
+                                   "Kanonen", "Kanonier", "Zucker",  "Gold"}
+        << "255"
+        << "Trader"
+        << "Little Tradership" << 65535;
+    QTest::newRow("entry 2, no energy, class 27")
+        << 2 << 892 << QStringList{"Gold",      "Mehl",   "Musketen", "Schlachtvieh",
+                                   "Schwerter", "Stoffe", "Tabak",    "Tabakwaren"}
+        << "0"
+        << "Pirat"
+        << "Big Warship" << 0;
 }
 
 void ShipPageTest::choosingAShipShowsIt() {
@@ -190,7 +205,8 @@ void ShipPageTest::choosingAShipShowsIt() {
     ShipDriver d;
     QCOMPARE(d.page->ComboBox2->count(), ShipCount);
     d.chooseShip(entry);
-    QCOMPARE(d.f.form->index().current(TSectionIndex::Picker::Ship), d.layout.ship + recordFromMarker);
+    QCOMPARE(d.f.form->index().current(TSectionIndex::Picker::Ship),
+             d.layout.ship + recordFromMarker);
     QStringList shown;
     for (QLabel* l : d.page->cargopos)
         shown.append(l->text());
@@ -199,7 +215,8 @@ void ShipPageTest::choosingAShipShowsIt() {
     QCOMPARE(checkedCaption(d.page->ownerButtons), owner);
     QCOMPARE(checkedCaption(d.page->classButtons), shipClass);
     QCOMPARE(d.page->Gaugeshipenergy->value(), gauge);
-    for (const char* name : {"cbCargo", "buttoncannonmax", "Buttonenergymax", "ownerbox", "classbox"})
+    for (const char* name :
+         {"cbCargo", "buttoncannonmax", "Buttonenergymax", "ownerbox", "classbox"})
         QVERIFY2(d.f.find<QWidget>(name)->isVisible(), name);
     QCOMPARE(d.f.saveAndRead(), d.layout.bytes); // showing writes nothing, a class of 22 stays 22
 }
@@ -236,8 +253,10 @@ void ShipPageTest::cargoChoice_data() {
     QTest::addColumn<QByteArray>("slotBytes"); // the first four bytes of that place afterwards
     QTest::newRow("Holz into place 1") << 0 << 1 << "Holz" << QByteArray("\xD1\x07\x50\x06", 4);
     QTest::newRow("-empty- into place 3") << 2 << 3 << "-empty-" << QByteArray(4, '\0');
-    QTest::newRow("Infanterist into place 8") << 1 << 8 << "Infanterist" << QByteArray("\xAF\x26\x50\x06", 4);
-    QTest::newRow("Gew\u00fcrze into place 2") << 0 << 2 << QString::fromUtf8("Gew\u00fcrze") << QByteArray("\xDD\x05\x50\x06", 4);
+    QTest::newRow("Infanterist into place 8")
+        << 1 << 8 << "Infanterist" << QByteArray("\xAF\x26\x50\x06", 4);
+    QTest::newRow("Gew\u00fcrze into place 2")
+        << 0 << 2 << QString::fromUtf8("Gew\u00fcrze") << QByteArray("\xDD\x05\x50\x06", 4);
     QTest::newRow("no place checked") << 1 << 0 << "Holz" << QByteArray();
 }
 
@@ -248,8 +267,7 @@ void ShipPageTest::cargoChoice() {
     QFETCH(QByteArray, slotBytes);
     ShipDriver d;
     d.chooseShip(ship);
-    if (place > 0)
-        clickBox(d.page->RadioButton[place - 1]);
+    if (place > 0) clickBox(d.page->RadioButton[place - 1]);
     QCOMPARE(d.f.saveAndRead(), d.layout.bytes); // a cargo place alone stores nothing
     chooseFromList(d.page->cbCargo, cargo::names().indexOf(cargo));
     QVERIFY(d.f.dialogs.boxes.isEmpty());
@@ -263,8 +281,7 @@ void ShipPageTest::cargoChoice() {
         // Every slot's amount word is stored again: 1616 for goods, 0 for none.
         QCOMPARE(wordAt(after, d.slot(ship, p) + 2), quint16(code ? 1616 : 0));
     }
-    if (place > 0)
-        QCOMPARE(after.mid(d.slot(ship, place), 4), slotBytes);
+    if (place > 0) QCOMPARE(after.mid(d.slot(ship, place), 4), slotBytes);
     QCOMPARE(changedOutside(d.layout.bytes, after, d.cargoStore(ship)), QList<qint64>{});
 }
 
@@ -328,7 +345,8 @@ void ShipPageTest::cannonTextIsConvertedBeforeAnyStore() {
     clickBox(d.page->RadioButton[0]);
     d.page->cannon->setText("x");
     chooseFromList(d.page->cbCargo, cargo::names().indexOf("Gold"));
-    QCOMPARE(d.f.dialogs.texts(), QStringList{QString::fromUtf8("'x' ist kein g\u00fcltiger Integerwert.")});
+    QCOMPARE(d.f.dialogs.texts(),
+             QStringList{QString::fromUtf8("'x' ist kein g\u00fcltiger Integerwert.")});
     QCOMPARE(d.page->cargopos[0]->text(), "Gold");
     QCOMPARE(d.f.saveAndRead(), d.layout.bytes);
 }
@@ -345,7 +363,8 @@ void ShipPageTest::energyMaxShowsTheShipAgain() {
     QCOMPARE(d.page->cannon->text(), "12");
     const QByteArray after = d.f.saveAndRead();
     QCOMPARE(after.mid(d.record(ship) + 60, 2), QByteArray("\xFF\xFF"));
-    QCOMPARE(changedOutside(d.layout.bytes, after, offsets(d.record(ship) + 60, 2)), QList<qint64>{});
+    QCOMPARE(changedOutside(d.layout.bytes, after, offsets(d.record(ship) + 60, 2)),
+             QList<qint64>{});
 }
 
 void ShipPageTest::ownerAndClassClicks_data() {
@@ -357,10 +376,13 @@ void ShipPageTest::ownerAndClassClicks_data() {
         << 1 << 72 << QStringList{"class_littletrader", "class_bigtrader", "class_littletrader"}
         << QList<int>{22, 23, 21};
     QTest::newRow("class 27 stays until another class")
-        << 2 << 72 << QStringList{"class_bigwarship", "class_freetrader", "class_bigwarship", "class_piratship", "class_littlewarship"}
+        << 2 << 72
+        << QStringList{"class_bigwarship", "class_freetrader", "class_bigwarship",
+                       "class_piratship", "class_littlewarship"}
         << QList<int>{27, 30, 28, 32, 25};
     QTest::newRow("owner 4, then Pirat")
-        << 1 << 75 << QStringList{"owner_trader", "owner_pirat", "owner_you", "owner_you", "owner_p3"}
+        << 1 << 75
+        << QStringList{"owner_trader", "owner_pirat", "owner_you", "owner_you", "owner_p3"}
         << QList<int>{4, 5, 0, 0, 3};
 }
 
@@ -376,7 +398,8 @@ void ShipPageTest::ownerAndClassClicks() {
         QTest::mouseClick(d.page->Buttonenergymax, Qt::LeftButton);
     }
     QByteArray before = d.f.saveAndRead();
-    QCOMPARE(quint8(before[d.record(ship) + field]), quint8(ship == 1 ? (field == 72 ? 22 : 4) : 27));
+    QCOMPARE(quint8(before[d.record(ship) + field]),
+             quint8(ship == 1 ? (field == 72 ? 22 : 4) : 27));
     for (int i = 0; i < clicks.size(); ++i) {
         clickBox(d.button(qPrintable(clicks[i])));
         QVERIFY(d.button(qPrintable(clicks[i]))->isChecked());
@@ -401,7 +424,8 @@ void ShipPageTest::loadResetsThePage() {
         QCOMPARE(l->text(), "");
     QCOMPARE(d.page->cannon->text(), "");
     QCOMPARE(d.page->Gaugeshipenergy->value(), 0);
-    for (const char* name : {"cbCargo", "buttoncannonmax", "Buttonenergymax", "ownerbox", "classbox"})
+    for (const char* name :
+         {"cbCargo", "buttoncannonmax", "Buttonenergymax", "ownerbox", "classbox"})
         QVERIFY2(d.f.find<QWidget>(name)->isHidden(), name);
     // The checks and the cargo picker's text stay; they store nothing by themselves.
     QVERIFY(d.page->RadioButton[2]->isChecked());

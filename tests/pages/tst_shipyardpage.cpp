@@ -2,9 +2,9 @@
 // checking a ship type, the wood MAX button, and a file without a shipyard. Every action is
 // saved and the whole file compared with the one before.
 #include "pages/ShipyardPage.h"
-#include "tests/support/UserActions.h"
-#include "tests/support/EditorFixture.h"
 #include "testing/SaveBuilder.h"
+#include "tests/support/EditorFixture.h"
+#include "tests/support/UserActions.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -37,8 +37,7 @@ SaveLayout yardSave(int type = 3, int progress = 0x1234, int wood = 0x8000) {
 // The editor with `save` loaded, the Shipyard page open and yard `entry` chosen by keys.
 struct ShipyardFixture {
     explicit ShipyardFixture(const SaveLayout& save, int entry = 1) : layout(save), f(save.bytes) {
-        if (!openPage(*f.form, "Shipyard"))
-            qFatal("no Shipyard page");
+        if (!openPage(*f.form, "Shipyard")) qFatal("no Shipyard page");
         page = f.form->shipyardPage;
         if (entry >= 0 && !pickByKeys(page->ComboBoxshipyard, entry))
             qFatal("cannot choose yard %d", entry);
@@ -46,8 +45,7 @@ struct ShipyardFixture {
     qint32 at(int field) const { return layout.yardRecord(1) + field; }
     QString checkedShipType() const {
         for (const char* name : ShipTypeButtons)
-            if (f.find<TRadioButton>(name)->isChecked())
-                return name;
+            if (f.find<TRadioButton>(name)->isChecked()) return name;
         return {};
     }
     SaveLayout layout;
@@ -91,7 +89,8 @@ void ShipyardPageTest::beforeAndAfterLoad() {
     QCOMPARE(bar->maximum(), 65535);
     QCOMPARE(f.find<TGauge>("yard_progress")->maximum(), 65535);
     QCOMPARE(f.find<TGauge>("Gaugeyardwood")->maximum(), 65535);
-    for (QWidget* editing : {static_cast<QWidget*>(box), static_cast<QWidget*>(bar), static_cast<QWidget*>(maxButton)})
+    for (QWidget* editing :
+         {static_cast<QWidget*>(box), static_cast<QWidget*>(bar), static_cast<QWidget*>(maxButton)})
         QVERIFY(!editing->isVisible());
 
     // After a load, and again after a yard was shown: nothing chosen, editing hidden, gauges empty.
@@ -176,7 +175,8 @@ void ShipyardPageTest::progressScrollBarWrites() {
     QCOMPARE(y.page->scrollbaryard->value(), position);
     QCOMPARE(y.page->yard_progress->value(), position);
     const QByteArray after = y.f.saveAndRead();
-    QCOMPARE(changedOutside(save.bytes, after, {y.at(Progress), y.at(Progress) + 1}), QList<qint64>{});
+    QCOMPARE(changedOutside(save.bytes, after, {y.at(Progress), y.at(Progress) + 1}),
+             QList<qint64>{});
     QCOMPARE(quint8(after[y.at(Progress)]), quint8(position & 0xFF));
     QCOMPARE(quint8(after[y.at(Progress) + 1]), quint8(position >> 8));
 }
@@ -196,7 +196,8 @@ void ShipyardPageTest::progressDragWritesEachPosition() {
     QCOMPARE(positions.last(), 65535);
     QVERIFY(positions[0] > 0x1234 && positions[1] > positions[0] && positions[2] < positions[1]);
     const QByteArray after = y.f.saveAndRead();
-    QCOMPARE(changedOutside(save.bytes, after, {y.at(Progress), y.at(Progress) + 1}), QList<qint64>{});
+    QCOMPARE(changedOutside(save.bytes, after, {y.at(Progress), y.at(Progress) + 1}),
+             QList<qint64>{});
     QCOMPARE(after.mid(y.at(Progress), 2), QByteArray("\xFF\xFF"));
 }
 

@@ -8,16 +8,14 @@
 namespace {
 
 // Castle record 1 of a built save, current; `setUp` fills its bytes before the load.
-template <typename F>
-LoadedSave castleSave(F setUp) {
+template <typename F> LoadedSave castleSave(F setUp) {
     SaveLayout built = buildSave();
     setUp(built, built.castleRecord(1));
     return LoadedSave(built);
 }
 
 TSaveRecord chosenCastle(LoadedSave& save) {
-    if (!save.index.choose(TSectionIndex::Picker::Castle, 1))
-        qFatal("no castle to choose");
+    if (!save.index.choose(TSectionIndex::Picker::Castle, 1)) qFatal("no castle to choose");
     return *currentRecord(save.image, save.index, Picker::Castle);
 }
 
@@ -65,8 +63,7 @@ void CastleRecordTest::unitKindNames() {
     // The unit picker's items: an item's index is its unit kind.
     const QStringList items = castle::unitKindNames();
     QCOMPARE(items.size(), 17);
-    if (kind < 17)
-        QCOMPARE(items[kind], name);
+    if (kind < 17) QCOMPARE(items[kind], name);
 }
 
 void CastleRecordTest::trainingReads_data() {
@@ -169,9 +166,11 @@ void CastleRecordTest::areaFieldsLieAtTheirOffsets() {
     castle::setUnitKind(r, a, 12);
     castle::setReady(r, a, false);
     castle::setTraining(r, a, 100);
-    QCOMPARE(save.image.bytes().mid(record + start, 8), QByteArray("\x0C\x10\x00\x00\x00\x00\x40\x01", 8));
-    QCOMPARE(save.changedOutside(before, {}), (QList<qint64>{record + start, record + start + 1,
-                                                              record + start + 6, record + start + 7}));
+    QCOMPARE(save.image.bytes().mid(record + start, 8),
+             QByteArray("\x0C\x10\x00\x00\x00\x00\x40\x01", 8));
+    QCOMPARE(save.changedOutside(before, {}),
+             (QList<qint64>{record + start, record + start + 1, record + start + 6,
+                            record + start + 7}));
 }
 
 void CastleRecordTest::armsStocks_data() {

@@ -101,8 +101,8 @@ void FieldsTest::storeWritesOnlyItsBytes_data() {
     row(RecordKind::Kontor, "Alkohol", -4, 0, QByteArray::fromHex("0000"));
     row(RecordKind::Ship, "cannons", 99, 99, QByteArray::fromHex("63"));
     row(RecordKind::Ship, "energy", 65535, 65535, QByteArray::fromHex("ffff"));
-    row(RecordKind::Ship, "owner", 5, 5, QByteArray::fromHex("05"));      // row 5: Pirat
-    row(RecordKind::Ship, "class", 3, 28, QByteArray::fromHex("1c"));     // Big Warship
+    row(RecordKind::Ship, "owner", 5, 5, QByteArray::fromHex("05"));             // row 5: Pirat
+    row(RecordKind::Ship, "class", 3, 28, QByteArray::fromHex("1c"));            // Big Warship
     row(RecordKind::Ship, "cargo3", 5, 0x07D1, QByteArray::fromHex("d1075006")); // Holz
     row(RecordKind::Ship, "cargo3", 27, 0, QByteArray::fromHex("00000000"));     // -empty-
     row(RecordKind::Yard, "type", 0, 255, QByteArray::fromHex("ff"));

@@ -39,10 +39,10 @@ void KontorRecordTest::slotsAndCommitOrder() {
     QCOMPARE(goods::stockWordField(goods::Ziegel) + goods::SlotSize, 516);
     std::array<int, goods::Count> expected{};
     for (int i = 0; i < 16; ++i)
-        expected[i] = i;                // "Eisenerz" to "Kakao"
+        expected[i] = i; // "Eisenerz" to "Kakao"
     for (int i = 16; i < 22; ++i)
-        expected[i] = i + 1;            // "Stoffe" to "Ziegel"
-    expected[22] = goods::Alkohol;      // last
+        expected[i] = i + 1;       // "Stoffe" to "Ziegel"
+    expected[22] = goods::Alkohol; // last
     QCOMPARE(goods::CommitOrder, expected);
 }
 
@@ -131,7 +131,8 @@ void KontorRecordTest::badTextStoresNothing() {
         kontor::WriteGoodsSlot(*r, goods::stockWordField(goods::Gold), text);
         QFAIL("no conversion error");
     } catch (const EditorError& e) {
-        QCOMPARE(e.message(), QString::fromUtf8("'%1' ist kein g\u00fcltiger Integerwert.").arg(text));
+        QCOMPARE(e.message(),
+                 QString::fromUtf8("'%1' ist kein g\u00fcltiger Integerwert.").arg(text));
     }
     QVERIFY(loaded.changed().isEmpty());
 }
@@ -152,8 +153,7 @@ void KontorRecordTest::writeKontorStopsAtTheBadText_data() {
     QTest::addColumn<QList<int>>("stored"); // the slots whose word the store wrote
     QList<int> allButAlkohol;
     for (int k : goods::CommitOrder)
-        if (k != goods::Alkohol)
-            allButAlkohol.append(k);
+        if (k != goods::Alkohol) allButAlkohol.append(k);
     QTest::newRow("all good") << -1 << (QList<int>(allButAlkohol) << goods::Alkohol);
     QTest::newRow("Alkohol bad: all others stored") << int(goods::Alkohol) << allButAlkohol;
     QTest::newRow("Eisenerz bad: nothing stored") << int(goods::Eisenerz) << QList<int>{};
@@ -176,7 +176,8 @@ void KontorRecordTest::writeKontorStopsAtTheBadText() {
     }
     for (int k = 0; k < goods::Count; ++k) {
         const qint32 at = l.kontorRecord(1) + goods::stockWordField(k);
-        QCOMPARE(loaded.image.readWord(at), stored.contains(k) ? quint16((k + 1) * 32) : l.word(at));
+        QCOMPARE(loaded.image.readWord(at),
+                 stored.contains(k) ? quint16((k + 1) * 32) : l.word(at));
     }
     // Without a record the texts are still converted, and nothing is stored.
     LoadedSave untouched(l);

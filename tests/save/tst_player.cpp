@@ -32,7 +32,8 @@ void PlayerRecordTest::money_data() {
     QTest::newRow("1235000") << 1235000 << QByteArray("\x38\xD8\x12\x00", 4);
     QTest::newRow("2000000") << 2000000 << QByteArray("\x80\x84\x1E\x00", 4);
     QTest::newRow("-5000") << -5000 << QByteArray("\x78\xEC\xFF\xFF", 4);
-    QTest::newRow("lowest") << std::numeric_limits<qint32>::min() << QByteArray("\x00\x00\x00\x80", 4);
+    QTest::newRow("lowest") << std::numeric_limits<qint32>::min()
+                            << QByteArray("\x00\x00\x00\x80", 4);
 }
 
 void PlayerRecordTest::money() {
@@ -119,7 +120,8 @@ void PlayerRecordTest::noRecordsOutsideTheFile_data() {
     noPlayers.playerSection = false;
     QTest::newRow("no PLAYER section") << buildSave(noPlayers).bytes;
     const SaveLayout save = buildSave();
-    QTest::newRow("last record one byte short") << save.bytes.first(save.playerRecord(3) + RecordSize - 1);
+    QTest::newRow("last record one byte short")
+        << save.bytes.first(save.playerRecord(3) + RecordSize - 1);
     QTest::newRow("ends in the header") << save.bytes.first(save.player + 10);
 }
 

@@ -70,7 +70,8 @@ void SaveImageTest::roundTripIsByteExact_data() {
 
 void SaveImageTest::roundTripIsByteExact() {
     QFETCH(qint64, size);
-    const QByteArray content = size == TSaveImage::Capacity ? buildLargestSave().bytes : pattern(size, 3);
+    const QByteArray content =
+        size == TSaveImage::Capacity ? buildLargestSave().bytes : pattern(size, 3);
     QCOMPARE(content.size(), size);
     QVERIFY(writeFile(file("a.gam"), content));
 
@@ -134,8 +135,7 @@ void SaveImageTest::failedLoadLeavesImageAsItWas() {
 }
 
 void SaveImageTest::writeProtectedFileCannotBeLoaded() {
-    if (!canDropPrivileges())
-        QSKIP("needs root to run the case as an unprivileged user");
+    if (!canDropPrivileges()) QSKIP("needs root to run the case as an unprivileged user");
     QVERIFY(QFile::setPermissions(dir_->path(), QFile::Permissions(0x7777)));
     QVERIFY(writeFile(file("first.gam"), pattern(100, 1)));
     QVERIFY(writeFile(file("locked.gam"), pattern(200, 2)));
@@ -145,10 +145,8 @@ void SaveImageTest::writeProtectedFileCannotBeLoaded() {
     const int result = runInChild(
         [&] {
             TSaveImage image;
-            if (image.load(first).status != Status::Loaded)
-                return 1;
-            if (image.load(locked).status != Status::CannotOpen)
-                return 2;
+            if (image.load(first).status != Status::Loaded) return 1;
+            if (image.load(locked).status != Status::CannotOpen) return 2;
             return image.length() == 100 && image.sourcePath() == first ? 0 : 3;
         },
         true);
@@ -198,8 +196,7 @@ void SaveImageTest::saveFailsWhenTheFileIsGone() {
     TSaveImage image;
     QCOMPARE(image.load(file("a.gam")).status, Status::Loaded);
     QVERIFY(QFile::remove(file("a.gam")));
-    if (replaceByDirectory)
-        QVERIFY(QDir(dir_->path()).mkdir("a.gam"));
+    if (replaceByDirectory) QVERIFY(QDir(dir_->path()).mkdir("a.gam"));
     QCOMPARE(image.save(), SaveStatus::CannotOpen);
     QCOMPARE(QFileInfo(file("a.gam")).isDir(), replaceByDirectory);
     QCOMPARE(QFileInfo::exists(file("a.gam")), replaceByDirectory); // nothing created
@@ -207,8 +204,7 @@ void SaveImageTest::saveFailsWhenTheFileIsGone() {
 }
 
 void SaveImageTest::saveToWriteProtectedFileFails() {
-    if (!canDropPrivileges())
-        QSKIP("needs root to run the case as an unprivileged user");
+    if (!canDropPrivileges()) QSKIP("needs root to run the case as an unprivileged user");
     QVERIFY(QFile::setPermissions(dir_->path(), QFile::Permissions(0x7777)));
     const QString path = file("a.gam");
     QVERIFY(writeFile(path, pattern(64, 1)));
@@ -217,8 +213,7 @@ void SaveImageTest::saveToWriteProtectedFileFails() {
     const int result = runInChild(
         [&] {
             TSaveImage image;
-            if (image.load(path).status != Status::Loaded)
-                return 1;
+            if (image.load(path).status != Status::Loaded) return 1;
             image.writeByte(3, 0x00);
             ::chmod(qPrintable(path), 0444);
             return image.save() == SaveStatus::CannotOpen ? 0 : 2;
@@ -235,8 +230,7 @@ void SaveImageTest::interruptedSaveLeavesOldFileWhole() {
     QVERIFY(writeFile(path, old));
     const int result = runInChild([&] {
         TSaveImage image;
-        if (image.load(path).status != Status::Loaded)
-            return 1;
+        if (image.load(path).status != Status::Loaded) return 1;
         for (int i = 0; i < image.length(); i += 1000)
             image.writeByte(i, 0x5A);
         ::signal(SIGXFSZ, SIG_IGN);

@@ -39,7 +39,7 @@ private slots:
 
 void SectionIndexTest::findMarkerTakesTheFirstExactMatch() {
     LoadedSave l(QByteArray("xxshipSHIPyySHIP"));
-        QCOMPARE(l.index.FindMarker("SHIP"), 6);
+    QCOMPARE(l.index.FindMarker("SHIP"), 6);
     QCOMPARE(l.index.FindMarker("xxs"), 0);
     QCOMPARE(l.index.FindMarker("SHIPS"), std::nullopt);
     QCOMPARE(l.index.FindMarker("yySHIP"), 10); // up to the last byte
@@ -51,17 +51,29 @@ void SectionIndexTest::labels_data() {
     QTest::addColumn<QString>("castle");
     QTest::addColumn<QString>("yard");
     QTest::newRow("eight letters") << QByteArray("Seeadler\0\0\0\0\0\0\0\0", 16) << "Seeadler"
-                                   << "5365 HEX" << "53 65 HEX";
+                                   << "5365 HEX"
+                                   << "53 65 HEX";
     QTest::newRow("five letters") << QByteArray("Kogge\0\0\0\0\0\0\0\0\0\0\0", 16) << "Kogge"
-                                  << "4B6F HEX" << "4B 6F HEX";
+                                  << "4B6F HEX"
+                                  << "4B 6F HEX";
     QTest::newRow("sixteen letters") << QByteArray("ABCDEFGHIJKLMNOPQ") << "ABCDEFGHIJKLMNOP"
-                                     << "4142 HEX" << "41 42 HEX";
-    QTest::newRow("first byte zero") << QByteArray("\0\xFF" "abc\0\0\0\0\0\0\0\0\0\0\0", 16) << ""
-                                     << "00FF HEX" << "00 FF HEX";
-    QTest::newRow("low bytes keep their zero") << QByteArray("\x0A\x1F\x05\0\0\0\0\0\0\0\0\0\0\0\0\0", 16)
-                                               << "\n\x1F\x05" << "0A1F HEX" << "0A 1F HEX";
-    QTest::newRow("umlaut") << QByteArray("S\xFC" "dmark\0\0\0\0\0\0\0\0\0", 16)
-                            << QString::fromUtf8("Südmark") << "53FC HEX" << "53 FC HEX";
+                                     << "4142 HEX"
+                                     << "41 42 HEX";
+    QTest::newRow("first byte zero") << QByteArray("\0\xFF"
+                                                   "abc\0\0\0\0\0\0\0\0\0\0\0",
+                                                   16)
+                                     << ""
+                                     << "00FF HEX"
+                                     << "00 FF HEX";
+    QTest::newRow("low bytes keep their zero")
+        << QByteArray("\x0A\x1F\x05\0\0\0\0\0\0\0\0\0\0\0\0\0", 16) << "\n\x1F\x05"
+        << "0A1F HEX"
+        << "0A 1F HEX";
+    QTest::newRow("umlaut") << QByteArray("S\xFC"
+                                          "dmark\0\0\0\0\0\0\0\0\0",
+                                          16)
+                            << QString::fromUtf8("Südmark") << "53FC HEX"
+                            << "53 FC HEX";
 }
 
 void SectionIndexTest::labels() {
@@ -311,8 +323,7 @@ void SectionIndexTest::everyPrefixScansInsideTheFile() {
             for (int i = 0; i < index.labels(picker).size(); ++i)
                 QVERIFY2(image.contains(*index.recordOfEntry(picker, i), size),
                          qPrintable(QString("cut at %1").arg(n)));
-        if (index.playerRecord(0))
-            QVERIFY(image.contains(*index.playerRecord(3), 1072));
+        if (index.playerRecord(0)) QVERIFY(image.contains(*index.playerRecord(3), 1072));
     }
 }
 

@@ -1,6 +1,6 @@
 // The cargo code table and the fields of a ship record, without any window.
-#include "save/Goods.h"
 #include "save/Cargo.h"
+#include "save/Goods.h"
 #include "save/Ship.h"
 #include "testing/LoadedSave.h"
 #include "text/EditorError.h"
@@ -15,13 +15,13 @@ struct Row {
 };
 // The cargo picker's entries and the codes the game stores for them.
 const Row Expected[] = {
-    {"Alkohol", 519},       {"Eisen", 521},      {"Eisenerz", 2401},   {"Gew\u00fcrze", 1501},
-    {"Gold", 2405},         {"Holz", 2001},      {"Infanterist", 9903}, {"Kakao", 1509},
-    {"Kanonen", 527},       {"Kanonier", 9915},  {"Kavallerist", 9907}, {"Kleidung", 505},
-    {"Korn", 1503},         {"Musketier", 9911}, {"Mehl", 501},        {"Musketen", 529},
-    {"Nahrung", 1075},      {"Schlachtvieh", 1513}, {"Schmuck", 533},  {"Schwerter", 517},
-    {"Stoffe", 507},        {"Tabak", 1507},     {"Tabakwaren", 525},  {"Werkzeug", 515},
-    {"Wolle", 1505},        {"Ziegel", 513},     {"Zucker", 1511},     {"-empty-", 0},
+    {"Alkohol", 519},  {"Eisen", 521},         {"Eisenerz", 2401},    {"Gew\u00fcrze", 1501},
+    {"Gold", 2405},    {"Holz", 2001},         {"Infanterist", 9903}, {"Kakao", 1509},
+    {"Kanonen", 527},  {"Kanonier", 9915},     {"Kavallerist", 9907}, {"Kleidung", 505},
+    {"Korn", 1503},    {"Musketier", 9911},    {"Mehl", 501},         {"Musketen", 529},
+    {"Nahrung", 1075}, {"Schlachtvieh", 1513}, {"Schmuck", 533},      {"Schwerter", 517},
+    {"Stoffe", 507},   {"Tabak", 1507},        {"Tabakwaren", 525},   {"Werkzeug", 515},
+    {"Wolle", 1505},   {"Ziegel", 513},        {"Zucker", 1511},      {"-empty-", 0},
 };
 
 } // namespace
@@ -59,7 +59,8 @@ void ShipRecordTest::everyCodeRoundTripsThroughItsSlot_data() {
     QTest::addColumn<int>("place");
     int place = 0;
     for (const Row& r : Expected)
-        QTest::newRow(r.name) << QString::fromUtf8(r.name) << r.code << (place++ % ship::CargoPlaces) + 1;
+        QTest::newRow(r.name) << QString::fromUtf8(r.name) << r.code
+                              << (place++ % ship::CargoPlaces) + 1;
 }
 
 void ShipRecordTest::everyCodeRoundTripsThroughItsSlot() {
@@ -135,24 +136,42 @@ void ShipRecordTest::ownerAndClassCodes_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("owner"); // caption shown, empty for none
     QTest::addColumn<QString>("shipClass");
-    QTest::newRow("0") << 0 << "Player 0" << "";
-    QTest::newRow("3") << 3 << "Player 3" << "";
-    QTest::newRow("4") << 4 << "Trader" << "";
-    QTest::newRow("5") << 5 << "Pirat" << "";
-    QTest::newRow("6") << 6 << "" << "";
-    QTest::newRow("20") << 20 << "" << "";
-    QTest::newRow("21") << 21 << "" << "Little Tradership";
-    QTest::newRow("22") << 22 << "" << "Little Tradership";
-    QTest::newRow("23") << 23 << "" << "Big Tradership";
-    QTest::newRow("24") << 24 << "" << "Big Tradership";
-    QTest::newRow("26") << 26 << "" << "Little Warship";
-    QTest::newRow("27") << 27 << "" << "Big Warship";
-    QTest::newRow("28") << 28 << "" << "Big Warship";
-    QTest::newRow("29") << 29 << "" << "Free Tradership";
-    QTest::newRow("31") << 31 << "" << "Piratship";
-    QTest::newRow("32") << 32 << "" << "Piratship";
-    QTest::newRow("33") << 33 << "" << "";
-    QTest::newRow("255") << 255 << "" << "";
+    QTest::newRow("0") << 0 << "Player 0"
+                       << "";
+    QTest::newRow("3") << 3 << "Player 3"
+                       << "";
+    QTest::newRow("4") << 4 << "Trader"
+                       << "";
+    QTest::newRow("5") << 5 << "Pirat"
+                       << "";
+    QTest::newRow("6") << 6 << ""
+                       << "";
+    QTest::newRow("20") << 20 << ""
+                        << "";
+    QTest::newRow("21") << 21 << ""
+                        << "Little Tradership";
+    QTest::newRow("22") << 22 << ""
+                        << "Little Tradership";
+    QTest::newRow("23") << 23 << ""
+                        << "Big Tradership";
+    QTest::newRow("24") << 24 << ""
+                        << "Big Tradership";
+    QTest::newRow("26") << 26 << ""
+                        << "Little Warship";
+    QTest::newRow("27") << 27 << ""
+                        << "Big Warship";
+    QTest::newRow("28") << 28 << ""
+                        << "Big Warship";
+    QTest::newRow("29") << 29 << ""
+                        << "Free Tradership";
+    QTest::newRow("31") << 31 << ""
+                        << "Piratship";
+    QTest::newRow("32") << 32 << ""
+                        << "Piratship";
+    QTest::newRow("33") << 33 << ""
+                        << "";
+    QTest::newRow("255") << 255 << ""
+                         << "";
 }
 
 void ShipRecordTest::ownerAndClassCodes() {

@@ -58,10 +58,14 @@ void YardRecordTest::fieldsLieAtTheirOffsets_data() {
     QTest::addColumn<int>("read");
     QTest::addColumn<int>("written");
     QTest::addColumn<QByteArray>("bytes"); // the field's bytes after the write
-    QTest::newRow("ship type, row 1") << int(ShipType) << 6 << QByteArray("\x03") << 3 << 1 << QByteArray(1, '\0');
-    QTest::newRow("progress 4660") << int(Progress) << 8 << QByteArray("\x34\x12") << 4660 << 4661 << QByteArray("\x35\x12");
-    QTest::newRow("progress full") << int(Progress) << 8 << QByteArray("\xFF\xFF") << 65535 << 0 << QByteArray(2, '\0');
-    QTest::newRow("wood half") << int(Wood) << 10 << QByteArray("\x00\x80", 2) << 32768 << 65535 << QByteArray("\xFF\xFF");
+    QTest::newRow("ship type, row 1")
+        << int(ShipType) << 6 << QByteArray("\x03") << 3 << 1 << QByteArray(1, '\0');
+    QTest::newRow("progress 4660")
+        << int(Progress) << 8 << QByteArray("\x34\x12") << 4660 << 4661 << QByteArray("\x35\x12");
+    QTest::newRow("progress full")
+        << int(Progress) << 8 << QByteArray("\xFF\xFF") << 65535 << 0 << QByteArray(2, '\0');
+    QTest::newRow("wood half") << int(Wood) << 10 << QByteArray("\x00\x80", 2) << 32768 << 65535
+                               << QByteArray("\xFF\xFF");
 }
 
 void YardRecordTest::fieldsLieAtTheirOffsets() {
@@ -82,9 +86,15 @@ void YardRecordTest::fieldsLieAtTheirOffsets() {
     const int shown[] = {yard::shipType(r), yard::progress(r), yard::wood(r)};
     QCOMPARE(shown[field], read);
     switch (Field(field)) {
-    case ShipType: yard::setShipType(r, written); break;
-    case Progress: yard::setProgress(r, quint16(written)); break;
-    case Wood: yard::setWood(r, quint16(written)); break;
+    case ShipType:
+        yard::setShipType(r, written);
+        break;
+    case Progress:
+        yard::setProgress(r, quint16(written));
+        break;
+    case Wood:
+        yard::setWood(r, quint16(written));
+        break;
     }
     QCOMPARE(save.image.bytes().mid(at, bytes.size()), bytes);
     QList<qint64> fieldBytes;

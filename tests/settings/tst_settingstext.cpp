@@ -17,8 +17,7 @@ QByteArray readFile(const QString& path) {
 }
 
 // The message of the EditorError that `f` throws; empty if it throws none.
-template <typename F>
-QString errorOf(F&& f) {
+template <typename F> QString errorOf(F&& f) {
     try {
         f();
     } catch (const EditorError& e) {
@@ -31,8 +30,7 @@ QString errorOf(F&& f) {
 QByteArray allButBreaks() {
     QByteArray b;
     for (int c = 0; c < 256; ++c)
-        if (c != '\r' && c != '\n')
-            b.append(char(c));
+        if (c != '\r' && c != '\n') b.append(char(c));
     return b;
 }
 
@@ -88,9 +86,12 @@ void SettingsTextTest::codePageBothWays() {
     const QByteArray bytes = allButBreaks();
     const QString text = settingstext::textFromFile(bytes);
     QCOMPARE(text.size(), bytes.size()); // one character a byte
-    QCOMPARE(text.mid(text.indexOf(QChar(0x20AC)), 1), QString(QChar(0x20AC))); // 0x80 is the euro sign
+    QCOMPARE(text.mid(text.indexOf(QChar(0x20AC)), 1),
+             QString(QChar(0x20AC))); // 0x80 is the euro sign
     QCOMPARE(settingstext::fileFromText(text), bytes);
-    QCOMPARE(settingstext::fileFromText(QString::fromUtf8("Gr\u00fc\u00dfe \u20ac")), QByteArray("Gr\xFC\xDF" "e \x80"));
+    QCOMPARE(settingstext::fileFromText(QString::fromUtf8("Gr\u00fc\u00dfe \u20ac")),
+             QByteArray("Gr\xFC\xDF"
+                        "e \x80"));
 }
 
 void SettingsTextTest::capacity_data() {

@@ -1,7 +1,7 @@
 #include "tests/support/EditorFixture.h"
 
-#include "toolkit/LazyPage.h"
 #include "testing/SaveBuilder.h"
+#include "toolkit/LazyPage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,13 +13,11 @@ EditorFixture::EditorFixture(const QByteArray& save, bool load) {
     previousDir_ = QDir::currentPath();
     QDir::setCurrent(dir.path());
     writeFile(path("readme"), "HAVENTIDE test help\r\nsecond line\r\n");
-    if (!save.isNull())
-        writeFile(savePath(), save);
+    if (!save.isNull()) writeFile(savePath(), save);
     form = std::make_unique<TForm1>();
     form->show();
     activate();
-    if (load && !save.isNull())
-        this->load(savePath());
+    if (load && !save.isNull()) this->load(savePath());
 }
 
 EditorFixture::~EditorFixture() {
@@ -28,14 +26,11 @@ EditorFixture::~EditorFixture() {
 }
 
 QWidget* EditorFixture::control(const QString& name) const {
-    if (auto* w = form->findChild<QWidget*>(name))
-        return w;
+    if (auto* w = form->findChild<QWidget*>(name)) return w;
     for (TLazyPage* page : form->findChildren<TLazyPage*>()) {
-        if (page->isBuilt())
-            continue;
+        if (page->isBuilt()) continue;
         page->ensureBuilt();
-        if (auto* w = page->findChild<QWidget*>(name))
-            return w;
+        if (auto* w = page->findChild<QWidget*>(name)) return w;
     }
     return nullptr;
 }

@@ -27,11 +27,9 @@ public:
 
     // The control named `name`. A page makes its controls when it is first opened; one not
     // opened yet is built for the search, and the notebook stays on the page it shows.
-    template <typename W>
-    W* find(const char* name) const {
+    template <typename W> W* find(const char* name) const {
         W* w = qobject_cast<W*>(control(QString::fromLatin1(name)));
-        if (!w)
-            qFatal("no control named %s", name);
+        if (!w) qFatal("no control named %s", name);
         return w;
     }
 

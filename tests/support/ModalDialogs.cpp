@@ -11,10 +11,16 @@ DialogScript::DialogScript(int pollMilliseconds) {
     timer_.start(pollMilliseconds);
 }
 
-DialogScript::~DialogScript() { timer_.stop(); }
+DialogScript::~DialogScript() {
+    timer_.stop();
+}
 
-void DialogScript::chooseFile(const QString& path) { answers_.append(path); }
-void DialogScript::cancelFile() { answers_.append(QString()); }
+void DialogScript::chooseFile(const QString& path) {
+    answers_.append(path);
+}
+void DialogScript::cancelFile() {
+    answers_.append(QString());
+}
 
 QStringList DialogScript::texts() const {
     QStringList t;
@@ -25,10 +31,8 @@ QStringList DialogScript::texts() const {
 
 void DialogScript::poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
-        return;
-    if (onDialog)
-        onDialog(modal);
+    if (!modal || !modal->isVisible()) return;
+    if (onDialog) onDialog(modal);
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         boxes.append({box->windowTitle(), box->text(), box->icon()});
         if (QAbstractButton* ok = box->button(QMessageBox::Ok))
@@ -52,8 +56,7 @@ void DialogScript::poll() {
         // selectFile drops a selection left in the file list from the name chosen before;
         // the typed name then stands in the name field as a user leaves it.
         dialog->selectFile(answer);
-        if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit"))
-            edit->setText(answer);
+        if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) edit->setText(answer);
         QMetaObject::invokeMethod(dialog, "accept");
         return;
     }

@@ -26,9 +26,9 @@ public:
     void chooseFile(const QString& path); // the next file dialog: type this name and accept
     void cancelFile();                    // the next file dialog: cancel
 
-    QList<Box> boxes;          // message boxes seen, in order
-    QStringList unexpected;    // dialogs that had no queued answer
-    QStringList fileDialogs;   // objectNames of the file dialogs answered
+    QList<Box> boxes;        // message boxes seen, in order
+    QStringList unexpected;  // dialogs that had no queued answer
+    QStringList fileDialogs; // objectNames of the file dialogs answered
 
     QStringList texts() const;
 

@@ -5,10 +5,10 @@
 // box, move a scroll bar by its arrows, page areas, keys or thumb; and what a save may change
 // afterwards.
 #include "app/MainWindow.h"
-#include "toolkit/Widgets.h"
+#include "testing/SaveBuilder.h"
 #include "tests/support/EditorFixture.h"
 #include "tests/support/ModalDialogs.h"
-#include "testing/SaveBuilder.h"
+#include "toolkit/Widgets.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -25,7 +25,8 @@ inline bool openPage(TForm1& form, const QString& caption) {
     QTabWidget* tabs = form.TabbedNotebook1;
     for (int i = 0; i < tabs->count(); ++i)
         if (tabs->tabText(i) == caption) {
-            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                              tabs->tabBar()->tabRect(i).center());
             return tabs->currentIndex() == i;
         }
     return false;
@@ -82,7 +83,17 @@ inline QRect scrollBarPart(const QScrollBar* bar, QStyle::SubControl part) {
 }
 
 // The ways a user moves a scroll bar by one action.
-enum class Move { RightArrow, LeftArrow, PageRight, PageLeft, RightKey, LeftKey, PageDownKey, HomeKey, EndKey };
+enum class Move {
+    RightArrow,
+    LeftArrow,
+    PageRight,
+    PageLeft,
+    RightKey,
+    LeftKey,
+    PageDownKey,
+    HomeKey,
+    EndKey
+};
 
 inline void move(QScrollBar* bar, Move how) {
     auto click = [bar](QStyle::SubControl part) {
@@ -93,29 +104,47 @@ inline void move(QScrollBar* bar, Move how) {
         QTest::keyClick(bar, k);
     };
     switch (how) {
-    case Move::RightArrow: click(QStyle::SC_ScrollBarAddLine); break;
-    case Move::LeftArrow: click(QStyle::SC_ScrollBarSubLine); break;
-    case Move::PageRight: click(QStyle::SC_ScrollBarAddPage); break;
-    case Move::PageLeft: click(QStyle::SC_ScrollBarSubPage); break;
-    case Move::RightKey: key(Qt::Key_Right); break;
-    case Move::LeftKey: key(Qt::Key_Left); break;
-    case Move::PageDownKey: key(Qt::Key_PageDown); break;
-    case Move::HomeKey: key(Qt::Key_Home); break;
-    case Move::EndKey: key(Qt::Key_End); break;
+    case Move::RightArrow:
+        click(QStyle::SC_ScrollBarAddLine);
+        break;
+    case Move::LeftArrow:
+        click(QStyle::SC_ScrollBarSubLine);
+        break;
+    case Move::PageRight:
+        click(QStyle::SC_ScrollBarAddPage);
+        break;
+    case Move::PageLeft:
+        click(QStyle::SC_ScrollBarSubPage);
+        break;
+    case Move::RightKey:
+        key(Qt::Key_Right);
+        break;
+    case Move::LeftKey:
+        key(Qt::Key_Left);
+        break;
+    case Move::PageDownKey:
+        key(Qt::Key_PageDown);
+        break;
+    case Move::HomeKey:
+        key(Qt::Key_Home);
+        break;
+    case Move::EndKey:
+        key(Qt::Key_End);
+        break;
     }
 }
 
 // Drags the thumb from its middle through the given x positions and lets go; `atEach` runs
 // after every step of the drag.
-template <typename F>
-void dragThumb(QScrollBar* bar, const QList<int>& xs, F atEach) {
+template <typename F> void dragThumb(QScrollBar* bar, const QList<int>& xs, F atEach) {
     const QPoint grip = scrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
     QTest::mousePress(bar, Qt::LeftButton, {}, grip);
     for (int x : xs) {
         QTest::mouseMove(bar, QPoint(x, grip.y()));
         atEach();
     }
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(xs.isEmpty() ? grip.x() : xs.last(), grip.y()));
+    QTest::mouseRelease(bar, Qt::LeftButton, {},
+                        QPoint(xs.isEmpty() ? grip.x() : xs.last(), grip.y()));
 }
 
 // The `count` offsets from `from` on: a field an action may write.

@@ -52,8 +52,7 @@ void TextTest::integerGrammar() {
     QFETCH(int, value);
     const auto parsed = parseInteger(text);
     QCOMPARE(parsed.has_value(), ok);
-    if (ok)
-        QCOMPARE(*parsed, value);
+    if (ok) QCOMPARE(*parsed, value);
 }
 
 void TextTest::conversionErrorNamesTheText() {
@@ -96,11 +95,15 @@ void TextTest::windows1252RoundTripsEveryByte() {
 void TextTest::namesEndAtTheFirstZeroByte_data() {
     QTest::addColumn<QByteArray>("field");
     QTest::addColumn<QString>("name");
-    QTest::newRow("eight letters, eight zeros") << QByteArray("Seeadler\0\0\0\0\0\0\0\0", 16) << "Seeadler";
+    QTest::newRow("eight letters, eight zeros")
+        << QByteArray("Seeadler\0\0\0\0\0\0\0\0", 16) << "Seeadler";
     QTest::newRow("no zero byte") << QByteArray("ABCDEFGHIJKLMNOP") << "ABCDEFGHIJKLMNOP";
     QTest::newRow("first byte zero") << QByteArray("\0Hidden\0\0\0\0\0\0\0\0\0", 16) << "";
     QTest::newRow("bytes after the zero") << QByteArray("Kai\0tail", 8) << "Kai";
-    QTest::newRow("umlaut") << QByteArray("L\xFC" "beck\0", 7) << QString::fromUtf8("Lübeck");
+    QTest::newRow("umlaut") << QByteArray("L\xFC"
+                                          "beck\0",
+                                          7)
+                            << QString::fromUtf8("Lübeck");
 }
 
 void TextTest::namesEndAtTheFirstZeroByte() {

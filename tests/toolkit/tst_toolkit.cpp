@@ -1,8 +1,8 @@
 // The adapted controls: what the user does reaches the editor's handlers, what code shows
 // does not.
+#include "tests/support/ModalDialogs.h"
 #include "toolkit/ErrorReport.h"
 #include "toolkit/Widgets.h"
-#include "tests/support/ModalDialogs.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

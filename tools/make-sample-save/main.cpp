@@ -1,10 +1,10 @@
 // Writes a synthetic save file to try the editor on: a realistic sample, or the largest file
 // the editor takes (exactly 2,000,004 bytes, as many ships as fit).
+#include "save/Cargo.h"
 #include "save/Castle.h"
 #include "save/Goods.h"
 #include "save/Kontor.h"
 #include "save/Player.h"
-#include "save/Cargo.h"
 #include "save/Ship.h"
 #include "save/Yard.h"
 #include "testing/SaveBuilder.h"
@@ -21,14 +21,22 @@ constexpr int SomeCargo[] = {0, 2, 3, 5, 6, 16, 25, 27};
 
 SaveLayout sample() {
     SavePlan plan;
-    plan.towns = {{"Nordhafen", 0x80},   {"S\xFC" "dmark", 0x40}, {"Kaltenbruck", 0x80},
-                  {"Weidenau", 0x80},    {"Grauwacke", 0x40},     {"Lindholm", 0x80},
-                  {"Ostersande", 0x80},  {"Rabenfurt", 0x40}};
+    plan.towns = {{"Nordhafen", 0x80},
+                  {"S\xFC"
+                   "dmark",
+                   0x40},
+                  {"Kaltenbruck", 0x80},
+                  {"Weidenau", 0x80},
+                  {"Grauwacke", 0x40},
+                  {"Lindholm", 0x80},
+                  {"Ostersande", 0x80},
+                  {"Rabenfurt", 0x40}};
     plan.ships.clear();
-    const char* names[] = {"Seeadler", "Morgenwind", "Graue Gans", "Hoffnung", "Elbkrone",
-                           "Silberm\xF6we", "Nordlicht", "Fortuna", "Kranich", "Wellenreiter"};
+    const char* names[] = {"Seeadler",      "Morgenwind", "Graue Gans", "Hoffnung", "Elbkrone",
+                           "Silberm\xF6we", "Nordlicht",  "Fortuna",    "Kranich",  "Wellenreiter"};
     for (int i = 0; i < 30; ++i)
-        plan.ships.append(QByteArray(names[i % 10]) + (i >= 10 ? " " + QByteArray::number(i / 10 + 1) : ""));
+        plan.ships.append(QByteArray(names[i % 10]) +
+                          (i >= 10 ? " " + QByteArray::number(i / 10 + 1) : ""));
     plan.yards = 3;
     plan.castles = 12;
     SaveLayout l = buildSave(plan);
@@ -42,7 +50,8 @@ SaveLayout sample() {
         l.setWord(r + ship::EnergyField, 20000 + 1500 * s);
         l.setByte(r + ship::CannonField, (s * 3) % 40);
         // every class code in turn, both codes of each class
-        l.setByte(r + ship::ClassField, ship::Classes[s / 2 % ship::Classes.size()].shownFor[s % 2]);
+        l.setByte(r + ship::ClassField,
+                  ship::Classes[s / 2 % ship::Classes.size()].shownFor[s % 2]);
         l.setByte(r + ship::OwnerField, ship::Owners[s % ship::Owners.size()].code);
         for (int place = 1; place <= ship::CargoPlaces; ++place) {
             const quint16 code = cargo::Table[SomeCargo[(s + place - 1) % 8]].code;
@@ -67,7 +76,8 @@ SaveLayout sample() {
         for (int a = 0; a < castle::AreaCount; ++a) {
             const castle::Area& area = castle::Areas[a];
             // the last castle is a natives' castle
-            l.setByte(r + area.unitKindField, c == 11 ? castle::UnitKindCount : (c + a) % castle::UnitKindCount);
+            l.setByte(r + area.unitKindField,
+                      c == 11 ? castle::UnitKindCount : (c + a) % castle::UnitKindCount);
             l.setByte(r + area.readyField, castle::readyFlagFor((c + a) % 3 != 0));
             l.setWord(r + area.trainingField, ((c * 7 + a * 13) % 21) * 16);
         }
@@ -83,12 +93,11 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription("Writes a synthetic HAVENTIDE save file.");
     parser.addHelpOption();
     parser.addPositionalArgument("file", "the save file to write, e.g. sample.gam");
-    const QCommandLineOption largest("largest",
-                                     "write the largest save: 2,000,004 bytes, as many ships as fit");
+    const QCommandLineOption largest(
+        "largest", "write the largest save: 2,000,004 bytes, as many ships as fit");
     parser.addOption(largest);
     parser.process(app);
-    if (parser.positionalArguments().size() != 1)
-        parser.showHelp(2);
+    if (parser.positionalArguments().size() != 1) parser.showHelp(2);
 
     const QString path = parser.positionalArguments().first();
     const SaveLayout save = parser.isSet(largest) ? buildLargestSave() : sample();

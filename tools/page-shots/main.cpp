@@ -19,8 +19,7 @@ void answerLoadDialog(const QString& path) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, path] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+        if (!dialog) return;
         dialog->selectFile(path);
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         poll->deleteLater();
@@ -31,7 +30,8 @@ void answerLoadDialog(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QApplication::setApplicationName("haventide-editor");
     const QStringList args = app.arguments();
@@ -51,16 +51,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < form.TabbedNotebook1->count(); ++i) {
         form.TabbedNotebook1->setCurrentIndex(i); // a page makes its controls when first opened
         if (loaded)
-            for (const char* name : {"ComboBoxkontor", "ComboBox2", "ComboBoxshipyard", "ComboBoxcastle"})
+            for (const char* name :
+                 {"ComboBoxkontor", "ComboBox2", "ComboBoxshipyard", "ComboBoxcastle"})
                 if (auto* picker = form.TabbedNotebook1->currentWidget()->findChild<TPicker*>(name);
                     picker && picker->count() > 0) {
                     picker->setCurrentIndex(0);
                     emit picker->activated(0);
                 }
         QApplication::processEvents();
-        const QString file = QString("%1/%2-%3.png").arg(out).arg(i).arg(form.TabbedNotebook1->tabText(i));
-        if (!form.grab().save(file))
-            return 1;
+        const QString file =
+            QString("%1/%2-%3.png").arg(out).arg(i).arg(form.TabbedNotebook1->tabText(i));
+        if (!form.grab().save(file)) return 1;
     }
     return 0;
 }
