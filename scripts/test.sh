@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds the editor and runs the whole test suite twice: in a normal build and in a build with
+# Checks the sources' format and layers, builds the editor and runs the whole test suite twice: in a normal build and in a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer. Then fuzzes each fuzz target for a minute
 # (HAVENTIDE_FUZZ_SECONDS changes that; 0 skips the fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
+install_missing clang-format-14
 jobs=$(nproc)
+
+# Sources that are not formatted, or include a higher layer, fail before anything is built.
+scripts/check-sources.sh
 
 build() { # folder, then cmake options
   local dir=$1; shift
