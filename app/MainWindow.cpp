@@ -123,6 +123,7 @@ void TForm1::ButtonLoadClick() {
         }
         scanAndShow();
         loaded = true;
+        backupDue_ = true;
     }
     resetPages();
     Labelstatus->clear();
@@ -159,11 +160,14 @@ void TForm1::tellMissingSections() {
 }
 
 void TForm1::saveClick() {
-    switch (image_.save()) {
+    switch (image_.save(backupDue_ ? TSaveImage::Backup::Keep : TSaveImage::Backup::None)) {
     case TSaveImage::SaveStatus::Saved:
+        backupDue_ = false;
+        return;
     case TSaveImage::SaveStatus::NothingLoaded:
         return;
     case TSaveImage::SaveStatus::CannotOpen:
+    case TSaveImage::SaveStatus::BackupFailed:
     case TSaveImage::SaveStatus::WriteFailed: { // the old file is still whole
         QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
                         "ERROR !! Can not save file !!!", QMessageBox::Ok, this);

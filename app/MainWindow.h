@@ -66,4 +66,6 @@ private:
     TSectionIndex index_{image_};
     TOpenDialog OpenDialog1;
     TOpenDialog OpenDialog2;
+    // The first Save after each successful load keeps the file as it was as SAVE.bak.
+    bool backupDue_ = false;
 };

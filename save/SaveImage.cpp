@@ -13,6 +13,18 @@ bool openExistingForReadWrite(QFile& file, const QString& path) {
     return openRegularFile(file, path, QIODevice::ReadWrite);
 }
 
+// Writes `bytes` to `path` through a temporary file beside it that replaces the old file only
+// when it is complete.
+bool writeWhole(const QString& path, QByteArrayView bytes) {
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (out.write(bytes.data(), bytes.size()) != bytes.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
 } // namespace
 
 TSaveImage::LoadResult TSaveImage::load(const QString& path) {
@@ -40,20 +52,23 @@ TSaveImage::LoadResult TSaveImage::load(const QString& path) {
     return {LoadStatus::Loaded, {}};
 }
 
-TSaveImage::SaveStatus TSaveImage::save() const {
+TSaveImage::SaveStatus TSaveImage::save(Backup backup) const {
     if (sourcePath_.isEmpty()) return SaveStatus::NothingLoaded;
+    QByteArray onDisk;
     {
-        // A test only: Save writes over the file it came from and never creates one.
+        // Save writes over the file it came from and never creates one.
         QFile test;
         if (!openExistingForReadWrite(test, sourcePath_)) return SaveStatus::CannotOpen;
+        if (backup == Backup::Keep) {
+            // A file grown beyond any save since the load cannot be kept whole.
+            onDisk = test.read(qint64(Capacity) + 1);
+            if (test.error() != QFileDevice::NoError || onDisk.size() > Capacity)
+                return SaveStatus::BackupFailed;
+        }
     }
-    QSaveFile out(sourcePath_);
-    if (!out.open(QIODevice::WriteOnly)) return SaveStatus::WriteFailed;
-    if (out.write(bytes_) != bytes_.size()) {
-        out.cancelWriting();
-        return SaveStatus::WriteFailed;
-    }
-    return out.commit() ? SaveStatus::Saved : SaveStatus::WriteFailed;
+    if (backup == Backup::Keep && !writeWhole(backupPath(sourcePath_), onDisk))
+        return SaveStatus::BackupFailed;
+    return writeWhole(sourcePath_, bytes_) ? SaveStatus::Saved : SaveStatus::WriteFailed;
 }
 
 quint8 TSaveImage::readByte(qint32 offset) const {

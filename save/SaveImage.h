@@ -19,7 +19,8 @@ public:
         LoadStatus status;
         QString readError; // for ReadFailed: what the system said
     };
-    enum class SaveStatus { Saved, NothingLoaded, CannotOpen, WriteFailed };
+    enum class SaveStatus { Saved, NothingLoaded, CannotOpen, BackupFailed, WriteFailed };
+    enum class Backup { None, Keep };
 
     // Reads the file whole. The image changes only on success: a file that cannot be opened
     // for reading and writing, is no regular file, is longer than Capacity or fails part-way
@@ -28,8 +29,11 @@ public:
 
     // Writes the image over its source file. The file must still exist and be writable; the
     // new content goes to a temporary file beside it that replaces the old one only when it
-    // is complete, so a failure at any point leaves the old file whole.
-    SaveStatus save() const;
+    // is complete, so a failure at any point leaves the old file whole. With Backup::Keep the
+    // file as it is on disk is first kept as backupPath() in the same way, replacing an older
+    // backup; a backup that cannot be written stops the save before the file is touched.
+    SaveStatus save(Backup backup = Backup::None) const;
+    static QString backupPath(const QString& path) { return path + QStringLiteral(".bak"); }
 
     qint32 length() const { return static_cast<qint32>(bytes_.size()); }
     const QString& sourcePath() const { return sourcePath_; }

@@ -75,6 +75,7 @@ void TSectionIndex::fill(Picker picker, std::optional<qint32> first, qint32 stri
     l.first = l.labels.isEmpty() ? std::nullopt : first;
     l.stride = stride;
     l.current.reset();
+    l.notes = {};
 }
 
 qint64 TSectionIndex::nextSectionAfter(qint32 marker, qint64 before) const {
@@ -147,8 +148,11 @@ void TSectionIndex::ScanKontors() {
     for (qint64 i = 0; i < towns && firstKontor + qint64(Kontor.recordSize) * (i + 1) <= kontorsEnd;
          ++i)
         labels.append(NameLabel(townName(i)));
+    const int offered = int(labels.size());
     fill(Picker::Kontor, firstKontor, Kontor.recordSize, std::move(labels));
     list(Picker::Kontor).current = list(Picker::Kontor).first;
+    list(Picker::Kontor).notes = {!image_.contains(townName(towns), NameSize),
+                                  int(towns) - offered};
 }
 
 void TSectionIndex::scanMarkedList(Picker picker, const Section& section, QByteArrayView end,
@@ -160,10 +164,12 @@ void TSectionIndex::scanMarkedList(Picker picker, const Section& section, QByteA
     }
     const qint32 first = *marker + HeaderSize;
     QStringList labels;
-    for (qint64 p = first; image_.contains(p, section.recordSize) && !holds(qint32(p), end);
+    qint64 p = first;
+    for (; image_.contains(p, section.recordSize) && !holds(qint32(p), end);
          p += section.recordSize)
         labels.append((this->*label)(qint32(p)));
     fill(picker, first, section.recordSize, std::move(labels));
+    list(picker).notes.cutShort = !image_.contains(p, section.recordSize);
 }
 
 void TSectionIndex::ScanShips() {
@@ -194,12 +200,14 @@ void TSectionIndex::ScanShipyards() {
     };
     QStringList labels;
     std::optional<qint32> first;
+    qint64 p = 0;
     if (werft && isYard(qint64(*werft) + HeaderSize)) {
         first = *werft + HeaderSize;
-        for (qint64 p = *first; isYard(p); p += Yard.recordSize)
+        for (p = *first; isYard(p); p += Yard.recordSize)
             labels.append(YardLabel(qint32(p)));
     }
     fill(Picker::Yard, first, Yard.recordSize, std::move(labels));
+    list(Picker::Yard).notes.cutShort = first && !image_.contains(p, Yard.recordSize);
 }
 
 void TSectionIndex::ScanCastles() {

@@ -43,6 +43,15 @@ public:
     // The size of the records that the picker lists.
     static qint32 recordSize(Picker picker);
 
+    // What the last scan of a picker's list noticed: the list ended at the end of the file
+    // rather than where its end is marked, and how many towns it left out because their
+    // kontor records would run past the file or into the next section.
+    struct ScanNotes {
+        bool cutShort = false;
+        int leftOut = 0;
+    };
+    ScanNotes notes(Picker picker) const { return list(picker).notes; }
+
     std::optional<qint32> firstYardRecord() const { return yards().first; }
     bool hasShipyard() const { return yards().first.has_value(); }
 
@@ -59,6 +68,7 @@ private:
         std::optional<qint32> first; // record of entry 0
         qint32 stride = 0;
         std::optional<qint32> current;
+        ScanNotes notes;
     };
     const List& list(Picker p) const { return lists_[static_cast<int>(p)]; }
     List& list(Picker p) { return lists_[static_cast<int>(p)]; }

@@ -18,6 +18,11 @@ namespace {
 
 const char* const Pickers[] = {"ComboBoxkontor", "ComboBox2", "ComboBoxshipyard", "ComboBoxcastle"};
 
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
 QStringList items(const TPicker* p) {
     QStringList l;
     for (int i = 0; i < p->count(); ++i)
@@ -47,6 +52,8 @@ private slots:
     void choosingEveryEntryWritesNothing();
     void saveAfterTheFileWasDeleted();
     void exitClosesWithoutWriting();
+    void firstSaveAfterEachLoadKeepsABackup();
+    void backupThatCannotBeWrittenFailsTheSave();
 };
 
 void MainWindowTest::startState() {
@@ -314,6 +321,38 @@ void MainWindowTest::exitClosesWithoutWriting() {
     QVERIFY(!f.form->isVisible());
     QCOMPARE(f.fileBytes(), original);
     QVERIFY(f.dialogs.boxes.isEmpty());
+}
+
+void MainWindowTest::firstSaveAfterEachLoadKeepsABackup() {
+    const QByteArray original = buildSave().bytes;
+    QByteArray other = original;
+    other[5] = char(other[5] ^ 0x5A);
+    EditorFixture f(original);
+    const QString backup = f.savePath() + ".bak";
+    QVERIFY(!QFile::exists(backup));
+    QCOMPARE(f.saveAndRead(), original);
+    QCOMPARE(readFile(backup), original);
+    // A second Save keeps the first backup, whatever the file holds by then.
+    QVERIFY(writeFile(f.savePath(), other));
+    QCOMPARE(f.saveAndRead(), original);
+    QCOMPARE(readFile(backup), original);
+    // After the next Load, the first Save keeps the file as it then is.
+    f.load(f.savePath());
+    QVERIFY(writeFile(f.savePath(), other));
+    QCOMPARE(f.saveAndRead(), original);
+    QCOMPARE(readFile(backup), other);
+    QVERIFY(f.dialogs.boxes.isEmpty());
+}
+
+void MainWindowTest::backupThatCannotBeWrittenFailsTheSave() {
+    const QByteArray original = buildSave().bytes;
+    EditorFixture f(original);
+    QVERIFY(QDir(f.dir.path()).mkdir("test.gam.bak"));
+    QByteArray other = original;
+    other[9] = char(other[9] ^ 0x33);
+    QVERIFY(writeFile(f.savePath(), other)); // what Save would replace
+    QCOMPARE(f.saveAndRead(), other);
+    QCOMPARE(f.dialogs.texts(), QStringList{"ERROR !! Can not save file !!!"});
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -49,6 +49,8 @@ private slots:
     void interruptedSaveLeavesOldFileWhole();
     void readsAndWritesStayInsideTheFile();
     void recordsOnlyInsideTheFile();
+    void backupKeepsTheFileAsItIsOnDisk();
+    void backupThatCannotBeWrittenStopsTheSave();
 
 private:
     QString file(const QString& name) const { return dir_->filePath(name); }
@@ -274,6 +276,37 @@ void SaveImageTest::recordsOnlyInsideTheFile() {
     QCOMPARE(quint8(image.bytes()[90]), quint8(0xEF)); // low byte first
     QCOMPARE(r->int32(4), -2);
     QCOMPARE(r->byte(9), quint8(pattern(100, 1)[99]));
+}
+
+void SaveImageTest::backupKeepsTheFileAsItIsOnDisk() {
+    const QString save = file("a.gam"), backup = file("a.gam.bak");
+    QCOMPARE(TSaveImage::backupPath(save), backup);
+    QVERIFY(writeFile(save, pattern(400, 1)));
+    TSaveImage image;
+    QCOMPARE(image.load(save).status, Status::Loaded);
+    image.writeByte(7, 0xEE);
+    // The backup is the file as it is when the save runs, also if it changed since the load.
+    for (char seed : {2, 3}) {
+        QVERIFY(writeFile(save, pattern(400, seed)));
+        QCOMPARE(image.save(TSaveImage::Backup::Keep), SaveStatus::Saved);
+        QCOMPARE(readAll(backup), pattern(400, seed)); // an older backup is replaced
+        QCOMPARE(readAll(save), image.bytes());
+    }
+    QCOMPARE(image.save(), SaveStatus::Saved);
+    QCOMPARE(readAll(backup), pattern(400, 3)); // without Keep the backup stays
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), (QStringList{"a.gam", "a.gam.bak"}));
+}
+
+void SaveImageTest::backupThatCannotBeWrittenStopsTheSave() {
+    const QString save = file("a.gam");
+    QVERIFY(writeFile(save, pattern(300, 4)));
+    TSaveImage image;
+    QCOMPARE(image.load(save).status, Status::Loaded);
+    image.writeByte(0, 0x11);
+    QVERIFY(QDir(dir_->path()).mkdir("a.gam.bak")); // no file can be made under that name
+    QCOMPARE(image.save(TSaveImage::Backup::Keep), SaveStatus::BackupFailed);
+    QCOMPARE(readAll(save), pattern(300, 4));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"a.gam"});
 }
 
 QTEST_APPLESS_MAIN(SaveImageTest)
