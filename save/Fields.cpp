@@ -107,6 +107,7 @@ QList<Field> kontorFields() {
         f.clamped = true;
         f.maxButton = kontor::HighestAmount;
         f.minButton = kontor::LowestAmount;
+        f.storedWithItsGroup = true;
         list.append(f);
     }
     return list;
@@ -117,6 +118,7 @@ QList<Field> shipFields() {
     Field cannons =
         number("cannons", ship::CannonField, 1, ship::MostCannons, ship::cannons, ship::setCannons);
     cannons.maxButton = ship::MostCannons;
+    cannons.storedWithItsGroup = true;
     list.append(cannons);
     Field energy = number("energy", ship::EnergyField, 2, WordMost, ship::energy,
                           [](TSaveRecord& r, qint32 v) { ship::setEnergy(r, quint16(v)); });
@@ -136,6 +138,7 @@ QList<Field> shipFields() {
             [at](TSaveRecord& r, qint32 row) {
                 ship::WriteCargoSlot(r, at, cargo::Table[row].code);
             }));
+        list.last().storedWithItsGroup = true;
     }
     return list;
 }
@@ -186,10 +189,12 @@ QList<Field> castleFields() {
 }
 
 QList<Field> playerFields() {
-    return {number("money", player::MoneyField, 4, player::HighestMoneyPosition * player::MoneyStep,
-                   player::money, player::setMoney),
-            flag("allBuildings", player::PermissionField, player::PermissionWritten,
-                 player::mayBuildAll, player::setMayBuildAll)};
+    Field money =
+        number("money", player::MoneyField, 4, player::HighestMoneyPosition * player::MoneyStep,
+               player::money, player::setMoney);
+    money.storedWithItsGroup = true;
+    return {money, flag("allBuildings", player::PermissionField, player::PermissionWritten,
+                        player::mayBuildAll, player::setMayBuildAll)};
 }
 
 } // namespace

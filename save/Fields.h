@@ -41,6 +41,9 @@ struct Field {
     // The value that the page's "-> MAX <-" or "All MIN" button stores, if it has one.
     std::optional<qint32> maxButton, minButton;
     const TCodeTable* codes = nullptr;
+    // The page stores this field whenever it stores any field of its group: Enter stores all
+    // goods, a cargo choice the cannons and every cargo place, a money bar all four players.
+    bool storedWithItsGroup = false;
     // The value as the page shows it: the number, the stored code, or 0 / 1.
     std::function<qint32(const TSaveRecord&)> shown;
     // Stores a number, the row of a code table, or 0 / 1.

@@ -61,8 +61,12 @@ SaveLayout sample() {
         }
     }
     const qint32 money[] = {125000, 48000, 731500, 2500};
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4; ++k) {
         l.setInt32(l.playerRecord(k) + player::MoneyField, money[k]);
+        // player 3 may build everything
+        l.setBytes(l.playerRecord(k) + player::PermissionField,
+                   QByteArray(player::PermissionWritten, k == 2 ? '\xFF' : '\0'));
+    }
     for (int y = 0; y < plan.yards; ++y) {
         const quint8 types[] = {255, 0, 3};
         l.setByte(l.yardRecord(y) + yard::ShipTypeField, types[y]);

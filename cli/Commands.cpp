@@ -1,0 +1,272 @@
+#include "cli/Commands.h"
+
+#include "cli/Assignments.h"
+#include "cli/Differences.h"
+#include "cli/Findings.h"
+#include "cli/Values.h"
+#include "save/Sections.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using fields::RecordKind;
+
+namespace {
+
+constexpr int Trouble = 2;
+
+const char* const Overview = R"(Commands:
+  info SAVE                     sections, entries and players of a save
+  dump SAVE [--kind K] [--json] every record with every field, as the pages show them
+  set SAVE ASSIGNMENT...        store values as the pages do: KIND[ENTRY].FIELD=VALUE
+  diff OLD NEW [--json]         what differs between two saves, field by field
+  check SAVE [--json]           what a Load would tell, and values the pages would change
+Run `haventide-cli COMMAND --help` for a command's options.)";
+
+struct Context {
+    QString command;
+    QTextStream& out;
+    QTextStream& err;
+    QCommandLineParser parser;
+    QCommandLineOption json{"json", "Write one JSON document (UTF-8) instead of text."};
+
+    int fail(const QString& message) {
+        err << "haventide-cli: " << message << '\n';
+        return Trouble;
+    }
+    void writeJson(const QJsonObject& object) {
+        out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+    }
+    // Parses the command's own options; false (with `status` set) when the command ends here.
+    bool parse(const QStringList& arguments, int positionals, bool atLeast, int* status) {
+        parser.addHelpOption();
+        if (!parser.parse(arguments)) {
+            *status = fail(parser.errorText());
+            return false;
+        }
+        if (parser.isSet("help")) {
+            out << parser.helpText();
+            *status = 0;
+            return false;
+        }
+        const qsizetype given = parser.positionalArguments().size();
+        if (atLeast ? given < positionals : given != positionals) {
+            *status = fail(QStringLiteral("%1 takes %2%3 argument(s); see --help")
+                               .arg(command)
+                               .arg(atLeast ? "at least " : "")
+                               .arg(positionals));
+            return false;
+        }
+        return true;
+    }
+    bool open(OpenSave& save, const QString& path, int* status) {
+        QString error;
+        if (save.load(path, &error)) return true;
+        *status = fail(error);
+        return false;
+    }
+};
+
+int info(const QStringList& arguments, Context& c) {
+    c.parser.setApplicationDescription("Tells the size, the sections and the entries of a save.");
+    c.parser.addPositionalArgument("SAVE", "the save file");
+    c.parser.addOption(c.json);
+    int status = 0;
+    OpenSave save;
+    if (!c.parse(arguments, 1, false, &status) ||
+        !c.open(save, c.parser.positionalArguments()[0], &status))
+        return status;
+    const sections::Section all[] = {sections::Kontor, sections::Town, sections::Ship,
+                                     sections::Player, sections::Yard, sections::Castle};
+    QJsonObject markers, counts;
+    for (const sections::Section& s : all) {
+        const std::optional<qint32> at = save.index.FindMarker(s.marker);
+        markers.insert(QString::fromLatin1(s.marker), at ? QJsonValue(*at) : QJsonValue());
+    }
+    for (RecordKind kind :
+         {RecordKind::Kontor, RecordKind::Ship, RecordKind::Yard, RecordKind::Castle})
+        counts.insert(listName(kind), save.entries(kind).size());
+    const bool players = !save.entries(RecordKind::Player).isEmpty();
+    if (c.parser.isSet(c.json)) {
+        c.writeJson({{"size", save.image.length()},
+                     {"sections", markers},
+                     {"entries", counts},
+                     {"players", players}});
+        return 0;
+    }
+    c.out << qSetFieldWidth(10) << Qt::left << "size" << qSetFieldWidth(0) << save.image.length()
+          << " bytes\n";
+    for (const sections::Section& s : all) {
+        const QJsonValue at = markers.value(QString::fromLatin1(s.marker));
+        c.out << qSetFieldWidth(10) << QString::fromLatin1(s.marker) << qSetFieldWidth(0)
+              << (at.isNull() ? QString("missing") : "at " + QString::number(at.toInt())) << '\n';
+    }
+    for (RecordKind kind :
+         {RecordKind::Kontor, RecordKind::Ship, RecordKind::Yard, RecordKind::Castle})
+        c.out << qSetFieldWidth(10)
+              << (kind == RecordKind::Kontor ? QString("towns") : listName(kind))
+              << qSetFieldWidth(0) << counts.value(listName(kind)).toInt() << '\n';
+    c.out << qSetFieldWidth(10) << "players" << qSetFieldWidth(0)
+          << (players ? "all four" : "missing") << '\n';
+    return 0;
+}
+
+void printRecord(const Entry& e, QTextStream& out) {
+    out << e.title() << " at " << e.record.base() << '\n';
+    qsizetype width = 0;
+    for (const fields::Field& f : fields::catalogue(e.kind))
+        width = std::max(width, f.key.size());
+    for (const fields::Field& f : fields::catalogue(e.kind))
+        out << "  " << qSetFieldWidth(int(width) + 2) << Qt::left << f.key << qSetFieldWidth(0)
+            << textValue(f, e.record) << '\n';
+}
+
+int dump(const QStringList& arguments, Context& c) {
+    c.parser.setApplicationDescription(
+        "Writes every record the pickers offer, and the four players, "
+        "with every field as its page shows it.");
+    c.parser.addPositionalArgument("SAVE", "the save file");
+    c.parser.addOption(c.json);
+    const QCommandLineOption kindOption(
+        "kind", "Only records of KIND: kontor, ship, yard, castle or player.", "KIND");
+    c.parser.addOption(kindOption);
+    int status = 0;
+    OpenSave save;
+    if (!c.parse(arguments, 1, false, &status)) return status;
+    QList<RecordKind> kinds(std::begin(fields::RecordKinds), std::end(fields::RecordKinds));
+    if (c.parser.isSet(kindOption)) {
+        const std::optional<RecordKind> kind = fields::kindNamed(c.parser.value(kindOption));
+        if (!kind)
+            return c.fail("unknown kind '" + c.parser.value(kindOption) +
+                          "'; the kinds are: kontor, ship, yard, castle, player");
+        kinds = {*kind};
+    }
+    if (!c.open(save, c.parser.positionalArguments()[0], &status)) return status;
+    QJsonObject document;
+    for (RecordKind kind : kinds) {
+        QJsonArray list;
+        for (const Entry& e : save.entries(kind)) {
+            if (c.parser.isSet(c.json))
+                list.append(recordJson(e));
+            else
+                printRecord(e, c.out);
+        }
+        document.insert(listName(kind), list);
+    }
+    if (c.parser.isSet(c.json)) c.writeJson(document);
+    return 0;
+}
+
+int diff(const QStringList& arguments, Context& c) {
+    c.parser.setApplicationDescription(
+        "Tells what differs between two saves. Exit status: 0 the same, "
+        "1 different, 2 trouble.");
+    c.parser.addPositionalArgument("OLD", "the save before");
+    c.parser.addPositionalArgument("NEW", "the save after");
+    c.parser.addOption(c.json);
+    int status = 0;
+    OpenSave before, after;
+    if (!c.parse(arguments, 2, false, &status) ||
+        !c.open(before, c.parser.positionalArguments()[0], &status) ||
+        !c.open(after, c.parser.positionalArguments()[1], &status))
+        return status;
+    const Differences d = compareSaves(before, after);
+    if (c.parser.isSet(c.json))
+        c.writeJson(d.json());
+    else
+        d.print(c.out);
+    return d.same ? 0 : 1;
+}
+
+int set(const QStringList& arguments, Context& c) {
+    c.parser.setApplicationDescription(
+        "Stores values into a save as the pages store them, and tells the changes. An assignment "
+        "is "
+        "KIND[ENTRY].FIELD=VALUE: KIND kontor, ship, yard, castle or player; ENTRY the entry's "
+        "number "
+        "or its label; FIELD a field key as dump shows it; VALUE a number (decimal or $hex), max "
+        "or "
+        "min where the page has such a button, a name of the field's table, or true or false. "
+        "Every assignment is checked before anything is written. The file as it was is kept as "
+        "SAVE.bak.");
+    c.parser.addPositionalArgument("SAVE", "the save file");
+    c.parser.addPositionalArgument("ASSIGNMENT", "what to store", "ASSIGNMENT...");
+    const QCommandLineOption dryRun("dry-run", "Tell the changes and write nothing.");
+    const QCommandLineOption noBackup("no-backup", "Do not keep the file as it was as SAVE.bak.");
+    c.parser.addOptions({dryRun, noBackup, c.json});
+    int status = 0;
+    OpenSave before, after;
+    if (!c.parse(arguments, 2, true, &status)) return status;
+    QStringList assignments = c.parser.positionalArguments();
+    const QString path = assignments.takeFirst();
+    if (!c.open(before, path, &status) || !c.open(after, path, &status)) return status;
+    QString error;
+    const std::optional<QList<Store>> stores = planStores(after, assignments, &error);
+    if (!stores) return c.fail(error);
+    runStores(*stores);
+    const Differences d = compareSaves(before, after);
+    if (c.parser.isSet(c.json))
+        c.writeJson(d.json());
+    else
+        d.print(c.out);
+    if (c.parser.isSet(dryRun)) return 0;
+    const auto backup =
+        c.parser.isSet(noBackup) ? TSaveImage::Backup::None : TSaveImage::Backup::Keep;
+    switch (after.image.save(backup)) {
+    case TSaveImage::SaveStatus::Saved:
+        return 0;
+    case TSaveImage::SaveStatus::BackupFailed:
+        return c.fail("cannot write the backup " + TSaveImage::backupPath(path) +
+                      "; the save is unchanged");
+    default:
+        return c.fail("cannot save " + path + "; the file is unchanged");
+    }
+}
+
+int check(const QStringList& arguments, Context& c) {
+    c.parser.setApplicationDescription(
+        "Tells what a Load would tell, lists cut short, codes outside their "
+        "tables and values the pages would change if stored again. Exit "
+        "status: 0 nothing found, 1 something found, 2 trouble.");
+    c.parser.addPositionalArgument("SAVE", "the save file");
+    c.parser.addOption(c.json);
+    int status = 0;
+    OpenSave save;
+    if (!c.parse(arguments, 1, false, &status) ||
+        !c.open(save, c.parser.positionalArguments()[0], &status))
+        return status;
+    const QList<Finding> findings = checkSave(save);
+    if (c.parser.isSet(c.json))
+        c.writeJson(findingsJson(findings));
+    else
+        printFindings(findings, c.out);
+    return findings.isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    const QString command = arguments.value(1);
+    Context c{command, out, err, {}};
+    const QStringList rest = arguments.mid(0, 1) + arguments.mid(2);
+    c.parser.setApplicationDescription(command);
+    using Command = int (*)(const QStringList&, Context&);
+    const std::pair<const char*, Command> commands[] = {
+        {"info", info}, {"dump", dump}, {"set", set}, {"diff", diff}, {"check", check}};
+    for (auto [name, run] : commands)
+        if (command == QLatin1StringView(name)) return run(rest, c);
+    if (command == u"--version" || command == u"-v") {
+        out << "haventide-cli " << QCoreApplication::applicationVersion() << '\n';
+        return 0;
+    }
+    if (command == u"--help" || command == u"-h" || command.isEmpty()) {
+        out << "Usage: haventide-cli COMMAND [OPTIONS] ...\n"
+            << "Reads and changes HAVENTIDE saves (*.gam) by the editor's own rules.\n\n"
+            << Overview << '\n';
+        return command.isEmpty() ? Trouble : 0;
+    }
+    return c.fail("unknown command '" + command +
+                  "'; the commands are info, dump, set, diff, check");
+}

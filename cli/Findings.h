@@ -1,0 +1,23 @@
+#pragma once
+
+#include "cli/OpenSave.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QTextStream>
+
+// What the check command finds in a save: what a Load would tell (missing sections), lists cut
+// short by the file's end, towns left out, codes outside their tables, and values that the
+// page would change if the user stored them again. Each names the record, the field, the
+// stored value and why.
+struct Finding {
+    QString record; // `ship 3 "Seeadler"`, or the list or section
+    QString field;
+    QString stored;
+    QString why;
+};
+
+QList<Finding> checkSave(OpenSave& save);
+
+void printFindings(const QList<Finding>& findings, QTextStream& out);
+QJsonObject findingsJson(const QList<Finding>& findings);

@@ -1,0 +1,432 @@
+// haventide-cli on saves of our own builder: what each assignment writes (compared on the
+// whole file), the dump against the values put in, diff, check, and every bad input leaving
+// the file as it was.
+#include "cli/Commands.h"
+#include "save/Goods.h"
+#include "testing/SaveBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int status;
+    QString out, err;
+};
+
+Run cli(const QStringList& arguments) {
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    const int status = runCommand(QStringList{"haventide-cli"} + arguments, o, e);
+    o.flush();
+    e.flush();
+    return {status, out, err};
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+// A save whose fields hold known values, different from what the assignments below store.
+SaveLayout knownSave() {
+    SavePlan plan;
+    plan.ships = {"Seeadler", "Morgenwind", "Graue Gans"};
+    SaveLayout l = buildSave(plan);
+    for (int k = 0; k < 3; ++k) {
+        for (int g = 0; g < goods::Count; ++g)
+            l.setWord(l.kontorRecord(k) + goods::stockWordField(g), quint16((10 + g + k) * 32));
+        const qint32 ship = l.shipRecord(k);
+        l.setByte(ship + 66, 7 + k);            // cannons
+        l.setWord(ship + 60, 1000);             // energy
+        l.setByte(ship + 72, 22);               // Little Tradership
+        l.setByte(ship + 75, 4);                // Trader
+        for (int place = 0; place < 8; ++place) // Ziegel, loaded
+            l.setBytes(ship + 372 + 8 * place, QByteArray::fromHex("01025006"));
+    }
+    for (int y = 0; y < 2; ++y) {
+        l.setByte(l.yardRecord(y) + 6, 1);
+        l.setWord(l.yardRecord(y) + 8, 100);
+        l.setWord(l.yardRecord(y) + 10, 200);
+    }
+    for (int c = 0; c < 2; ++c) {
+        const qint32 castle = l.castleRecord(c);
+        for (int a = 0; a < 8; ++a)
+            l.setBytes(castle + 16 + 8 * a, QByteArray::fromHex("0320000000003000")); // 15 %
+        l.setBytes(castle + 8, QByteArray::fromHex("0a000b000c00"));
+    }
+    for (int k = 0; k < 4; ++k) {
+        l.setInt32(l.playerRecord(k), 5000 * (k + 1));
+        l.setBytes(l.playerRecord(k) + 52, QByteArray(8, '\0'));
+    }
+    return l;
+}
+
+} // namespace
+
+class CliTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void assignmentWritesOnlyItsBytes_data();
+    void assignmentWritesOnlyItsBytes();
+    void dumpShowsTheValuesAsThePagesDo();
+    void setThenDump();
+    void diffOfASaveWithItself();
+    void diffReportsEverythingThatDiffers();
+    void badInputChangesNothing_data();
+    void badInputChangesNothing();
+    void dryRunAndNoBackup();
+    void backupThatCannotBeWrittenStopsTheSet();
+    void checkFindings_data();
+    void checkFindings();
+    void helpAndVersion();
+    void theProgramItself();
+
+private:
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    QString save_;
+    SaveLayout layout_;
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void CliTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    layout_ = knownSave();
+    save_ = path("test.gam");
+    QVERIFY(writeFile(save_, layout_.bytes));
+}
+
+void CliTest::assignmentWritesOnlyItsBytes_data() {
+    QTest::addColumn<QString>("assignment");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QByteArray>("bytes");
+    const SaveLayout l = knownSave();
+    const auto row = [](const char* a, qint32 offset, const char* hex) {
+        QTest::newRow(a) << QString::fromUtf8(a) << int(offset) << QByteArray::fromHex(hex);
+    };
+    row("kontor[1].Holz=120", l.kontorRecord(0) + goods::stockWordField(goods::Holz), "000f");
+    row("kontor[Nordhafen].Alkohol=999", l.kontorRecord(0) + goods::stockWordField(goods::Alkohol),
+        "e01f");
+    row("kontor[2].Gew\u00fcrze=min", l.kontorRecord(1) + goods::stockWordField(goods::Gewuerze),
+        "0000");
+    row("kontor[3].Eisen=$10", l.kontorRecord(2) + goods::stockWordField(goods::Eisen), "0002");
+    row("ship[Seeadler].cannons=max", l.shipRecord(0) + 66, "63");
+    row("ship[2].energy=$1234", l.shipRecord(1) + 60, "3412");
+    row("ship[3].owner=Pirat", l.shipRecord(2) + 75, "05");
+    row("ship[1].class=Big Warship", l.shipRecord(0) + 72, "1c");
+    row("ship[Graue Gans].class=24", l.shipRecord(2) + 72,
+        "17"); // a code shown as Big Tradership stores 23
+    row("ship[2].cargo3=Holz", l.shipRecord(1) + 372 + 16, "d1075006");
+    row("ship[2].cargo1=-empty-", l.shipRecord(1) + 372, "00000000");
+    row("ship[3].cargo8=Kanonier", l.shipRecord(2) + 372 + 56, "bb265006");
+    row("yard[1].type=Big Warship", l.yardRecord(0) + 6, "03");
+    row("yard[1].type=-none-", l.yardRecord(0) + 6, "ff");
+    row("yard[2].progress=4660", l.yardRecord(1) + 8, "3412");
+    row("yard[2].wood=max", l.yardRecord(1) + 10, "ffff");
+    row("castle[1].area3.training=100", l.castleRecord(0) + 38, "4001");
+    row("castle[2].area1.ready=false", l.castleRecord(1) + 17, "10");
+    row("castle[1].area8.unit=Kanonier, weiss", l.castleRecord(0) + 72, "10");
+    row("castle[2].sword=max", l.castleRecord(1) + 8, "ffff");
+    row("player[2].money=731000", l.playerRecord(1), "78270b00");
+    row("player[Wiebke].allBuildings=true", l.playerRecord(3) + 52, "ffffffffffffffff");
+}
+
+void CliTest::assignmentWritesOnlyItsBytes() {
+    QFETCH(QString, assignment);
+    QFETCH(int, offset);
+    QFETCH(QByteArray, bytes);
+    QByteArray expected = layout_.bytes;
+    expected.replace(offset, bytes.size(), bytes);
+    QVERIFY(expected != layout_.bytes);
+
+    const Run set = cli({"set", save_, assignment});
+    QCOMPARE(set.err, QString());
+    QCOMPARE(set.status, 0);
+    QCOMPARE(readFile(save_), expected);
+    QCOMPARE(readFile(save_ + ".bak"), layout_.bytes);
+    QCOMPARE(set.out.count('\n'), 1); // one field changed
+    const QString field = assignment.section('.', 1).section('=', 0, 0);
+    QVERIFY2(set.out.contains(": " + field + " "), qPrintable(set.out));
+
+    const Run diff = cli({"diff", save_ + ".bak", save_});
+    QCOMPARE(diff.status, 1);
+    QCOMPARE(diff.out, set.out); // set tells the changes as diff does
+}
+
+void CliTest::dumpShowsTheValuesAsThePagesDo() {
+    QByteArray unknownCargo = layout_.bytes;
+    unknownCargo.replace(layout_.shipRecord(0) + 372, 2, QByteArray::fromHex("d204")); // 1234
+    QVERIFY(writeFile(save_, unknownCargo));
+    const Run dump = cli({"dump", save_, "--json"});
+    QCOMPARE(dump.status, 0);
+    const QJsonObject d = QJsonDocument::fromJson(dump.out.toUtf8()).object();
+    QCOMPARE(d.keys(), (QStringList{"castles", "kontors", "players", "ships", "yards"}));
+    const QJsonObject kontor = d["kontors"].toArray()[1].toObject();
+    QCOMPARE(kontor["entry"].toInt(), 2);
+    QCOMPARE(kontor["label"].toString(), QString::fromUtf8("S\u00fcdmark"));
+    QCOMPARE(kontor["offset"].toInt(), layout_.kontorRecord(1));
+    QCOMPARE(kontor["Holz"].toInt(), 10 + goods::Holz + 1);
+    const QJsonObject ship = d["ships"].toArray()[0].toObject();
+    QCOMPARE(ship["label"].toString(), "Seeadler");
+    QCOMPARE(ship["cannons"].toInt(), 7);
+    QCOMPARE(ship["class"].toObject(), (QJsonObject{{"code", 22}, {"name", "Little Tradership"}}));
+    QCOMPARE(ship["owner"].toObject()["name"].toString(), "Trader");
+    QVERIFY(ship["cargo1"].toObject()["name"].isNull());
+    QCOMPARE(ship["cargo1"].toObject()["code"].toInt(), 1234);
+    const QJsonObject castle = d["castles"].toArray()[1].toObject();
+    QCOMPARE(castle["label"].toString(),
+             QString::asprintf("%02X%02X HEX", layout_.byte(layout_.castleRecord(1)),
+                               layout_.byte(layout_.castleRecord(1) + 1)));
+    QCOMPARE(castle["area4"].toObject()["training"].toInt(), 15);
+    QCOMPARE(castle["area4"].toObject()["ready"].toBool(), true);
+    QCOMPARE(castle["area4"].toObject()["unit"].toObject()["name"].toString(), "Infanterist, gelb");
+    QCOMPARE(castle["musket"].toInt(), 11);
+    const QJsonArray players = d["players"].toArray();
+    QCOMPARE(players.size(), 4);
+    QCOMPARE(players[3].toObject()["label"].toString(), "Wiebke");
+    QCOMPARE(players[3].toObject()["money"].toInt(), 20000);
+    QCOMPARE(players[3].toObject()["allBuildings"].toBool(), false);
+    QCOMPARE(d["yards"].toArray()[0].toObject()["type"].toObject()["name"].toString(),
+             "Big Tradership");
+
+    const Run ships = cli({"dump", save_, "--kind", "ship"});
+    QCOMPARE(ships.status, 0);
+    QVERIFY(ships.out.startsWith(
+        QString("ship 1 \"Seeadler\" at %1\n  cannons  7\n").arg(layout_.shipRecord(0))));
+    QVERIFY(!ships.out.contains("kontor"));
+}
+
+void CliTest::setThenDump() {
+    const Run set = cli({"set", save_, "ship[Morgenwind].cargo2=Gew\u00fcrze",
+                         "castle[2].area5.unit=Musketier, blau", "player[1].money=2000000",
+                         "kontor[S\u00fcdmark].Ziegel=17", "yard[2].type=Little Warship"});
+    QCOMPARE(set.status, 0);
+    QCOMPARE(set.out.count('\n'), 5);
+    const QJsonObject d =
+        QJsonDocument::fromJson(cli({"dump", save_, "--json"}).out.toUtf8()).object();
+    QCOMPARE(d["ships"].toArray()[1].toObject()["cargo2"].toObject()["name"].toString(),
+             QString::fromUtf8("Gew\u00fcrze"));
+    QCOMPARE(
+        d["castles"].toArray()[1].toObject()["area5"].toObject()["unit"].toObject()["code"].toInt(),
+        10);
+    QCOMPARE(d["players"].toArray()[0].toObject()["money"].toInt(), 2000000);
+    QCOMPARE(d["kontors"].toArray()[1].toObject()["Ziegel"].toInt(), 17);
+    QCOMPARE(d["yards"].toArray()[1].toObject()["type"].toObject()["code"].toInt(), 2);
+}
+
+void CliTest::diffOfASaveWithItself() {
+    const Run diff = cli({"diff", save_, save_});
+    QCOMPARE(diff.status, 0);
+    QCOMPARE(diff.out, QString());
+    QCOMPARE(diff.err, QString());
+}
+
+void CliTest::diffReportsEverythingThatDiffers() {
+    QByteArray changed = layout_.bytes;
+    changed[3] = char(changed[3] ^ 1);         // before the first section
+    changed[layout_.shipRecord(1) + 100] ^= 1; // in a ship, outside its fields
+    changed[layout_.shipRecord(1) + 66] = 30;  // cannons
+    changed[layout_.kontorRecord(0) + goods::stockWordField(0)] ^=
+        1; // shown the same, not stored the same
+    QVERIFY(writeFile(path("new.gam"), changed));
+    const Run diff = cli({"diff", save_, path("new.gam")});
+    QCOMPARE(diff.status, 1);
+    const QStringList lines = diff.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines, (QStringList{
+                        "kontor 1 \"Nordhafen\": Eisenerz 10 [4001] -> 10 [4101]",
+                        "ship 2 \"Morgenwind\": cannons 8 -> 30",
+                        "bytes outside the fields:", "  3 to 3 (1 bytes) before the first section",
+                        QString("  %1 to %1 (1 bytes) in SHIP").arg(layout_.shipRecord(1) + 100)}));
+    // A save with one ship less: that entry is only in the old file.
+    QByteArray fewer = layout_.bytes;
+    fewer.replace(layout_.shipRecord(2), 6, "SOLDAT");
+    QVERIFY(writeFile(path("fewer.gam"), fewer));
+    const Run gone = cli({"diff", save_, path("fewer.gam"), "--json"});
+    QCOMPARE(gone.status, 1);
+    const QJsonObject d = QJsonDocument::fromJson(gone.out.toUtf8()).object();
+    QCOMPARE(d["onlyIn"].toArray(),
+             (QJsonArray{QJsonObject{{"record", "ship 3 \"Graue Gans\""}, {"file", "old"}}}));
+    QCOMPARE(d["otherBytes"].toArray()[0].toObject()["from"].toInt(), layout_.shipRecord(2));
+    QCOMPARE(d["otherBytes"].toArray()[0].toObject()["section"].toString(), "SHIP");
+}
+
+void CliTest::badInputChangesNothing_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error"); // a part of the one line on standard error
+    const auto row = [](const char* name, QStringList args, const char* error) {
+        QTest::newRow(name) << args << QString::fromUtf8(error);
+    };
+    row("unknown kind", {"set", "@", "boat[1].cannons=5"}, "unknown kind 'boat'");
+    row("unknown field", {"set", "@", "ship[1].canons=5"},
+        "unknown field 'canons' of a ship; the fields are: cannons, energy, owner, class, cargo1");
+    row("no such entry", {"set", "@", "ship[4].cannons=5"}, "there is no ship 4 (the save has 3)");
+    row("entry 0", {"set", "@", "castle[0].sword=1"}, "there is no castle 0");
+    row("no such label", {"set", "@", "ship[Wal].cannons=5"}, "no ship is called \"Wal\"");
+    row("above the range", {"set", "@", "ship[1].cannons=100"}, "cannons takes 0 to 99");
+    row("between two steps", {"set", "@", "castle[1].area1.training=33"},
+        "takes 0 to 100 in steps of 5");
+    row("no max button", {"set", "@", "yard[1].progress=max"}, "'max' is no number");
+    row("no number", {"set", "@", "kontor[1].Holz=12a"}, "'12a' is no number");
+    row("no such name", {"set", "@", "ship[1].cargo2=Bier"}, "cargo2 takes one of: Alkohol, Eisen");
+    row("letter case counts", {"set", "@", "ship[1].owner=pirat"}, "owner takes one of");
+    row("no flag", {"set", "@", "player[1].allBuildings=yes"}, "takes true or false");
+    row("no assignment", {"set", "@", "ship[1]cannons=5"},
+        "an assignment reads KIND[ENTRY].FIELD=VALUE");
+    row("one bad among good ones",
+        {"set", "@", "ship[1].cannons=5", "ship[2].cannons=500", "ship[3].owner=Pirat"},
+        "assignment 'ship[2].cannons=500'");
+    row("nothing to set", {"set", "@"}, "set takes at least 2 argument(s)");
+    row("a missing file", {"set", "missing.gam", "ship[1].cannons=5"}, "cannot open");
+    row("a folder", {"dump", "."}, "cannot open");
+    row("unknown option", {"dump", "@", "--colour"}, "Unknown option 'colour'");
+    row("unknown dump kind", {"dump", "@", "--kind", "boat"}, "unknown kind 'boat'");
+    row("unknown command", {"edit", "@"}, "unknown command 'edit'");
+    row("diff with one file", {"diff", "@"}, "diff takes 2 argument(s)");
+}
+
+void CliTest::badInputChangesNothing() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    arguments.replaceInStrings(QRegularExpression("^@$"), save_);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir_->path());
+    const Run run = cli(arguments);
+    QDir::setCurrent(previous);
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.startsWith("haventide-cli: ") && run.err.contains(error), qPrintable(run.err));
+    QCOMPARE(run.err.count('\n'), 1);
+    QCOMPARE(readFile(save_), layout_.bytes);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"test.gam"});
+}
+
+void CliTest::dryRunAndNoBackup() {
+    const Run dry = cli({"set", save_, "ship[1].cannons=42", "--dry-run"});
+    QCOMPARE(dry.status, 0);
+    QCOMPARE(dry.out, "ship 1 \"Seeadler\": cannons 7 -> 42\n");
+    QCOMPARE(readFile(save_), layout_.bytes);
+    const Run set = cli({"set", save_, "ship[1].cannons=42", "--no-backup"});
+    QCOMPARE(set.status, 0);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"test.gam"});
+    QCOMPARE(quint8(readFile(save_)[layout_.shipRecord(0) + 66]), quint8(42));
+}
+
+void CliTest::backupThatCannotBeWrittenStopsTheSet() {
+    QVERIFY(QDir(dir_->path()).mkdir("test.gam.bak"));
+    const Run set = cli({"set", save_, "ship[1].cannons=42"});
+    QCOMPARE(set.status, 2);
+    QVERIFY(set.err.contains("cannot write the backup"));
+    QCOMPARE(readFile(save_), layout_.bytes);
+}
+
+void CliTest::checkFindings_data() {
+    QTest::addColumn<QByteArray>("save");
+    QTest::addColumn<QStringList>("found"); // "record: field" of each finding, or the list
+    const SaveLayout l = knownSave();
+    const auto with = [&](qint32 at, const char* hex) {
+        QByteArray b = l.bytes;
+        b.replace(at, QByteArray::fromHex(hex).size(), QByteArray::fromHex(hex));
+        return b;
+    };
+    const QString kontor = "kontor 2 \"S\u00fcdmark\"", ship = "ship 2 \"Morgenwind\"";
+    const qint32 holz = l.kontorRecord(1) + goods::stockWordField(goods::Holz);
+    QTest::newRow("clean") << l.bytes << QStringList{};
+    QTest::newRow("not a whole amount") << with(holz, "0101") << QStringList{kontor + ": Holz"};
+    QTest::newRow("above 255") << with(holz, "0020") << QStringList{kontor + ": Holz"};
+    QTest::newRow("120 cannons") << with(l.shipRecord(1) + 66, "78")
+                                 << QStringList{ship + ": cannons"};
+    QTest::newRow("owner 9") << with(l.shipRecord(1) + 75, "09") << QStringList{ship + ": owner"};
+    QTest::newRow("class 40") << with(l.shipRecord(1) + 72, "28") << QStringList{ship + ": class"};
+    QTest::newRow("cargo amount") << with(l.shipRecord(1) + 372 + 8, "d1070500")
+                                  << QStringList{ship + ": cargo2"};
+    QTest::newRow("yard type 7") << with(l.yardRecord(0) + 6, "07")
+                                 << QStringList{QString("yard 1 \"%1\": type")
+                                                    .arg(QString::asprintf(
+                                                        "%02X %02X HEX", l.byte(l.yardRecord(0)),
+                                                        l.byte(l.yardRecord(0) + 1)))};
+    const QString castle = QString("castle 1 \"%1\"")
+                               .arg(QString::asprintf("%02X%02X HEX", l.byte(l.castleRecord(0)),
+                                                      l.byte(l.castleRecord(0) + 1)));
+    QTest::newRow("training above 100 %")
+        << with(l.castleRecord(0) + 22, "9001") << QStringList{castle + ": area1.training"};
+    QTest::newRow("training between steps")
+        << with(l.castleRecord(0) + 30, "3100") << QStringList{castle + ": area2.training"};
+    QTest::newRow("ready flag 7") << with(l.castleRecord(0) + 33, "07")
+                                  << QStringList{castle + ": area3.ready"};
+    QTest::newRow("money below 0")
+        << with(l.playerRecord(2), "ffffffff") << QStringList{"player 3 \"Marten\": money"};
+    QTest::newRow("money above the bar")
+        << with(l.playerRecord(2), "00127a00") << QStringList{"player 3 \"Marten\": money"};
+    QTest::newRow("permission mixed") << with(l.playerRecord(0) + 52, "ff00")
+                                      << QStringList{"player 1 \"Henrike\": allBuildings"};
+    QByteArray noYards = l.bytes;
+    noYards.replace(l.werft, 5, "werft");
+    QTest::newRow("no WERFT") << noYards << QStringList{"WERFT"};
+    QTest::newRow("castles run to the end") << l.bytes.left(l.siedle) << QStringList{"castle list"};
+}
+
+void CliTest::checkFindings() {
+    QFETCH(QByteArray, save);
+    QFETCH(QStringList, found);
+    QVERIFY(writeFile(save_, save));
+    const Run check = cli({"check", save_, "--json"});
+    QCOMPARE(check.status, found.isEmpty() ? 0 : 1);
+    QStringList where;
+    for (const QJsonValue f : QJsonDocument::fromJson(check.out.toUtf8())["findings"].toArray()) {
+        const QString field = f["field"].toString();
+        where.append(f["record"].toString() + (field.isEmpty() ? "" : ": " + field));
+        QVERIFY(!f["why"].toString().isEmpty());
+    }
+    QCOMPARE(where, found);
+    QCOMPARE(readFile(save_), save);
+    const Run text = cli({"check", save_});
+    QCOMPARE(text.status, check.status);
+    QCOMPARE(text.out.count('\n'), found.size());
+}
+
+void CliTest::helpAndVersion() {
+    for (const char* command : {"info", "dump", "set", "diff", "check"}) {
+        const Run help = cli({command, "--help"});
+        QCOMPARE(help.status, 0);
+        QVERIFY2(help.out.contains("Usage:"), command);
+    }
+    QVERIFY(cli({"set", "--help"}).out.contains("KIND[ENTRY].FIELD=VALUE"));
+    const Run overview = cli({"--help"});
+    QCOMPARE(overview.status, 0);
+    QVERIFY(overview.out.contains("diff OLD NEW"));
+    QCOMPARE(cli({}).status, 2);
+}
+
+void CliTest::theProgramItself() {
+    QProcess p;
+    p.start(HAVENTIDE_CLI, {"info", save_, "--json"});
+    QVERIFY(p.waitForFinished());
+    QCOMPARE(p.exitCode(), 0);
+    const QJsonObject info = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    QCOMPARE(info["size"].toInt(), layout_.bytes.size());
+    QCOMPARE(info["sections"].toObject()["SHIP"].toInt(), layout_.ship);
+    QCOMPARE(info["entries"].toObject()["ships"].toInt(), 3);
+    QVERIFY(info["players"].toBool());
+    p.start(HAVENTIDE_CLI, {"--version"});
+    QVERIFY(p.waitForFinished());
+    QCOMPARE(p.readAllStandardOutput(), "haventide-cli 1.2\n");
+    p.start(HAVENTIDE_CLI, {"set", save_, "ship[1].cannons=1000"});
+    QVERIFY(p.waitForFinished());
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY(p.readAllStandardError().startsWith("haventide-cli: assignment"));
+    p.start(HAVENTIDE_CLI, {"dump", save_, "--kind", "player"});
+    QVERIFY(p.waitForFinished());
+    QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains("player 4 \"Wiebke\""));
+}
+
+QTEST_GUILESS_MAIN(CliTest)
+#include "tst_cli.moc"
