@@ -8,34 +8,17 @@
 // (FuzzedDataProvider takes numbers from the end), so the fuzzer steers both.
 
 #include "fuzz/EditorRun.h"
+#include "fuzz/MemoryFile.h"
 #include "save/Sections.h"
 #include "text/Windows1252.h"
 
 #include <QString>
 #include <cstdio>
-#include <sys/mman.h>
-#include <unistd.h>
 
 using Picker = TSectionIndex::Picker;
 using namespace sections;
 
 namespace {
-
-// One file in memory for all runs, reached by a path as the Load dialog would give it.
-class MemoryFile {
-public:
-    MemoryFile() : fd_(::memfd_create("fuzz-save.gam", 0)) {
-        if (fd_ < 0) fuzzFailure("memfd_create failed");
-    }
-    QString hold(const uint8_t* data, size_t size) const {
-        if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, data, size, 0) != ssize_t(size))
-            fuzzFailure("cannot fill the file in memory");
-        return QString("/proc/self/fd/%1").arg(fd_);
-    }
-
-private:
-    int fd_;
-};
 
 bool holdsAt(const TSaveImage& image, qint64 offset, QByteArrayView letters) {
     return image.contains(offset, letters.size()) &&

@@ -14,21 +14,21 @@ build=build/fuzz
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DHAVENTIDE_FUZZ=ON -DHAVENTIDE_SANITIZE=ON \
   -DHAVENTIDE_WIDGETS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_save fuzz_text make-fuzz-corpus
+cmake --build "$build" -j "$(nproc)" --target fuzz_save fuzz_set fuzz_text make-fuzz-corpus
 
 # The seeds are made anew; what the fuzzer adds goes to a folder of its own, kept between runs.
 rm -rf "$build/seeds"
 "$build/fuzz/make-fuzz-corpus" "$build/seeds"
-mkdir -p "$build/findings" "$build/corpus/save" "$build/corpus/text"
+mkdir -p "$build/findings" "$build/corpus/save" "$build/corpus/set" "$build/corpus/text"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 status=0
-fuzz() { # target, corpus folder, max input length
+fuzz() { # target, corpus folder, max input length, seed folder (default: the corpus folder's)
   echo "== $1: ${seconds} s"
   if "$build/fuzz/$1" -max_total_time="$seconds" -max_len="$3" -timeout=20 -rss_limit_mb=4096 \
       -print_final_stats=1 -artifact_prefix="$build/findings/" \
-      "$build/corpus/$2" "$build/seeds/$2" 2>"$build/$1.log"; then
+      "$build/corpus/$2" "$build/seeds/${4:-$2}" 2>"$build/$1.log"; then
     local units
     units=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/$1.log" | tail -1)
     echo "$1: no finding; ${units:-0} inputs in ${seconds} s, $(( ${units:-0} / seconds )) a second"
@@ -39,5 +39,6 @@ fuzz() { # target, corpus folder, max input length
   fi
 }
 fuzz fuzz_save save 65536
+fuzz fuzz_set set 65536 save
 fuzz fuzz_text text 4096
 exit $status
