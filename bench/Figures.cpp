@@ -40,7 +40,7 @@ double Figure::referenceTime() const {
 }
 
 Figure& figure(FigureId id) {
-    static std::array<Figure, 3> figures{{
+    static std::array<Figure, 4> figures{{
         {"1 core Load of the largest save (read, five scans, labels)",
          "reading the file whole + one search for each of the six markers",
          1.5,
@@ -56,6 +56,12 @@ Figure& figure(FigureId id) {
         {"3 start-up: the main window to its first paint",
          "a bare QMainWindow with a QTabWidget of eight empty pages, in the editor's style",
          1.3,
+         {},
+         {},
+         {}},
+        {"5 haventide-cli dump --json of the largest save",
+         "core Load of the same file",
+         10.0,
          {},
          {},
          {}},
@@ -80,7 +86,8 @@ bool printSummary(const MemoryFigure& memory) {
     std::printf("\n== Figures (%s, %s, %d logical cores; medians of the iterations)\n",
                 qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
                 qPrintable(processorName()), QThread::idealThreadCount());
-    for (FigureId id : {FigureId::CoreLoad, FigureId::WindowLoad, FigureId::StartUp}) {
+    for (FigureId id :
+         {FigureId::CoreLoad, FigureId::WindowLoad, FigureId::StartUp, FigureId::CliDump}) {
         const Figure& f = figure(id);
         if (f.subjectSeconds.empty()) continue;
         const bool met = f.ratio() <= f.goal;

@@ -23,7 +23,7 @@ struct Figure {
     double ratio() const { return subject() / referenceTime(); }
 };
 
-enum class FigureId { CoreLoad, WindowLoad, StartUp };
+enum class FigureId { CoreLoad, WindowLoad, StartUp, CliDump };
 Figure& figure(FigureId id);
 
 template <typename F> double secondsOf(F&& body) {

@@ -8,6 +8,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -36,8 +37,16 @@ struct Context {
         err << "haventide-cli: " << message << '\n';
         return Trouble;
     }
+    void writeUtf8(const QByteArray& utf8) {
+        if (QIODevice* device = out.device()) { // a file: the bytes as they are
+            out.flush();
+            device->write(utf8);
+        } else {
+            out << QString::fromUtf8(utf8);
+        }
+    }
     void writeJson(const QJsonObject& object) {
-        out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+        writeUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
     }
     // Parses the command's own options; false (with `status` set) when the command ends here.
     bool parse(const QStringList& arguments, int positionals, bool atLeast, int* status) {
@@ -123,6 +132,24 @@ void printRecord(const Entry& e, QTextStream& out) {
             << textValue(f, e.record) << '\n';
 }
 
+// The dump's JSON document, written a record at a time, one record to a line, the lists in the
+// order of their names: built whole, the document of the largest save took five times as long
+// as writing it this way.
+void writeRecordLists(Context& c, OpenSave& save, QList<RecordKind> kinds) {
+    std::ranges::sort(kinds, {}, listName);
+    QByteArray text = "{";
+    for (qsizetype k = 0; k < kinds.size(); ++k) {
+        text += (k ? ",\n\"" : "\n\"") + listName(kinds[k]).toUtf8() + "\": [";
+        const QList<Entry> entries = save.entries(kinds[k]);
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            text += i ? ",\n" : "\n";
+            text += QJsonDocument(recordJson(entries[i])).toJson(QJsonDocument::Compact);
+        }
+        text += "\n]";
+    }
+    c.writeUtf8(text + "\n}\n");
+}
+
 int dump(const QStringList& arguments, Context& c) {
     c.parser.setApplicationDescription(
         "Writes every record the pickers offer, and the four players, "
@@ -144,18 +171,13 @@ int dump(const QStringList& arguments, Context& c) {
         kinds = {*kind};
     }
     if (!c.open(save, c.parser.positionalArguments()[0], &status)) return status;
-    QJsonObject document;
-    for (RecordKind kind : kinds) {
-        QJsonArray list;
-        for (const Entry& e : save.entries(kind)) {
-            if (c.parser.isSet(c.json))
-                list.append(recordJson(e));
-            else
-                printRecord(e, c.out);
-        }
-        document.insert(listName(kind), list);
+    if (c.parser.isSet(c.json)) {
+        writeRecordLists(c, save, kinds);
+        return 0;
     }
-    if (c.parser.isSet(c.json)) c.writeJson(document);
+    for (RecordKind kind : kinds)
+        for (const Entry& e : save.entries(kind))
+            printRecord(e, c.out);
     return 0;
 }
 
