@@ -37,12 +37,13 @@ QByteArray readFile(const QString& path) {
 }
 
 // A save whose fields hold known values, different from what the assignments below store.
-SaveLayout knownSave() {
+SaveLayout knownSave(int kontors = 3) {
     SavePlan plan;
     plan.ships = {"Seeadler", "Morgenwind", "Graue Gans"};
+    plan.kontors = kontors;
     SaveLayout l = buildSave(plan);
     for (int k = 0; k < 3; ++k) {
-        for (int g = 0; g < goods::Count; ++g)
+        for (int g = 0; g < goods::Count && k < kontors; ++g)
             l.setWord(l.kontorRecord(k) + goods::stockWordField(g), quint16((10 + g + k) * 32));
         const qint32 ship = l.shipRecord(k);
         l.setByte(ship + 66, 7 + k);            // cannons
@@ -372,6 +373,8 @@ void CliTest::checkFindings_data() {
     noYards.replace(l.werft, 5, "werft");
     QTest::newRow("no WERFT") << noYards << QStringList{"WERFT"};
     QTest::newRow("castles run to the end") << l.bytes.left(l.siedle) << QStringList{"castle list"};
+    // Three towns and two kontor records: the third would run into the STADT section.
+    QTest::newRow("a town left out") << knownSave(2).bytes << QStringList{"kontor list"};
 }
 
 void CliTest::checkFindings() {
