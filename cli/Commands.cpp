@@ -76,17 +76,20 @@ struct Context {
         *status = fail(error);
         return false;
     }
+    // A command of one save and --json: its options parsed and the save opened.
+    bool openOneSave(const QStringList& arguments, OpenSave& save, int* status) {
+        parser.addPositionalArgument("SAVE", "the save file");
+        parser.addOption(json);
+        return parse(arguments, 1, false, status) &&
+               open(save, parser.positionalArguments()[0], status);
+    }
 };
 
 int info(const QStringList& arguments, Context& c) {
     c.parser.setApplicationDescription("Tells the size, the sections and the entries of a save.");
-    c.parser.addPositionalArgument("SAVE", "the save file");
-    c.parser.addOption(c.json);
     int status = 0;
     OpenSave save;
-    if (!c.parse(arguments, 1, false, &status) ||
-        !c.open(save, c.parser.positionalArguments()[0], &status))
-        return status;
+    if (!c.openOneSave(arguments, save, &status)) return status;
     const sections::Section all[] = {sections::Kontor, sections::Town, sections::Ship,
                                      sections::Player, sections::Yard, sections::Castle};
     QJsonObject markers, counts;
@@ -252,13 +255,9 @@ int check(const QStringList& arguments, Context& c) {
         "Tells what a Load would tell, lists cut short, codes outside their "
         "tables and values the pages would change if stored again. Exit "
         "status: 0 nothing found, 1 something found, 2 trouble.");
-    c.parser.addPositionalArgument("SAVE", "the save file");
-    c.parser.addOption(c.json);
     int status = 0;
     OpenSave save;
-    if (!c.parse(arguments, 1, false, &status) ||
-        !c.open(save, c.parser.positionalArguments()[0], &status))
-        return status;
+    if (!c.openOneSave(arguments, save, &status)) return status;
     const QList<Finding> findings = checkSave(save);
     if (c.parser.isSet(c.json))
         c.writeJson(findingsJson(findings));
