@@ -90,7 +90,7 @@ void MainWindowTest::missingReadmeIsReported() {
     {
         TForm1 w;
         QCOMPARE(dialogs.texts(),
-                 QStringList{QString::fromUtf8("Datei readme kann nicht geöffnet werden")});
+                 QStringList{QString::fromUtf8("Datei readme kann nicht geöffnet werden.")});
         QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(w.helpPage->Memo2->toPlainText(), " ");
     }
