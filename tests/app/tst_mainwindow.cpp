@@ -1,4 +1,5 @@
 // The main window as a user meets it: start, Load (through the real file dialog), Save, Exit.
+#include "app/HelpText.h"
 #include "pages/HelpPage.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/EditorFixture.h"
@@ -31,6 +32,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void startState();
+    void missingReadmeIsReported_data();
     void missingReadmeIsReported();
     void mnemonicsRunTheCommands();
     void shortcutsReachTheWindowRightAfterTheDialog();
@@ -82,8 +84,24 @@ void MainWindowTest::startState() {
     QVERIFY(f.dialogs.boxes.isEmpty());
 }
 
+void MainWindowTest::missingReadmeIsReported_data() {
+    QTest::addColumn<QString>("kind"); // what the working folder holds as readme
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("a fifo, which must not hold up the start") << "fifo";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a file larger than 1 MiB") << "too large";
+}
+
 void MainWindowTest::missingReadmeIsReported() {
+    QFETCH(QString, kind);
     QTemporaryDir dir;
+    const QString readme = dir.filePath("readme");
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(qPrintable(readme), 0666), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir(dir.path()).mkdir("readme"));
+    else if (kind == "too large")
+        QVERIFY(writeFile(readme, QByteArray(helptext::MaxSize + 1, 'x')));
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
     DialogScript dialogs;
