@@ -42,10 +42,12 @@ TSaveImage::LoadResult TSaveImage::load(const QString& path) {
 
 TSaveImage::SaveStatus TSaveImage::save() const {
     if (sourcePath_.isEmpty()) return SaveStatus::NothingLoaded;
+    std::optional<FileOwner> owner;
     {
         // A test only: Save writes over the file it came from and never creates one.
         QFile test;
         if (!openExistingForReadWrite(test, sourcePath_)) return SaveStatus::CannotOpen;
+        owner = ownerOf(test);
     }
     QSaveFile out(sourcePath_);
     if (!out.open(QIODevice::WriteOnly)) return SaveStatus::WriteFailed;
@@ -53,6 +55,9 @@ TSaveImage::SaveStatus TSaveImage::save() const {
         out.cancelWriting();
         return SaveStatus::WriteFailed;
     }
+    // The new file replaces the old one and would belong to the running user: it gets the
+    // old file's owner and group where the system allows (always when the editor runs as root).
+    if (owner) giveOwner(out, *owner);
     return out.commit() ? SaveStatus::Saved : SaveStatus::WriteFailed;
 }
 

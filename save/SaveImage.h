@@ -28,7 +28,9 @@ public:
 
     // Writes the image over its source file. The file must still exist and be writable; the
     // new content goes to a temporary file beside it that replaces the old one only when it
-    // is complete, so a failure at any point leaves the old file whole.
+    // is complete, so a failure at any point leaves the old file whole. The folder must be
+    // writable for that. The new file keeps the old one's permissions, and its owner and group
+    // where the running user may give them.
     SaveStatus save() const;
 
     qint32 length() const { return static_cast<qint32>(bytes_.size()); }
