@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/HelpText.h"
 #include "pages/BuildingsPage.h"
 #include "pages/CastlePage.h"
 #include "pages/HelpPage.h"
@@ -8,12 +9,11 @@
 #include "pages/MoneyPage.h"
 #include "pages/ShipPage.h"
 #include "pages/ShipyardPage.h"
-#include "text/Windows1252.h"
 #include "toolkit/ErrorReport.h"
 #include "toolkit/Layout.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -90,15 +90,12 @@ void TForm1::wireHandlers() {
 }
 
 void TForm1::FormCreate() {
-    QFile readme("readme");
-    if (!readme.open(QIODevice::ReadOnly)) {
+    const std::optional<QString> text = helptext::read(helptext::locate(helptext::folders()));
+    if (!text) {
         errorreport::show(this, "Datei readme kann nicht ge\u00f6ffnet werden");
         return;
     }
-    QString text = windows1252::decode(readme.readAll());
-    text.replace("\r\n", "\n").replace('\r', '\n');
-    if (text.endsWith('\n')) text.chop(1); // the last line's break opens no further line
-    helpPage->Memo2->setPlainText(text);
+    helpPage->Memo2->setPlainText(*text);
 }
 
 void TForm1::ButtonLoadClick() {
@@ -107,9 +104,21 @@ void TForm1::ButtonLoadClick() {
         Labelstatus->clear();
         return;
     }
+    loadFile(OpenDialog1.fileName());
+}
+
+void TForm1::loadFromCommandLine(const QString& path) {
+    // As the Load dialog gives it: the whole path, which the dialog then starts from.
+    const QString chosen = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+    OpenDialog1.setFileName(chosen);
+    Labelstatus->setText("PLEASE WAIT");
+    loadFile(chosen);
+}
+
+void TForm1::loadFile(const QString& path) {
     bool loaded = false;
-    if (!OpenDialog1.fileName().isEmpty()) {
-        const auto result = image_.load(OpenDialog1.fileName());
+    if (!path.isEmpty()) {
+        const auto result = image_.load(path);
         if (result.status == TSaveImage::LoadStatus::CannotOpen) {
             QMessageBox::warning(this, QCoreApplication::applicationName(),
                                  "ERROR !! Can not open file !");

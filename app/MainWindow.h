@@ -50,6 +50,9 @@ public:
 
     void FormCreate();
     void ButtonLoadClick();
+    // The Load command on a file named at start, as if it had been chosen in the Load dialog:
+    // the same messages and pages, and the dialog then starts from that file.
+    void loadFromCommandLine(const QString& path);
     void saveClick();
     void ButtonExitClick();
 
@@ -57,6 +60,7 @@ private:
     void buildWindow();
     void buildPages();
     void wireHandlers();
+    void loadFile(const QString& path); // the Load command once its file is chosen
     void scanAndShow();
     void resetPages();
     std::array<TEditorPage*, 6> editorPages() const;

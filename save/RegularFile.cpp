@@ -22,3 +22,21 @@ bool openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode)
     }
     return true;
 }
+
+std::optional<FileOwner> ownerOf(const QFileDevice& file) {
+    struct stat info {};
+    if (::fstat(file.handle(), &info) != 0) return std::nullopt;
+    return FileOwner{info.st_uid, info.st_gid};
+}
+
+std::optional<FileOwner> ownerOf(const QString& path) {
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileOwner{info.st_uid, info.st_gid};
+}
+
+bool giveOwner(const QFileDevice& file, FileOwner owner) {
+    const int fd = file.handle();
+    return ::fchown(fd, owner.uid, owner.gid) == 0 || ::fchown(fd, uid_t(-1), owner.gid) == 0;
+}

@@ -2,9 +2,25 @@
 
 #include <QFile>
 #include <QString>
+#include <optional>
 
 // Opens `path` as `file` if it names a regular file. The check is made on the opened file, so
 // nothing can be swapped in between; a directory, a fifo or a device is refused. The open does
 // not wait, as it would for a fifo without a writer. `mode` is ReadOnly or ReadWrite; a file
 // that exists is never created.
 bool openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode);
+
+// The owner and group of a file.
+struct FileOwner {
+    uint uid = 0, gid = 0;
+};
+
+// Of the opened file, taken on its descriptor; nothing if the system cannot tell.
+std::optional<FileOwner> ownerOf(const QFileDevice& file);
+// Of the file at `path`, following links; nothing if there is none.
+std::optional<FileOwner> ownerOf(const QString& path);
+
+// Gives the opened file this owner and group as far as the running user may: root gives any;
+// another user keeps the owner (its own) and gives a group it belongs to. False if neither
+// could be given; the file then stays the running user's.
+bool giveOwner(const QFileDevice& file, FileOwner owner);

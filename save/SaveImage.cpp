@@ -14,14 +14,16 @@ bool openExistingForReadWrite(QFile& file, const QString& path) {
 }
 
 // Writes `bytes` to `path` through a temporary file beside it that replaces the old file only
-// when it is complete.
-bool writeWhole(const QString& path, QByteArrayView bytes) {
+// when it is complete. The new file would belong to the running user: it gets the old file's
+// owner and group where the system allows (always when the editor runs as root).
+bool writeWhole(const QString& path, QByteArrayView bytes, std::optional<FileOwner> owner) {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return false;
     if (out.write(bytes.data(), bytes.size()) != bytes.size()) {
         out.cancelWriting();
         return false;
     }
+    if (owner) giveOwner(out, *owner);
     return out.commit();
 }
 
@@ -55,10 +57,12 @@ TSaveImage::LoadResult TSaveImage::load(const QString& path) {
 TSaveImage::SaveStatus TSaveImage::save(Backup backup) const {
     if (sourcePath_.isEmpty()) return SaveStatus::NothingLoaded;
     QByteArray onDisk;
+    std::optional<FileOwner> owner;
     {
         // Save writes over the file it came from and never creates one.
         QFile test;
         if (!openExistingForReadWrite(test, sourcePath_)) return SaveStatus::CannotOpen;
+        owner = ownerOf(test);
         if (backup == Backup::Keep) {
             // A file grown beyond any save since the load cannot be kept whole.
             onDisk = test.read(qint64(Capacity) + 1);
@@ -66,9 +70,9 @@ TSaveImage::SaveStatus TSaveImage::save(Backup backup) const {
                 return SaveStatus::BackupFailed;
         }
     }
-    if (backup == Backup::Keep && !writeWhole(backupPath(sourcePath_), onDisk))
+    if (backup == Backup::Keep && !writeWhole(backupPath(sourcePath_), onDisk, owner))
         return SaveStatus::BackupFailed;
-    return writeWhole(sourcePath_, bytes_) ? SaveStatus::Saved : SaveStatus::WriteFailed;
+    return writeWhole(sourcePath_, bytes_, owner) ? SaveStatus::Saved : SaveStatus::WriteFailed;
 }
 
 quint8 TSaveImage::readByte(qint32 offset) const {

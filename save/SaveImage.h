@@ -29,9 +29,11 @@ public:
 
     // Writes the image over its source file. The file must still exist and be writable; the
     // new content goes to a temporary file beside it that replaces the old one only when it
-    // is complete, so a failure at any point leaves the old file whole. With Backup::Keep the
-    // file as it is on disk is first kept as backupPath() in the same way, replacing an older
-    // backup; a backup that cannot be written stops the save before the file is touched.
+    // is complete, so a failure at any point leaves the old file whole; the folder must be
+    // writable for that. The new file keeps the old one's permissions, and its owner and group
+    // where the running user may give them. With Backup::Keep the file as it is on disk is
+    // first kept as backupPath() in the same way, replacing an older backup; a backup that
+    // cannot be written stops the save before the file is touched.
     SaveStatus save(Backup backup = Backup::None) const;
     static QString backupPath(const QString& path) { return path + QStringLiteral(".bak"); }
 

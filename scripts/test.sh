@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Checks the sources' format and layers, builds the editor and runs the whole test suite twice: in a normal build and in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Then fuzzes each fuzz target for a minute
+# Checks the sources' format and layers, builds the editor and runs the whole test suite twice:
+# in a normal build and in a build with AddressSanitizer and UndefinedBehaviorSanitizer. After the normal build's tests it installs
+# the editor into an empty folder, checks the installed tree and the installed editor, and
+# builds the Debian package (scripts/package.sh). Then fuzzes each fuzz target for a minute
 # (HAVENTIDE_FUZZ_SECONDS changes that; 0 skips the fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +28,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 echo "== normal build"
 ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
+echo "== installation and Debian package"
+scripts/package.sh || status=1
 echo "== sanitizer build"
 ctest --test-dir build/sanitize --output-on-failure -j "$jobs" || status=1
 fuzz_seconds=${HAVENTIDE_FUZZ_SECONDS:-60}

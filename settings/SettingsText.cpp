@@ -43,9 +43,13 @@ QString read(const QString& path) {
 }
 
 void write(const QString& path, QStringView text) {
+    // A file that is replaced keeps its owner and group where the system allows.
+    const std::optional<FileOwner> owner = ownerOf(path);
     QSaveFile file(path);
     const QByteArray bytes = fileFromText(text);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    if (written && owner) giveOwner(file, *owner);
+    if (!written || !file.commit())
         throw EditorError(QString("Datei %1 kann nicht erstellt werden").arg(path));
 }
 

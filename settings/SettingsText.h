@@ -28,7 +28,8 @@ QByteArray fileFromText(QStringView text);
 QString read(const QString& path);
 
 // Creates the file or replaces its content. The text goes to a temporary file beside it that
-// replaces the old one only when it is complete; on any failure nothing of the old file is
+// replaces the old one only when it is complete and keeps its permissions, and its owner and
+// group where the running user may give them; on any failure nothing of the old file is
 // lost and EditorError "Datei <path> kann nicht erstellt werden" is thrown.
 void write(const QString& path, QStringView text);
 

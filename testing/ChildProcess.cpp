@@ -1,5 +1,6 @@
 #include "testing/ChildProcess.h"
 
+#include <sys/fsuid.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,4 +22,16 @@ int runInChild(const std::function<int()>& body, bool unprivileged) {
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+// The file-system user and group belong to the thread; they change no other right, and root
+// takes them back.
+FilesAsNobody::FilesAsNobody() {
+    ::setfsgid(Nobody);
+    ::setfsuid(Nobody);
+}
+
+FilesAsNobody::~FilesAsNobody() {
+    ::setfsuid(0);
+    ::setfsgid(0);
 }

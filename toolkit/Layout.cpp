@@ -51,6 +51,9 @@ QLabel* caption(QWidget* parent, const char* name, const QString& text, Place p,
 QLabel* label(QWidget* parent, const char* name, const QString& text, Place p, bool white) {
     if (!white) return caption(parent, name, text, p);
     auto* l = place(new QLabel(text), parent, name, p);
+    // A value label shows what the save holds, a player's name among it: plain text, so that
+    // a name such as "<b>Hans</b>" reads as it is written.
+    l->setTextFormat(Qt::PlainText);
     l->setAutoFillBackground(true);
     setColor(l, QPalette::Window, Qt::white);
     return l;

@@ -25,6 +25,9 @@ QFileDialog& TOpenDialog::dialog() {
         dialog_->setObjectName(objectName_);
         dialog_->setAcceptMode(QFileDialog::AcceptOpen);
         dialog_->setFileMode(QFileDialog::AnyFile); // a typed name need not exist
+        // The file-type box names the filter ("Savegames") without its pattern; the pattern
+        // still chooses the files listed.
+        dialog_->setOption(QFileDialog::HideNameFilterDetails);
         dialog_->setNameFilter(nameFilter_);
         dialog_->setDefaultSuffix(defaultSuffix_);
     }

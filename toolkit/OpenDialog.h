@@ -20,6 +20,8 @@ public:
     // Runs modally; true if the user confirmed a name, which fileName() then gives.
     bool execute();
     const QString& fileName() const { return fileName_; }
+    // Takes `name` as if it had been chosen: the next execute() starts in its folder with it.
+    void setFileName(const QString& name) { fileName_ = name; }
     const QString& objectName() const { return objectName_; }
 
 private:

@@ -1,7 +1,10 @@
 // The main window as a user meets it: start, Load (through the real file dialog), Save, Exit.
+#include "app/HelpText.h"
 #include "pages/HelpPage.h"
+#include "testing/ChildProcess.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/EditorFixture.h"
+#include "tests/support/UserActions.h"
 #include "toolkit/Widgets.h"
 
 #include <QApplication>
@@ -36,6 +39,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void startState();
+    void missingReadmeIsReported_data();
     void missingReadmeIsReported();
     void mnemonicsRunTheCommands();
     void shortcutsReachTheWindowRightAfterTheDialog();
@@ -51,6 +55,7 @@ private slots:
     void saveWithoutEditsIsByteExactAndRepeatable();
     void choosingEveryEntryWritesNothing();
     void saveAfterTheFileWasDeleted();
+    void saveInAFolderThatCannotBeWritten();
     void exitClosesWithoutWriting();
     void firstSaveAfterEachLoadKeepsABackup();
     void backupThatCannotBeWrittenFailsTheSave();
@@ -89,15 +94,31 @@ void MainWindowTest::startState() {
     QVERIFY(f.dialogs.boxes.isEmpty());
 }
 
+void MainWindowTest::missingReadmeIsReported_data() {
+    QTest::addColumn<QString>("kind"); // what the working folder holds as readme
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("a fifo, which must not hold up the start") << "fifo";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a file larger than 1 MiB") << "too large";
+}
+
 void MainWindowTest::missingReadmeIsReported() {
+    QFETCH(QString, kind);
     QTemporaryDir dir;
+    const QString readme = dir.filePath("readme");
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(qPrintable(readme), 0666), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir(dir.path()).mkdir("readme"));
+    else if (kind == "too large")
+        QVERIFY(writeFile(readme, QByteArray(helptext::MaxSize + 1, 'x')));
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
     DialogScript dialogs;
     {
         TForm1 w;
         QCOMPARE(dialogs.texts(),
-                 QStringList{QString::fromUtf8("Datei readme kann nicht geöffnet werden")});
+                 QStringList{QString::fromUtf8("Datei readme kann nicht geöffnet werden.")});
         QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(w.helpPage->Memo2->toPlainText(), " ");
     }
@@ -311,6 +332,28 @@ void MainWindowTest::saveAfterTheFileWasDeleted() {
     QCOMPARE(f.dialogs.texts(), QStringList{"ERROR !! Can not save file !!!"});
     QCOMPARE(f.dialogs.boxes[0].icon, QMessageBox::NoIcon);
     QVERIFY(!QFile::exists(f.savePath()));
+}
+
+void MainWindowTest::saveInAFolderThatCannotBeWritten() {
+    // The user may write the save but not its folder (root's, rwxr-xr-x): the new file cannot
+    // be made beside the old one, so Save fails and the old file stays as it was.
+    if (!canDropPrivileges()) QSKIP("needs root to save as an unprivileged user");
+    const QByteArray original = buildSave().bytes;
+    EditorFixture f(original);
+    QVERIFY(QFile::setPermissions(f.dir.path(), QFile::Permissions(0x7755)));
+    QCOMPARE(::chown(qPrintable(f.savePath()), 65534, 65534), 0);
+    QCOMPARE(::chmod(qPrintable(f.savePath()), 0644), 0);
+    QVERIFY(useractions::openPage(*f.form, "Money")); // an edit to save
+    useractions::move(f.find<TScrollBar>("ScrollBarmoney1"), useractions::Move::RightArrow);
+    QVERIFY(f.form->image().bytes() != original);
+    const QStringList before = QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+    {
+        FilesAsNobody nobody;
+        QTest::mouseClick(f.form->save, Qt::LeftButton);
+    }
+    QCOMPARE(f.dialogs.texts(), QStringList{"ERROR !! Can not save file !!!"});
+    QCOMPARE(f.fileBytes(), original);
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
 }
 
 void MainWindowTest::exitClosesWithoutWriting() {

@@ -69,11 +69,12 @@ public:
     QPlainTextEdit* memo;
 };
 
+// The page's messages as the error report shows them, each with its full stop.
 QString cannotOpen(const QString& path) {
-    return QString::fromUtf8("Datei %1 kann nicht geöffnet werden").arg(path);
+    return QString::fromUtf8("Datei %1 kann nicht geöffnet werden.").arg(path);
 }
 QString cannotCreate(const QString& path) {
-    return QString("Datei %1 kann nicht erstellt werden").arg(path);
+    return QString("Datei %1 kann nicht erstellt werden.").arg(path);
 }
 
 } // namespace
@@ -283,7 +284,7 @@ void LevelsPageTest::capacity() {
         QCOMPARE(f.memoText(), settingstext::textFromFile(bytes));
     } else {
         QCOMPARE(f.dialogs.texts(),
-                 QStringList{QString::fromUtf8("Text überschreitet Memo-Kapazität")});
+                 QStringList{QString::fromUtf8("Text überschreitet Memo-Kapazität.")});
         QCOMPARE(f.memoText(), QString());
     }
     // A file refused as too large is not replaced by the empty memo, nor is the one before.

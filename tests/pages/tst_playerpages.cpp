@@ -130,6 +130,8 @@ private slots:
     void dragStoresEachPosition();
     void names_data();
     void names();
+    void namesThatLookLikeMarkupShowAsWritten_data();
+    void namesThatLookLikeMarkupShowAsWritten();
     void permission_data();
     void permission();
     void secondLoadShowsTheNewPlayers();
@@ -332,6 +334,33 @@ void PlayerPagesTest::names() {
         QCOMPARE(f.buildingsPageName(k)->text(), expected);
     }
     QCOMPARE(changedOffsets(save.bytes, f.saveAndRead()), QList<qint64>());
+}
+
+void PlayerPagesTest::namesThatLookLikeMarkupShowAsWritten_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("bold") << QByteArray("<b>Hans</b>");
+    QTest::newRow("an image") << QByteArray("<img src=x>");
+    QTest::newRow("an entity") << QByteArray("<i>&amp;</i>");
+}
+
+void PlayerPagesTest::namesThatLookLikeMarkupShowAsWritten() {
+    QFETCH(QByteArray, name);
+    QVERIFY(Qt::mightBeRichText(QString::fromLatin1(name))); // what a label would draw as markup
+    SavePlan plan;
+    plan.playerNames = {"Henrike", name, "Marten", name};
+    PlayerFixture f(buildSave(plan).bytes);
+    for (int k : {1, 3}) {
+        for (QLabel* label : {f.moneyPageName(k), f.buildingsPageName(k)}) {
+            QCOMPARE(label->text(), QString::fromLatin1(name));
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
+    }
+    // Drawn as written: as wide as the same text in a label that is told it is plain.
+    QLabel plain;
+    plain.setFont(f.moneyPageName(1)->font());
+    plain.setTextFormat(Qt::PlainText);
+    plain.setText(QString::fromLatin1(name));
+    QCOMPARE(f.moneyPageName(1)->sizeHint().width(), plain.sizeHint().width());
 }
 
 void PlayerPagesTest::permission_data() {

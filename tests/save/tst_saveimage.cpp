@@ -37,6 +37,8 @@ private slots:
     void roundTripIsByteExact_data();
     void roundTripIsByteExact();
     void saveKeepsPermissions();
+    void saveKeepsOwnerAndGroup_data();
+    void saveKeepsOwnerAndGroup();
     void failedLoadLeavesImageAsItWas_data();
     void failedLoadLeavesImageAsItWas();
     void writeProtectedFileCannotBeLoaded();
@@ -46,6 +48,7 @@ private slots:
     void saveFailsWhenTheFileIsGone_data();
     void saveFailsWhenTheFileIsGone();
     void saveToWriteProtectedFileFails();
+    void saveInAFolderThatCannotBeWrittenFails();
     void interruptedSaveLeavesOldFileWhole();
     void readsAndWritesStayInsideTheFile();
     void recordsOnlyInsideTheFile();
@@ -99,6 +102,36 @@ void SaveImageTest::saveKeepsPermissions() {
     QCOMPARE(info.st_mode & 07777, mode_t(0640));
     QCOMPARE(quint8(readAll(file("a.gam"))[10]), quint8(0xAB));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"a.gam"}); // no temporary left
+}
+
+void SaveImageTest::saveKeepsOwnerAndGroup_data() {
+    QTest::addColumn<uint>("uid");
+    QTest::addColumn<uint>("gid");
+    QTest::addColumn<uint>("mode");
+    QTest::newRow("nobody:nogroup, rw-r-----") << 65534u << 65534u << 0640u;
+    QTest::newRow("nobody:root, rw-rw-rw-") << 65534u << 0u << 0666u;
+    QTest::newRow("root:nogroup, rw-rw----") << 0u << 65534u << 0660u;
+}
+
+void SaveImageTest::saveKeepsOwnerAndGroup() {
+    QFETCH(uint, uid);
+    QFETCH(uint, gid);
+    QFETCH(uint, mode);
+    if (!canDropPrivileges()) QSKIP("needs root to give the file to another user");
+    const QString path = file("a.gam");
+    QVERIFY(writeFile(path, pattern(50, 1)));
+    QCOMPARE(::chown(qPrintable(path), uid, gid), 0);
+    QCOMPARE(::chmod(qPrintable(path), mode), 0);
+    TSaveImage image;
+    QCOMPARE(image.load(path).status, Status::Loaded);
+    image.writeByte(10, 0xAB);
+    QCOMPARE(image.save(), SaveStatus::Saved);
+    struct stat info {};
+    QCOMPARE(::stat(qPrintable(path), &info), 0);
+    QCOMPARE(uint(info.st_uid), uid);
+    QCOMPARE(uint(info.st_gid), gid);
+    QCOMPARE(uint(info.st_mode & 07777), mode);
+    QCOMPARE(quint8(readAll(path)[10]), quint8(0xAB));
 }
 
 void SaveImageTest::failedLoadLeavesImageAsItWas_data() {
@@ -223,6 +256,29 @@ void SaveImageTest::saveToWriteProtectedFileFails() {
         true);
     QCOMPARE(result, 0);
     QCOMPARE(readAll(path), pattern(64, 1));
+}
+
+void SaveImageTest::saveInAFolderThatCannotBeWrittenFails() {
+    // The file may be written, its folder not: the new content cannot be put beside the old
+    // file, and the old file stays whole rather than be overwritten in place.
+    if (!canDropPrivileges()) QSKIP("needs root to run the case as an unprivileged user");
+    QVERIFY(QFile::setPermissions(dir_->path(), QFile::Permissions(0x7755))); // root's, rwxr-xr-x
+    const QString path = file("a.gam");
+    QVERIFY(writeFile(path, pattern(64, 1)));
+    QVERIFY(::chown(qPrintable(path), 65534, 65534) == 0);
+    QVERIFY(::chmod(qPrintable(path), 0644) == 0);
+    const int result = runInChild(
+        [&] {
+            TSaveImage image;
+            if (image.load(path).status != Status::Loaded) return 1;
+            image.writeByte(3, 0x00);
+            return image.save() == SaveStatus::WriteFailed ? 0 : 2;
+        },
+        true);
+    QCOMPARE(result, 0);
+    QCOMPARE(readAll(path), pattern(64, 1));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"a.gam"});
 }
 
 void SaveImageTest::interruptedSaveLeavesOldFileWhole() {

@@ -1,6 +1,7 @@
 // GAME.DAT as text, without a window: line breaks, the code page, the memo's capacity and the
 // file errors.
 #include "settings/SettingsText.h"
+#include "testing/ChildProcess.h"
 #include "testing/SaveBuilder.h"
 #include "text/EditorError.h"
 
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +51,7 @@ private slots:
     void cannotOpen_data();
     void cannotOpen();
     void writeReplacesWhole();
+    void writeKeepsOwnerGroupAndPermissions();
     void cannotCreate_data();
     void cannotCreate();
 
@@ -138,6 +142,21 @@ void SettingsTextTest::writeReplacesWhole() {
     QCOMPARE(errorOf([&] { settingstext::write(path, u"Volume 1 -579\n"); }), QString());
     QCOMPARE(readFile(path), QByteArray("Volume 1 -579\r\n"));
     QCOMPARE(QDir(dir_.path()).entryList({"game.dat*"}, QDir::Files), QStringList{"game.dat"});
+}
+
+void SettingsTextTest::writeKeepsOwnerGroupAndPermissions() {
+    if (!canDropPrivileges()) QSKIP("needs root to give the file to another user");
+    const QString path = dir_.filePath("game.dat");
+    QVERIFY(writeFile(path, "Volume 80 12\r\n"));
+    QCOMPARE(::chown(qPrintable(path), 65534, 65534), 0);
+    QCOMPARE(::chmod(qPrintable(path), 0640), 0);
+    QCOMPARE(errorOf([&] { settingstext::write(path, u"Volume 1 -579\n"); }), QString());
+    struct stat info {};
+    QCOMPARE(::stat(qPrintable(path), &info), 0);
+    QCOMPARE(uint(info.st_uid), 65534u);
+    QCOMPARE(uint(info.st_gid), 65534u);
+    QCOMPARE(uint(info.st_mode & 07777), 0640u);
+    QCOMPARE(readFile(path), QByteArray("Volume 1 -579\r\n"));
 }
 
 void SettingsTextTest::cannotCreate_data() {

@@ -2,11 +2,19 @@
 // does not.
 #include "tests/support/ModalDialogs.h"
 #include "toolkit/ErrorReport.h"
+#include "toolkit/Layout.h"
+#include "toolkit/OpenDialog.h"
 #include "toolkit/Widgets.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 class ToolkitTest : public QObject {
@@ -27,6 +35,12 @@ private slots:
     void radioReportsOnlyUncheckedToChecked();
     void radioGroupCanShowNoChoice();
     void handledShowsTheErrorAndStops();
+    void errorReportEndsWithAFullStop_data();
+    void errorReportEndsWithAFullStop();
+    void valueLabelsShowPlainText();
+    void openDialogNamesItsFilterWithoutPattern_data();
+    void openDialogNamesItsFilterWithoutPattern();
+    void openDialogStartsAtAGivenName();
 };
 
 void ToolkitTest::editKeepsCodeTextButLimitsTyping() {
@@ -226,6 +240,103 @@ void ToolkitTest::handledShowsTheErrorAndStops() {
     QCOMPARE(dialogs.boxes[0].text, QString::fromUtf8("'abc' ist kein gültiger Integerwert."));
     QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(dialogs.boxes[0].title, QCoreApplication::applicationName());
+}
+
+void ToolkitTest::errorReportEndsWithAFullStop_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("readme") << QString::fromUtf8("Datei readme kann nicht geöffnet werden")
+                            << QString::fromUtf8("Datei readme kann nicht geöffnet werden.");
+    QTest::newRow("a system's read error") << "Input/output error"
+                                           << "Input/output error.";
+    QTest::newRow("already ends with one")
+        << QString::fromUtf8("'x' ist kein gültiger Integerwert.")
+        << QString::fromUtf8("'x' ist kein gültiger Integerwert.");
+    QTest::newRow("a name that looks like markup")
+        << QString::fromUtf8("Datei /tmp/<b>game</b>.dat kann nicht erstellt werden")
+        << QString::fromUtf8("Datei /tmp/<b>game</b>.dat kann nicht erstellt werden.");
+}
+
+void ToolkitTest::errorReportEndsWithAFullStop() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    DialogScript dialogs;
+    Qt::TextFormat format = Qt::AutoText;
+    dialogs.onDialog = [&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) format = box->textFormat();
+    };
+    QWidget parent;
+    errorreport::show(&parent, message);
+    QCOMPARE(dialogs.texts(), QStringList{shown});
+    QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(format, Qt::PlainText);
+}
+
+void ToolkitTest::valueLabelsShowPlainText() {
+    // A value label may show a name from the save; Qt would take "<b>Hans</b>" for markup.
+    QWidget page;
+    QLabel* value = layout::label(&page, "Labelnamep1", "<b>Hans</b>", {0, 0, 141, 21}, true);
+    QVERIFY(Qt::mightBeRichText(value->text()));
+    QCOMPARE(value->textFormat(), Qt::PlainText);
+    QCOMPARE(value->text(), "<b>Hans</b>");
+}
+
+void ToolkitTest::openDialogNamesItsFilterWithoutPattern_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("OpenDialog1") << "Savegames|*.gam"
+                                 << "Savegames"
+                                 << "*.gam";
+    QTest::newRow("OpenDialog2") << "game|*.dat"
+                                 << "game"
+                                 << "*.dat";
+}
+
+void ToolkitTest::openDialogNamesItsFilterWithoutPattern() {
+    QFETCH(QString, filter);
+    QFETCH(QString, shown);
+    QFETCH(QString, pattern);
+    QWidget owner;
+    owner.show();
+    TOpenDialog open(&owner, "dialog", filter, "gam");
+    DialogScript dialogs;
+    dialogs.cancelFile();
+    QString typeBox;
+    QStringList listed;
+    bool hidden = false;
+    dialogs.onDialog = [&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        if (!d) return;
+        hidden = d->testOption(QFileDialog::HideNameFilterDetails);
+        if (auto* box = d->findChild<QComboBox*>("fileTypeCombo")) typeBox = box->currentText();
+        if (auto* model = d->findChild<QFileSystemModel*>()) listed = model->nameFilters();
+    };
+    QVERIFY(!open.execute());
+    QVERIFY(hidden);
+    QCOMPARE(typeBox, shown);
+    QCOMPARE(listed, QStringList{pattern}); // the files listed are still those of the pattern
+}
+
+void ToolkitTest::openDialogStartsAtAGivenName() {
+    QTemporaryDir dir;
+    QWidget owner;
+    owner.show();
+    TOpenDialog open(&owner, "OpenDialog1", "Savegames|*.gam", "gam");
+    open.setFileName(dir.filePath("named.gam"));
+    DialogScript dialogs;
+    dialogs.cancelFile();
+    QString folder, name;
+    dialogs.onDialog = [&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        if (!d) return;
+        folder = d->directory().absolutePath();
+        if (auto* edit = d->findChild<QLineEdit*>("fileNameEdit")) name = edit->text();
+    };
+    QVERIFY(!open.execute());
+    QCOMPARE(folder, QDir(dir.path()).absolutePath());
+    QCOMPARE(name, "named.gam");
+    QCOMPARE(open.fileName(), dir.filePath("named.gam")); // a cancel keeps the name
 }
 
 QTEST_MAIN(ToolkitTest)

@@ -1,0 +1,42 @@
+#include "app/HelpText.h"
+
+#include "save/RegularFile.h"
+#include "text/Windows1252.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace helptext {
+
+QStringList folders() {
+    const QString beside = QCoreApplication::applicationDirPath();
+    QStringList list{QDir::currentPath(), beside};
+    list += QStandardPaths::standardLocations(QStandardPaths::AppDataLocation);
+    list += QDir::cleanPath(beside + "/../share/haventide-editor");
+    return list;
+}
+
+QString locate(const QStringList& folders) {
+    for (const QString& folder : folders) {
+        const QString path = QDir(folder).filePath("readme");
+        if (QFileInfo::exists(path)) return path;
+    }
+    return {};
+}
+
+std::optional<QString> read(const QString& path) {
+    QFile file;
+    if (!openRegularFile(file, path, QIODevice::ReadOnly)) return std::nullopt;
+    // One byte more than fits tells a file that is too large.
+    const QByteArray bytes = file.read(MaxSize + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > MaxSize) return std::nullopt;
+    QString text = windows1252::decode(bytes);
+    text.replace("\r\n", "\n").replace('\r', '\n');
+    if (text.endsWith('\n')) text.chop(1); // the last line's break opens no further line
+    return text;
+}
+
+} // namespace helptext

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the editor, installs it into an empty folder and checks the installed tree
+# (packaging/validate.sh); starts the installed editor from another folder with a save, to see
+# that it finds its help text and opens the save; then builds the Debian package
+# build/release/haventide-editor_<version>_<arch>.deb and checks the tree inside it too.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+install_missing desktop-file-utils appstream shared-mime-info libxml2-utils dpkg-dev
+
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/release -j "$(nproc)" >/dev/null
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+echo "== cmake --install into an empty folder"
+cmake --install build/release --prefix "$tmp/prefix" >/dev/null
+packaging/validate.sh "$tmp/prefix"
+
+echo "== the installed editor, started from another folder with a save"
+mkdir "$tmp/elsewhere"
+build/release/tools/make-sample-save/make-sample-save "$tmp/elsewhere/sample.gam" >/dev/null
+# With HAVENTIDE_EDITOR_SMOKE_TEST the editor prints its HELP page once it has started and
+# ends; a message box at start (no help text found, the save refused) would wait for a user
+# until the timeout. The data folders are empty ones, so only the installed tree can help.
+if ! shown=$(cd "$tmp/elsewhere" && QT_QPA_PLATFORM=offscreen HAVENTIDE_EDITOR_SMOKE_TEST=1 \
+    XDG_DATA_HOME="$tmp/no-data" XDG_DATA_DIRS="$tmp/no-data" \
+    timeout 60 "$tmp/prefix/bin/haventide-editor" sample.gam 2>"$tmp/editor.log"); then
+  cat "$tmp/editor.log" >&2
+  echo "package.sh: FAILED: the installed editor did not start and end by itself" >&2
+  exit 1
+fi
+if [ "$shown" != "$(tr -d '\r' <"$tmp/prefix/share/haventide-editor/readme")" ]; then
+  echo "package.sh: FAILED: the installed editor does not show its help text; it shows:" >&2
+  echo "$shown" >&2
+  exit 1
+fi
+echo "ok: it shows share/haventide-editor/readme and opened sample.gam"
+
+echo "== Debian package"
+rm -f build/release/haventide-editor_*.deb
+(cd build/release && cpack -G DEB >/dev/null)
+debs=(build/release/haventide-editor_*.deb)
+[ -f "${debs[0]}" ] || { echo "package.sh: FAILED: cpack made no package" >&2; exit 1; }
+dpkg-deb -x "${debs[0]}" "$tmp/deb"
+packaging/validate.sh "$tmp/deb/usr" >/dev/null
+echo "ok: ${debs[0]}"
+dpkg-deb -f "${debs[0]}" Package Version Architecture Depends

@@ -1,0 +1,47 @@
+#pragma once
+
+// The built editor started as a program, offscreen, for what only a whole run shows: its
+// exit status and what it prints. The test target defines HAVENTIDE_EDITOR, the path of the
+// built haventide-editor.
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#ifndef HAVENTIDE_EDITOR
+#error "HAVENTIDE_EDITOR names the built editor"
+#endif
+
+struct EditorRun {
+    int status = -1; // -1: did not end by itself within the time given
+    QByteArray out, err;
+};
+
+// Runs `program` (the built editor by default) in `folder` with `arguments`. With
+// `smokeTest` the editor prints its HELP page and ends once it has started; a message box at
+// start waits for a user, so the run does not end and is stopped after `seconds`. The
+// application data folders are empty ones, so that no installed help text is found there.
+inline EditorRun runEditor(const QStringList& arguments, const QString& folder,
+                           bool smokeTest = false, const QString& program = HAVENTIDE_EDITOR,
+                           int seconds = 20) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_DATA_HOME", folder + "/.no-data-home");
+    env.insert("XDG_DATA_DIRS", folder + "/.no-data-dirs");
+    if (smokeTest) env.insert("HAVENTIDE_EDITOR_SMOKE_TEST", "1");
+    QProcess editor;
+    editor.setProcessEnvironment(env);
+    editor.setWorkingDirectory(folder);
+    editor.start(program, arguments);
+    EditorRun run;
+    if (!editor.waitForFinished(seconds * 1000)) {
+        editor.kill();
+        editor.waitForFinished();
+    } else if (editor.exitStatus() == QProcess::NormalExit) {
+        run.status = editor.exitCode();
+    }
+    run.out = editor.readAllStandardOutput();
+    run.err = editor.readAllStandardError();
+    return run;
+}
