@@ -9,8 +9,9 @@
 namespace {
 
 // Set in the environment, the editor starts as usual (its help text, the save named on the
-// command line), then prints the text of its HELP page and ends instead of waiting for the
-// user: the check of an installed editor. A message box at start would wait, and so fail it.
+// command line), then prints the text of its HELP page and, on a last line, the towns its
+// Kontor picker offers, and ends instead of waiting for the user: the check of an installed
+// editor. A message box at start would wait, and so fail it.
 constexpr char SmokeTest[] = "HAVENTIDE_EDITOR_SMOKE_TEST";
 
 } // namespace
@@ -28,7 +29,9 @@ int main(int argc, char** argv) {
     window.show();
     if (!command.saveFile.isEmpty()) window.loadFromCommandLine(command.saveFile);
     if (qEnvironmentVariableIsSet(SmokeTest)) {
-        std::fputs(qPrintable(window.helpPage->Memo2->toPlainText() + '\n'), stdout);
+        const QString towns = window.index().labels(TSectionIndex::Picker::Kontor).join(", ");
+        std::fputs(qPrintable(window.helpPage->Memo2->toPlainText() + "\ntowns: " + towns + '\n'),
+                   stdout);
         return 0;
     }
     return app.exec();

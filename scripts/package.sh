@@ -21,8 +21,8 @@ packaging/validate.sh "$tmp/prefix"
 echo "== the installed editor, started from another folder with a save"
 mkdir "$tmp/elsewhere"
 build/release/tools/make-sample-save/make-sample-save "$tmp/elsewhere/sample.gam" >/dev/null
-# With HAVENTIDE_EDITOR_SMOKE_TEST the editor prints its HELP page once it has started and
-# ends; a message box at start (no help text found, the save refused) would wait for a user
+# With HAVENTIDE_EDITOR_SMOKE_TEST the editor prints its HELP page and the towns of its Kontor
+# picker once it has started, and ends; a message box at start (no help text found, the save refused) would wait for a user
 # until the timeout. The data folders are empty ones, so only the installed tree can help.
 if ! shown=$(cd "$tmp/elsewhere" && QT_QPA_PLATFORM=offscreen HAVENTIDE_EDITOR_SMOKE_TEST=1 \
     XDG_DATA_HOME="$tmp/no-data" XDG_DATA_DIRS="$tmp/no-data" \
@@ -31,12 +31,17 @@ if ! shown=$(cd "$tmp/elsewhere" && QT_QPA_PLATFORM=offscreen HAVENTIDE_EDITOR_S
   echo "package.sh: FAILED: the installed editor did not start and end by itself" >&2
   exit 1
 fi
-if [ "$shown" != "$(tr -d '\r' <"$tmp/prefix/share/haventide-editor/readme")" ]; then
+if [ "$(sed '$d' <<<"$shown")" != "$(tr -d '\r' <"$tmp/prefix/share/haventide-editor/readme")" ]; then
   echo "package.sh: FAILED: the installed editor does not show its help text; it shows:" >&2
   echo "$shown" >&2
   exit 1
 fi
-echo "ok: it shows share/haventide-editor/readme and opened sample.gam"
+if [[ "$(tail -n 1 <<<"$shown")" != "towns: Nordhafen, "* ]]; then
+  echo "package.sh: FAILED: the installed editor does not offer the sample's towns:" >&2
+  tail -n 1 <<<"$shown" >&2
+  exit 1
+fi
+echo "ok: it shows share/haventide-editor/readme and the towns of sample.gam"
 
 echo "== Debian package"
 rm -f build/release/haventide-editor_*.deb

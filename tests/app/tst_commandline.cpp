@@ -167,13 +167,16 @@ void CommandLineTest::wrongArgumentsEndBeforeAnyWindow() {
 
 void CommandLineTest::theProgramStartsWithTheSaveLoaded() {
     // The whole program: a save named on the command line is loaded at start without a
-    // message (one would wait for a user and stop the run), and the window shows its help.
+    // message (one would wait for a user and stop the run), the window shows its help and the
+    // Kontor picker offers the save's towns.
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath("readme"), "help text\r\nof the test\r\n"));
     QVERIFY(writeFile(dir.filePath("a.gam"), buildSave().bytes));
     const EditorRun run = runEditor({"a.gam"}, dir.path(), true);
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, QByteArray("help text\nof the test\n"));
+    QCOMPARE(
+        QString::fromUtf8(run.out),
+        QString::fromUtf8("help text\nof the test\ntowns: Nordhafen, S\u00fcdmark, Kaltenbruck\n"));
 }
 
 void CommandLineTest::aSaveAtStartIsLoadedAsTheLoadDialogLoadsIt_data() {
