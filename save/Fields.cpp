@@ -66,10 +66,19 @@ const TCodeTable& unitCodes() {
     return table;
 }
 
+Field made(QString key, qint32 offset, qint32 width, Kind kind) {
+    Field f;
+    f.key = std::move(key);
+    f.offset = offset;
+    f.width = width;
+    f.kind = kind;
+    return f;
+}
+
 Field number(QString key, qint32 offset, qint32 width, qint32 highest,
              std::function<qint32(const TSaveRecord&)> shown,
              std::function<void(TSaveRecord&, qint32)> store) {
-    Field f{std::move(key), offset, width, Kind::Number};
+    Field f = made(std::move(key), offset, width, Kind::Number);
     f.highest = highest;
     f.shown = std::move(shown);
     f.store = std::move(store);
@@ -79,7 +88,7 @@ Field number(QString key, qint32 offset, qint32 width, qint32 highest,
 Field code(QString key, qint32 offset, qint32 width, const TCodeTable& codes,
            std::function<qint32(const TSaveRecord&)> shown,
            std::function<void(TSaveRecord&, qint32)> store) {
-    Field f{std::move(key), offset, width, Kind::Code};
+    Field f = made(std::move(key), offset, width, Kind::Code);
     f.codes = &codes;
     f.shown = std::move(shown);
     f.store = std::move(store);
@@ -88,7 +97,7 @@ Field code(QString key, qint32 offset, qint32 width, const TCodeTable& codes,
 
 Field flag(QString key, qint32 offset, qint32 width, std::function<bool(const TSaveRecord&)> shown,
            std::function<void(TSaveRecord&, bool)> store) {
-    Field f{std::move(key), offset, width, Kind::Flag};
+    Field f = made(std::move(key), offset, width, Kind::Flag);
     f.highest = 1;
     f.shown = [shown](const TSaveRecord& r) { return shown(r) ? 1 : 0; };
     f.store = [store](TSaveRecord& r, qint32 v) { store(r, v != 0); };

@@ -30,9 +30,9 @@ enum class Kind {
 
 struct Field {
     QString key;
-    qint32 offset; // within the record
-    qint32 width;  // the bytes a store of the field may change
-    Kind kind;
+    qint32 offset = 0; // within the record
+    qint32 width = 0;  // the bytes a store of the field may change
+    Kind kind = Kind::Number;
     // Number: the values the page can store, as it shows them. With `clamped` the store takes
     // any number and brings it into this range as the page does (the kontor's goods).
     qint32 lowest = 0, highest = 0;
