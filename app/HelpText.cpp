@@ -1,7 +1,7 @@
 #include "app/HelpText.h"
 
 #include "save/RegularFile.h"
-#include "text/Windows1252.h"
+#include "settings/SettingsText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,9 +33,8 @@ std::optional<QString> read(const QString& path) {
     // One byte more than fits tells a file that is too large.
     const QByteArray bytes = file.read(MaxSize + 1);
     if (file.error() != QFileDevice::NoError || bytes.size() > MaxSize) return std::nullopt;
-    QString text = windows1252::decode(bytes);
-    text.replace("\r\n", "\n").replace('\r', '\n');
-    if (text.endsWith('\n')) text.chop(1); // the last line's break opens no further line
+    QString text = settingstext::textFromFile(bytes); // the same text format as GAME.DAT
+    if (text.endsWith('\n')) text.chop(1);            // the last line's break opens no further line
     return text;
 }
 

@@ -39,8 +39,7 @@ struct Floor {
         if (file.read(bytes.data(), bytes.size()) != bytes.size())
             stop("cannot read the save whole");
         qint64 sum = 0;
-        for (auto s : {sections::Kontor, sections::Town, sections::Ship, sections::Player,
-                       sections::Yard, sections::Castle})
+        for (const sections::Section& s : sections::All)
             sum += QByteArrayView(bytes).indexOf(s.marker);
         return sum;
     }

@@ -9,7 +9,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QIODevice>
-#include <QJsonArray>
 #include <QJsonDocument>
 
 using fields::RecordKind;
@@ -90,10 +89,8 @@ int info(const QStringList& arguments, Context& c) {
     int status = 0;
     OpenSave save;
     if (!c.openOneSave(arguments, save, &status)) return status;
-    const sections::Section all[] = {sections::Kontor, sections::Town, sections::Ship,
-                                     sections::Player, sections::Yard, sections::Castle};
     QJsonObject markers, counts;
-    for (const sections::Section& s : all) {
+    for (const sections::Section& s : sections::All) {
         const std::optional<qint32> at = save.index.FindMarker(s.marker);
         markers.insert(QString::fromLatin1(s.marker), at ? QJsonValue(*at) : QJsonValue());
     }
@@ -110,7 +107,7 @@ int info(const QStringList& arguments, Context& c) {
     }
     c.out << qSetFieldWidth(10) << Qt::left << "size" << qSetFieldWidth(0) << save.image.length()
           << " bytes\n";
-    for (const sections::Section& s : all) {
+    for (const sections::Section& s : sections::All) {
         const QJsonValue at = markers.value(QString::fromLatin1(s.marker));
         c.out << qSetFieldWidth(10) << QString::fromLatin1(s.marker) << qSetFieldWidth(0)
               << (at.isNull() ? QString("missing") : "at " + QString::number(at.toInt())) << '\n';

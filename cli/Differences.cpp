@@ -17,11 +17,9 @@ QString hexOf(QByteArrayView bytes) {
 
 // The section an offset lies in: the last of the six markers at or before it.
 QString sectionAt(OpenSave& save, qint64 offset) {
-    const sections::Section all[] = {sections::Kontor, sections::Town, sections::Ship,
-                                     sections::Player, sections::Yard, sections::Castle};
     QString name;
     qint64 best = -1;
-    for (const sections::Section& s : all)
+    for (const sections::Section& s : sections::All)
         if (const std::optional<qint32> at = save.index.FindMarker(s.marker);
             at && *at <= offset && *at > best) {
             best = *at;

@@ -51,7 +51,7 @@ std::optional<QString> oddity(const Field& f, const TSaveRecord& r) {
 }
 
 void checkList(OpenSave& save, RecordKind kind, QList<Finding>& found) {
-    const std::optional<TSectionIndex::Picker> picker = pickerOf(kind);
+    const std::optional<TSectionIndex::Picker> picker = fields::pickerOf(kind);
     if (!picker) return;
     const TSectionIndex::ScanNotes notes = save.index.notes(*picker);
     const QString list = fields::kindName(kind) + " list";

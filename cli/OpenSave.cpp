@@ -28,25 +28,9 @@ bool OpenSave::load(const QString& path, QString* error) {
     return false;
 }
 
-std::optional<TSectionIndex::Picker> pickerOf(RecordKind kind) {
-    switch (kind) {
-    case RecordKind::Kontor:
-        return Picker::Kontor;
-    case RecordKind::Ship:
-        return Picker::Ship;
-    case RecordKind::Yard:
-        return Picker::Yard;
-    case RecordKind::Castle:
-        return Picker::Castle;
-    case RecordKind::Player:
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 QList<Entry> OpenSave::entries(RecordKind kind) {
     QList<Entry> list;
-    if (const std::optional<Picker> picker = pickerOf(kind)) {
+    if (const std::optional<Picker> picker = fields::pickerOf(kind)) {
         const QStringList& labels = index.labels(*picker);
         for (int i = 0; i < labels.size(); ++i)
             if (std::optional<TSaveRecord> r = entryRecord(image, index, *picker, i))

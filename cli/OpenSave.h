@@ -35,6 +35,3 @@ public:
     TSaveImage image;
     TSectionIndex index{image};
 };
-
-// The picker that lists records of `kind`; none for players.
-std::optional<TSectionIndex::Picker> pickerOf(fields::RecordKind kind);

@@ -97,8 +97,9 @@ FieldSet allFieldsOf(RecordKind kind) {
 // the last entry and on one the fuzzer picks: the same code runs for every entry, and a file
 // with hundreds of castles would otherwise cost a hundred times as much as one with three.
 template <typename Body>
-void forEachEntry(TSaveImage& image, TSectionIndex& index, Picker picker, RecordKind kind,
-                  FieldBytes& touched, FuzzedDataProvider& values, Body body) {
+void forEachEntry(TSaveImage& image, TSectionIndex& index, RecordKind kind, FieldBytes& touched,
+                  FuzzedDataProvider& values, Body body) {
+    const Picker picker = *fields::pickerOf(kind);
     const QString name = fields::kindName(kind);
     const int entries = int(index.labels(picker).size());
     for (int i = 0; i < entries; ++i) {
@@ -167,13 +168,6 @@ const FieldSet& shipStoreFields() {
     return set;
 }
 
-const FieldSet& shipField(QStringView key) {
-    static const FieldSet energy = fieldsOf(RecordKind::Ship, {u"energy"});
-    static const FieldSet owner = fieldsOf(RecordKind::Ship, {u"owner"});
-    static const FieldSet shipClass = fieldsOf(RecordKind::Ship, {u"class"});
-    return key == u"energy" ? energy : key == u"owner" ? owner : shipClass;
-}
-
 // Per castle area, its unit, ready and training fields; then the three arms stocks.
 const std::vector<FieldSet>& castleFields() {
     static const std::vector<FieldSet> sets = [] {
@@ -193,46 +187,43 @@ QString typedText(FuzzedDataProvider& values, int shown) {
 
 void runKontors(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values,
                 FieldBytes& touched) {
-    forEachEntry(image, index, Picker::Kontor, RecordKind::Kontor, touched, values,
-                 [&](TSaveRecord& r, RecordWatch& watch) {
-                     kontor::GoodsTexts texts;
-                     watch.read("showing the kontor", [&] {
-                         for (int k = 0; k < goods::Count; ++k)
-                             texts[k] = QString::number(kontor::amount(r, k));
-                     });
-                     for (QString& text : texts)
-                         text = typedText(values, text.toInt());
-                     // As Enter on the page: all goods in commit order, up to a text that is no
-                     // number.
-                     bool refused = false;
-                     watch.write("storing the goods", goodsFields(), [&] {
-                         try {
-                             kontor::WriteKontor(r, texts);
-                         } catch (const EditorError&) {
-                             refused = true;
-                         }
-                     });
-                     for (int k : goods::CommitOrder) {
-                         const std::optional<qint32> entered = parseInteger(texts[k]);
-                         if (!entered) {
-                             if (!refused)
-                                 fuzzFailure("a text that is no number was stored: " + texts[k]);
-                             break;
-                         }
-                         if (r.word(goods::stockWordField(k)) != kontor::stockWordFor(*entered) ||
-                             kontor::amount(r, k) != std::clamp(*entered, 0, 255))
-                             fuzzFailure("a goods slot does not read back what was stored: " +
-                                         texts[k]);
-                     }
-                     storeSomeFields(RecordKind::Kontor, r, watch, values);
-                 });
+    forEachEntry(
+        image, index, RecordKind::Kontor, touched, values, [&](TSaveRecord& r, RecordWatch& watch) {
+            kontor::GoodsTexts texts;
+            watch.read("showing the kontor", [&] {
+                for (int k = 0; k < goods::Count; ++k)
+                    texts[k] = QString::number(kontor::amount(r, k));
+            });
+            for (QString& text : texts)
+                text = typedText(values, text.toInt());
+            // As Enter on the page: all goods in commit order, up to a text that is no
+            // number.
+            bool refused = false;
+            watch.write("storing the goods", goodsFields(), [&] {
+                try {
+                    kontor::WriteKontor(r, texts);
+                } catch (const EditorError&) {
+                    refused = true;
+                }
+            });
+            for (int k : goods::CommitOrder) {
+                const std::optional<qint32> entered = parseInteger(texts[k]);
+                if (!entered) {
+                    if (!refused) fuzzFailure("a text that is no number was stored: " + texts[k]);
+                    break;
+                }
+                if (r.word(goods::stockWordField(k)) != kontor::stockWordFor(*entered) ||
+                    kontor::amount(r, k) != std::clamp(*entered, 0, 255))
+                    fuzzFailure("a goods slot does not read back what was stored: " + texts[k]);
+            }
+            storeSomeFields(RecordKind::Kontor, r, watch, values);
+        });
 }
 
 void runShips(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values,
               FieldBytes& touched) {
     forEachEntry(
-        image, index, Picker::Ship, RecordKind::Ship, touched, values,
-        [&](TSaveRecord& r, RecordWatch& watch) {
+        image, index, RecordKind::Ship, touched, values, [&](TSaveRecord& r, RecordWatch& watch) {
             ship::CargoTexts labels;
             watch.read("showing the ship", [&] {
                 for (int k = 0; k < ship::CargoPlaces; ++k) {
@@ -266,14 +257,11 @@ void runShips(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& value
             }
             watch.write("cannons to the maximum", shipStoreFields(),
                         [&] { ship::WriteShip(r, QString::number(ship::MostCannons), labels); });
-            watch.write("energy to the maximum", shipField(u"energy"),
-                        [&] { ship::setFullEnergy(r); });
+            watch.write("energy to the maximum", u"energy", [&] { ship::setFullEnergy(r); });
             const int owner = values.ConsumeIntegralInRange<int>(0, ship::Owners.size() - 1);
-            watch.write("choosing the owner", shipField(u"owner"),
-                        [&] { ship::setOwner(r, owner); });
+            watch.write("choosing the owner", u"owner", [&] { ship::setOwner(r, owner); });
             const int shipClass = values.ConsumeIntegralInRange<int>(0, ship::Classes.size() - 1);
-            watch.write("choosing the class", shipField(u"class"),
-                        [&] { ship::setClass(r, shipClass); });
+            watch.write("choosing the class", u"class", [&] { ship::setClass(r, shipClass); });
             if (ship::cannons(r) != ship::MostCannons || ship::energy(r) != ship::FullEnergy ||
                 ship::ownerRow(r) != owner || ship::classRow(r) != shipClass)
                 fuzzFailure("a ship record does not read back what was written");
@@ -284,22 +272,18 @@ void runShips(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& value
 void runYards(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values,
               FieldBytes& touched) {
     forEachEntry(
-        image, index, Picker::Yard, RecordKind::Yard, touched, values,
-        [&](TSaveRecord& r, RecordWatch& watch) {
+        image, index, RecordKind::Yard, touched, values, [&](TSaveRecord& r, RecordWatch& watch) {
             watch.read("showing the yard", [&] {
                 (void)yard::shipTypeRow(r);
                 (void)yard::progress(r);
                 (void)yard::wood(r);
             });
             const int type = values.ConsumeIntegralInRange(0, yard::ShipTypeCount - 1);
-            static const FieldSet typeField = fieldsOf(RecordKind::Yard, {u"type"});
-            static const FieldSet progressField = fieldsOf(RecordKind::Yard, {u"progress"});
-            static const FieldSet woodField = fieldsOf(RecordKind::Yard, {u"wood"});
-            watch.write("choosing a ship type", typeField, [&] { yard::setShipType(r, type); });
+            watch.write("choosing a ship type", u"type", [&] { yard::setShipType(r, type); });
             const auto progress = values.ConsumeIntegral<quint16>();
-            watch.write("moving the progress bar", progressField,
+            watch.write("moving the progress bar", u"progress",
                         [&] { yard::setProgress(r, progress); });
-            watch.write("wood to the maximum", woodField, [&] { yard::setFullWood(r); });
+            watch.write("wood to the maximum", u"wood", [&] { yard::setFullWood(r); });
             if (yard::shipTypeRow(r) != type || yard::progress(r) != progress ||
                 yard::wood(r) != yard::FullWood)
                 fuzzFailure("a yard record does not read back what was written");
@@ -310,8 +294,7 @@ void runYards(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& value
 void runCastles(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values,
                 FieldBytes& touched) {
     forEachEntry(
-        image, index, Picker::Castle, RecordKind::Castle, touched, values,
-        [&](TSaveRecord& r, RecordWatch& watch) {
+        image, index, RecordKind::Castle, touched, values, [&](TSaveRecord& r, RecordWatch& watch) {
             watch.read("showing the castle", [&] {
                 for (int area = 0; area < castle::AreaCount; ++area) {
                     (void)castle::unitName(r, area);
@@ -366,8 +349,7 @@ void runPlayers(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& val
             (void)player::mayBuildAll(*players[k]);
         });
         const bool allowed = values.ConsumeBool();
-        static const FieldSet permission = fieldsOf(RecordKind::Player, {u"allBuildings"});
-        watch.write("clicking the building box", permission,
+        watch.write("clicking the building box", u"allBuildings",
                     [&] { player::setMayBuildAll(*players[k], allowed); });
         if (player::mayBuildAll(*players[k]) != allowed)
             fuzzFailure("a player record does not read back its building permission");

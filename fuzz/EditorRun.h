@@ -34,6 +34,11 @@ public:
         body();
         compare(action, own);
     }
+    // The same for an operation that writes the one field of this key.
+    template <typename F> void write(const char* action, QStringView key, F&& body) {
+        const fields::Field* const own[] = {fields::findField(kind_, key)};
+        write(action, Fields(own), std::forward<F>(body));
+    }
 
 private:
     void remember();

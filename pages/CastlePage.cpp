@@ -159,10 +159,6 @@ void TCastlePage::showGarrisonControls(bool shown) {
     ComboBoxcastleunit->setVisible(shown);
 }
 
-std::optional<TSaveRecord> TCastlePage::currentCastle() {
-    return currentRecord(image_, index_, Picker::Castle);
-}
-
 std::optional<int> TCastlePage::checkedArea() const {
     for (int area = 0; area < AreaCount; ++area)
         if (Buttoncastleunit[area]->isChecked()) return area;
@@ -174,7 +170,7 @@ void TCastlePage::ComboBoxcastleChange(int entry) {
 }
 
 void TCastlePage::ShowCastle() {
-    const std::optional<TSaveRecord> r = currentCastle();
+    const std::optional<TSaveRecord> r = current(Picker::Castle);
     if (!r) return;
     // A natives' castle offers no garrison editing; its training is still shown.
     showGarrisonControls(!castle::isNativesCastle(*r));
@@ -190,26 +186,26 @@ void TCastlePage::ShowCastle() {
 }
 
 void TCastlePage::ComboBoxcastleunitChange(int kind) {
-    std::optional<TSaveRecord> r = currentCastle();
+    std::optional<TSaveRecord> r = current(Picker::Castle);
     if (!r || kind < 0 || kind >= castle::UnitKindCount) return;
     if (const std::optional<int> area = checkedArea()) castle::setUnitKind(*r, *area, quint8(kind));
     ShowCastle(); // also when no area was checked
 }
 
 void TCastlePage::ScrollBartrainingChange(int area, int position) {
-    std::optional<TSaveRecord> r = currentCastle();
+    std::optional<TSaveRecord> r = current(Picker::Castle);
     if (!r) return;
     Gaugetrainingprogress[area]->setProgress(position);
     castle::setTraining(*r, area, position);
 }
 
 void TCastlePage::CheckBoxreadyClick(int area, bool checked) {
-    std::optional<TSaveRecord> r = currentCastle();
+    std::optional<TSaveRecord> r = current(Picker::Castle);
     if (r) castle::setReady(*r, area, checked);
 }
 
 void TCastlePage::ButtoncastlemaxClick(int arms) {
-    std::optional<TSaveRecord> r = currentCastle();
+    std::optional<TSaveRecord> r = current(Picker::Castle);
     if (!r) return; // no castle chosen since the load: nothing to set
     castle::setFullStock(*r, arms);
     ShowCastle();

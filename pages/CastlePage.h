@@ -64,6 +64,5 @@ private:
     void buildArea(int area);
     void buildArms(int arms);
     void showGarrisonControls(bool shown);
-    std::optional<TSaveRecord> currentCastle();
     std::optional<int> checkedArea() const;
 };

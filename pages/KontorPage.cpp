@@ -114,10 +114,6 @@ void TKontorPage::resetControls() {
     Buttonkontormin->hide();
 }
 
-std::optional<TSaveRecord> TKontorPage::currentKontor() {
-    return currentRecord(image_, index_, Picker::Kontor);
-}
-
 void TKontorPage::setAllBoxes(const QString& text) {
     for (TEdit* box : boxes)
         box->setTextFromCode(text);
@@ -131,7 +127,7 @@ void TKontorPage::ComboBoxkontorChange(int entry) {
 }
 
 void TKontorPage::ShowKontor() {
-    const std::optional<TSaveRecord> record = currentKontor();
+    const std::optional<TSaveRecord> record = current(Picker::Kontor);
     if (!record) return;
     for (int k = 0; k < goods::Count; ++k)
         boxes[k]->setTextFromCode(QString::number(kontor::amount(*record, k)));
@@ -141,7 +137,7 @@ void TKontorPage::storeGoods() {
     kontor::GoodsTexts texts;
     for (int k = 0; k < goods::Count; ++k)
         texts[k] = boxes[k]->text();
-    errorreport::handled(this, [&] { kontor::WriteKontor(currentKontor(), texts); });
+    errorreport::handled(this, [&] { kontor::WriteKontor(current(Picker::Kontor), texts); });
 }
 
 void TKontorPage::labelKeyPress(int /*slot*/) {

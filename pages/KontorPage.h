@@ -42,7 +42,6 @@ protected:
     void resetControls() override;
 
 private:
-    std::optional<TSaveRecord> currentKontor();
     void setAllBoxes(const QString& text);
     // Stores the texts of all 23 boxes (kontor::WriteKontor); a text that is no number is
     // reported, with the goods before it in commit order stored.

@@ -116,10 +116,6 @@ void TShipPage::resetControls() {
         w->hide();
 }
 
-std::optional<TSaveRecord> TShipPage::currentShip() {
-    return currentRecord(image_, index_, Picker::Ship);
-}
-
 void TShipPage::ComboBox2Change(int entry) {
     if (entry < 0 || !index_.choose(Picker::Ship, entry)) return;
     for (QWidget* w : editingControls())
@@ -128,7 +124,7 @@ void TShipPage::ComboBox2Change(int entry) {
 }
 
 void TShipPage::ShowShip() {
-    const std::optional<TSaveRecord> s = currentShip();
+    const std::optional<TSaveRecord> s = current(Picker::Ship);
     if (!s) return;
     for (int k = 0; k < ship::CargoPlaces; ++k)
         cargopos[k]->setText(ship::cargoName(*s, k + 1));
@@ -143,7 +139,8 @@ void TShipPage::storeShip() {
     ship::CargoTexts texts;
     for (int k = 0; k < ship::CargoPlaces; ++k)
         texts[k] = cargopos[k]->text();
-    errorreport::handled(this, [&] { ship::WriteShip(currentShip(), cannon->text(), texts); });
+    errorreport::handled(this,
+                         [&] { ship::WriteShip(current(Picker::Ship), cannon->text(), texts); });
 }
 
 void TShipPage::cbCargoChange(int entry) {
@@ -160,14 +157,14 @@ void TShipPage::buttoncannonmaxClick() {
 }
 
 void TShipPage::ButtonenergymaxClick() {
-    if (std::optional<TSaveRecord> s = currentShip()) ship::setFullEnergy(*s);
+    if (std::optional<TSaveRecord> s = current(Picker::Ship)) ship::setFullEnergy(*s);
     ShowShip();
 }
 
 void TShipPage::owner_Click(int row) {
-    if (std::optional<TSaveRecord> s = currentShip()) ship::setOwner(*s, row);
+    if (std::optional<TSaveRecord> s = current(Picker::Ship)) ship::setOwner(*s, row);
 }
 
 void TShipPage::class_Click(int row) {
-    if (std::optional<TSaveRecord> s = currentShip()) ship::setClass(*s, row);
+    if (std::optional<TSaveRecord> s = current(Picker::Ship)) ship::setClass(*s, row);
 }

@@ -54,7 +54,6 @@ protected:
     void resetControls() override;
 
 private:
-    std::optional<TSaveRecord> currentShip();
     // Stores the cannon count and all eight cargo places from the page's labels
     // (ship::WriteShip); a cannon text that is no number is reported and stores nothing.
     void storeShip();

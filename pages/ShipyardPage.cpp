@@ -82,10 +82,6 @@ void TShipyardPage::showEditingControls(bool shown) {
         w->setVisible(shown);
 }
 
-std::optional<TSaveRecord> TShipyardPage::currentYard() {
-    return currentRecord(image_, index_, Picker::Yard);
-}
-
 void TShipyardPage::ComboBoxshipyardChange(int entry) {
     if (!index_.choose(Picker::Yard, entry))
         return; // no entry chosen, or none to choose: the file has no shipyard
@@ -94,7 +90,7 @@ void TShipyardPage::ComboBoxshipyardChange(int entry) {
 }
 
 void TShipyardPage::ShowYard() {
-    const std::optional<TSaveRecord> r = currentYard();
+    const std::optional<TSaveRecord> r = current(Picker::Yard);
     if (!r) return;
     // A code without a button checks none, so no check is left from the yard shown before.
     checkOneOrNone(shipTypeButtons, yard::shipTypeRow(*r));
@@ -105,19 +101,19 @@ void TShipyardPage::ShowYard() {
 }
 
 void TShipyardPage::scrollbaryardChange(int position) {
-    std::optional<TSaveRecord> r = currentYard();
+    std::optional<TSaveRecord> r = current(Picker::Yard);
     if (!r) return;
     yard_progress->setProgress(position);
     yard::setProgress(*r, quint16(position));
 }
 
 void TShipyardPage::shipyardShipTypeClick(int row) {
-    std::optional<TSaveRecord> r = currentYard();
+    std::optional<TSaveRecord> r = current(Picker::Yard);
     if (r) yard::setShipType(*r, row);
 }
 
 void TShipyardPage::ButtonwoodmaxClick() {
-    std::optional<TSaveRecord> r = currentYard();
+    std::optional<TSaveRecord> r = current(Picker::Yard);
     if (!r) return;
     yard::setFullWood(*r);
     ShowYard();

@@ -48,6 +48,5 @@ protected:
     void resetControls() override;
 
 private:
-    std::optional<TSaveRecord> currentYard();
     void showEditingControls(bool shown);
 };

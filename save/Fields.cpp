@@ -230,20 +230,26 @@ std::optional<RecordKind> kindNamed(QStringView name) {
     return std::nullopt;
 }
 
-qint32 recordSize(RecordKind kind) {
+std::optional<TSectionIndex::Picker> pickerOf(RecordKind kind) {
+    using Picker = TSectionIndex::Picker;
     switch (kind) {
     case RecordKind::Kontor:
-        return sections::Kontor.recordSize;
+        return Picker::Kontor;
     case RecordKind::Ship:
-        return sections::Ship.recordSize;
+        return Picker::Ship;
     case RecordKind::Yard:
-        return sections::Yard.recordSize;
+        return Picker::Yard;
     case RecordKind::Castle:
-        return sections::Castle.recordSize;
+        return Picker::Castle;
     case RecordKind::Player:
-        return sections::Player.recordSize;
+        return std::nullopt;
     }
-    return 0;
+    return std::nullopt;
+}
+
+qint32 recordSize(RecordKind kind) {
+    const std::optional<TSectionIndex::Picker> picker = pickerOf(kind);
+    return picker ? TSectionIndex::recordSize(*picker) : sections::Player.recordSize;
 }
 
 const QList<Field>& catalogue(RecordKind kind) {

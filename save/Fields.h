@@ -2,6 +2,7 @@
 
 #include "save/CodeTable.h"
 #include "save/SaveRecord.h"
+#include "save/SectionIndex.h"
 
 #include <QList>
 #include <QString>
@@ -20,6 +21,8 @@ inline constexpr RecordKind RecordKinds[] = {RecordKind::Kontor, RecordKind::Shi
                                              RecordKind::Castle, RecordKind::Player};
 QString kindName(RecordKind kind); // "kontor", "ship", "yard", "castle", "player"
 std::optional<RecordKind> kindNamed(QStringView name);
+// The picker that lists records of `kind`; none for players.
+std::optional<TSectionIndex::Picker> pickerOf(RecordKind kind);
 qint32 recordSize(RecordKind kind);
 
 enum class Kind {

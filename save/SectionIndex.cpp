@@ -22,9 +22,6 @@ QString hexLabel(quint8 first, quint8 second, bool spaced) {
     return label;
 }
 
-const QByteArrayView ScanOrder[] = {Kontor.marker, Town.marker, Ship.marker,
-                                    Player.marker, Yard.marker, Castle.marker};
-
 } // namespace
 
 std::optional<qint32> TSectionIndex::FindMarker(QByteArrayView letters) const {
@@ -43,9 +40,9 @@ std::optional<qint32> TSectionIndex::findSection(QByteArrayView marker) {
 
 QStringList TSectionIndex::missingSections() const {
     QStringList inOrder;
-    for (QByteArrayView marker : ScanOrder)
-        if (missing_.contains(QString::fromLatin1(marker)))
-            inOrder.append(QString::fromLatin1(marker));
+    for (const Section& section : All)
+        if (missing_.contains(QString::fromLatin1(section.marker)))
+            inOrder.append(QString::fromLatin1(section.marker));
     return inOrder;
 }
 
@@ -86,8 +83,8 @@ qint64 TSectionIndex::nextSectionAfter(qint32 marker, qint64 before) const {
     qint64 end = image_.length();
     if (to <= from) return end;
     const QByteArrayView window = QByteArrayView(image_.bytes()).sliced(from, to - from);
-    for (QByteArrayView other : ScanOrder) {
-        const qsizetype at = window.indexOf(other);
+    for (const Section& other : All) {
+        const qsizetype at = window.indexOf(other.marker);
         if (at >= 0) end = std::min<qint64>(end, from + at);
     }
     return end;

@@ -20,6 +20,9 @@ inline constexpr Section Player{"PLAYER", 1072};
 inline constexpr Section Yard{"WERFT", 24};
 inline constexpr Section Castle{"MILITAR", 112};
 
+// The six sections the editor looks for, in the order of the scans.
+inline constexpr Section All[] = {Kontor, Town, Ship, Player, Yard, Castle};
+
 // The sections that follow the last ship and the last castle at once.
 inline constexpr QByteArrayView AfterShips = "SOLDAT";
 inline constexpr QByteArrayView AfterCastles = "SIEDLE"; // the start of the next marker

@@ -1,5 +1,7 @@
 #include "toolkit/EditorPage.h"
 
+#include "save/Records.h"
+
 void TEditorPage::showLoadedSave() {
     saveShown_ = true;
     if (isBuilt()) showScan();
@@ -15,4 +17,8 @@ void TEditorPage::catchUp() {
     // save as it is now, so the last of each, in that order, gives the same controls.
     if (saveShown_) showScan();
     if (resetDone_) resetControls();
+}
+
+std::optional<TSaveRecord> TEditorPage::current(TSectionIndex::Picker picker) const {
+    return currentRecord(image_, index_, picker);
 }

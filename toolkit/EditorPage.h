@@ -1,9 +1,10 @@
 #pragma once
 
+#include "save/SaveRecord.h"
+#include "save/SectionIndex.h"
 #include "toolkit/LazyPage.h"
 
-class TSaveImage;
-class TSectionIndex;
+#include <optional>
 
 // One page of the main window. The editor pages show and store through the one save image and
 // section index that the window owns. A page that is not built yet remembers what the window
@@ -24,6 +25,8 @@ protected:
     virtual void showScan() {}
     virtual void resetControls() {}
     void catchUp() override;
+    // The record of the picker's current entry, if one is chosen and lies in the file.
+    std::optional<TSaveRecord> current(TSectionIndex::Picker picker) const;
 
     TSaveImage& image_;
     TSectionIndex& index_;

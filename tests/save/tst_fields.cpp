@@ -131,7 +131,7 @@ void FieldsTest::storeWritesOnlyItsBytes() {
     if (kind == RecordKind::Player)
         r = playerRecord(save.image, save.index, 1);
     else
-        r = entryRecord(save.image, save.index, Picker(int(kind)), 1);
+        r = entryRecord(save.image, save.index, *fields::pickerOf(kind), 1);
     QVERIFY(r);
     f->store(*r, value);
     QTEST(f->shown(*r), "shown");
