@@ -11,9 +11,14 @@ QStringList names() {
     return l;
 }
 
+std::optional<int> CargoRow(quint16 code) {
+    for (int row = 0; row < int(Table.size()); ++row)
+        if (Table[row].code == code) return row;
+    return std::nullopt;
+}
+
 QString CargoName(quint16 code) {
-    for (const Cargo& c : Table)
-        if (c.code == code) return QString::fromUtf8(c.name);
+    if (const std::optional<int> row = CargoRow(code)) return QString::fromUtf8(Table[*row].name);
     return QStringLiteral("? ") + QString::number(code);
 }
 

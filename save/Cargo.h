@@ -55,6 +55,9 @@ inline constexpr std::array<Cargo, 28> Table{{
 // The cargo picker's entries, in table order.
 QStringList names();
 
+// The row with this goods code; none for a code that no row has.
+std::optional<int> CargoRow(quint16 code);
+
 // The name of the row with this goods code. A code that no row has is shown as "?" and the
 // code in decimal ("? 1234"); that text names no row, so the slot keeps its bytes.
 QString CargoName(quint16 code);

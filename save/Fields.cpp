@@ -166,25 +166,32 @@ QList<Field> yardFields() {
     return list;
 }
 
+// The page offers no garrison editing for a natives' castle.
+Field garrison(Field f) {
+    f.locked = castle::isNativesCastle;
+    f.lockedWhy = "is a natives' castle, whose garrison is not edited";
+    return f;
+}
+
 QList<Field> castleFields() {
     QList<Field> list;
     for (int area = 0; area < castle::AreaCount; ++area) {
         const castle::Area& a = castle::Areas[area];
         const QString prefix = QStringLiteral("area%1.").arg(area + 1);
-        list.append(code(
+        list.append(garrison(code(
             prefix + "unit", a.unitKindField, 1, unitCodes(),
             [area](const TSaveRecord& r) { return qint32(castle::unitKind(r, area)); },
-            [area](TSaveRecord& r, qint32 row) { castle::setUnitKind(r, area, quint8(row)); }));
+            [area](TSaveRecord& r, qint32 row) { castle::setUnitKind(r, area, quint8(row)); })));
         Field training = number(
             prefix + "training", a.trainingField, 2, castle::MostTraining,
             [area](const TSaveRecord& r) { return castle::shownTraining(r, area); },
             [area](TSaveRecord& r, qint32 v) { castle::setTraining(r, area, v); });
         training.step = castle::TrainingStep;
-        list.append(training);
-        list.append(flag(
+        list.append(garrison(training));
+        list.append(garrison(flag(
             prefix + "ready", a.readyField, 1,
             [area](const TSaveRecord& r) { return castle::isReady(r, area); },
-            [area](TSaveRecord& r, bool v) { castle::setReady(r, area, v); }));
+            [area](TSaveRecord& r, bool v) { castle::setReady(r, area, v); })));
     }
     for (int arms = 0; arms < castle::ArmsCount; ++arms) {
         Field f = number(
@@ -256,6 +263,10 @@ const QList<Field>& catalogue(RecordKind kind) {
     static const QList<Field> lists[] = {kontorFields(), shipFields(), yardFields(), castleFields(),
                                          playerFields()};
     return lists[int(kind)];
+}
+
+int indexInCatalogue(RecordKind kind, const Field* field) {
+    return int(field - catalogue(kind).constData());
 }
 
 const Field* findField(RecordKind kind, QStringView key) {

@@ -51,12 +51,17 @@ struct Field {
     std::function<qint32(const TSaveRecord&)> shown;
     // Stores a number, the row of a code table, or 0 / 1.
     std::function<void(TSaveRecord&, qint32)> store;
+    // Records whose field no edit may store, and why (a natives' castle's garrison).
+    std::function<bool(const TSaveRecord&)> locked;
+    const char* lockedWhy = nullptr; // "is a natives' castle, whose garrison is not edited"
 
     bool covers(qint32 byte) const { return byte >= offset && byte < offset + width; }
 };
 
 const QList<Field>& catalogue(RecordKind kind);
 const Field* findField(RecordKind kind, QStringView key);
+// The place of `field` in the catalogue of `kind`.
+int indexInCatalogue(RecordKind kind, const Field* field);
 QStringList keys(RecordKind kind);
 
 } // namespace fields

@@ -18,13 +18,17 @@ void WriteGoodsSlot(TSaveRecord& kontor, qint32 field, QStringView text) {
     kontor.setWord(field, stockWordFor(integerFromText(text)));
 }
 
-void WriteKontor(std::optional<TSaveRecord> kontor, const GoodsTexts& texts) {
+EnteredGoods enteredGoods(const GoodsTexts& texts) {
+    EnteredGoods entered;
     for (int slot : goods::CommitOrder) {
-        if (kontor)
-            WriteGoodsSlot(*kontor, goods::stockWordField(slot), texts[slot]);
-        else
-            integerFromText(texts[slot]);
+        try {
+            entered.amounts.append({slot, integerFromText(texts[slot])});
+        } catch (const EditorError& e) {
+            entered.stop = e;
+            break;
+        }
     }
+    return entered;
 }
 
 } // namespace kontor

@@ -8,6 +8,9 @@
 #include "save/SaveRecord.h"
 #include "save/Sections.h"
 
+#include "text/EditorError.h"
+
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <array>
@@ -34,13 +37,19 @@ quint16 stockWordFor(qint32 entered);
 // is no number throws the conversion's EditorError before anything is stored.
 void WriteGoodsSlot(TSaveRecord& kontor, qint32 field, QStringView text);
 
+// The user types at most three characters into a goods box; a text set from code (an amount
+// up to 2047) is shown whole.
+inline constexpr int EnteredCharacters = 3;
+
 // The texts of the 23 goods, in slot order.
 using GoodsTexts = std::array<QString, goods::Count>;
 
-// Stores all 23 goods from their texts in commit order (Alkohol last). A text that is no
-// number throws its conversion error there, with the goods before it stored. Without a record
-// (nothing loaded yet) the texts are still converted, so the same error is reported, but
-// nothing is stored.
-void WriteKontor(std::optional<TSaveRecord> kontor, const GoodsTexts& texts);
+// The numbers of the 23 goods texts in commit order (Alkohol last), up to the first text that
+// is no number: Enter stores the goods before it and reports its conversion error, `stop`.
+struct EnteredGoods {
+    QList<std::pair<int, qint32>> amounts; // slot, the number as entered
+    std::optional<EditorError> stop;
+};
+EnteredGoods enteredGoods(const GoodsTexts& texts);
 
 } // namespace kontor

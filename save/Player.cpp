@@ -1,6 +1,5 @@
 #include "save/Player.h"
 
-#include "text/IntegerText.h"
 #include "text/Windows1252.h"
 
 namespace player {
@@ -25,13 +24,6 @@ bool mayBuildAll(const TSaveRecord& player) {
     for (int i = 0; i < PermissionTested; ++i)
         if (player.byte(PermissionField + i) != 0xFF) return false;
     return true;
-}
-
-void WriteMoney(Records& players, const MoneyTexts& texts) {
-    for (int k = 0; k < Count; ++k) {
-        if (!players[k]) return; // the file has no player records: nothing to store
-        setMoney(*players[k], integerFromText(texts[k]));
-    }
 }
 
 void setMoney(TSaveRecord& player, qint32 money) {

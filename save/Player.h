@@ -32,16 +32,6 @@ QString moneyText(int position);
 QString name(const TSaveRecord& player);
 bool mayBuildAll(const TSaveRecord& player);
 
-// The four player records, player 1 first; all present or none (see playerRecord).
-using Records = std::array<std::optional<TSaveRecord>, Count>;
-// The money texts of the four players, player 1 first.
-using MoneyTexts = std::array<QString, Count>;
-
-// Stores the money of all four players from their texts, player 1 first. A text that is no
-// number throws its conversion error there, with the players before it stored. Without player
-// records nothing is converted or stored.
-void WriteMoney(Records& players, const MoneyTexts& texts);
-
 void setMoney(TSaveRecord& player, qint32 money);
 // Sets or clears all eight permission bytes, whatever they held.
 void setMayBuildAll(TSaveRecord& player, bool allowed);

@@ -1,5 +1,6 @@
 #include "save/SaveImage.h"
 
+#include "save/FileStamp.h"
 #include "save/RegularFile.h"
 
 #include <QFile>
@@ -31,27 +32,16 @@ bool writeWhole(const QString& path, QByteArrayView bytes, std::optional<FileOwn
 
 TSaveImage::LoadResult TSaveImage::load(const QString& path) {
     QFile file;
-    if (!openExistingForReadWrite(file, path)) return {LoadStatus::CannotOpen, {}};
-    if (file.size() > Capacity) return {LoadStatus::CannotOpen, {}};
-
-    // Read into a fresh buffer one byte larger than the file, growing it if the file grew
-    // since its size was taken, up to one byte over the capacity, so that a file that became
-    // too long is still caught. The image is replaced only on success.
-    QByteArray fresh(file.size() + 1, Qt::Uninitialized);
-    qint64 count = 0;
-    for (;;) {
-        const qint64 got = file.read(fresh.data() + count, fresh.size() - count);
-        if (got < 0) return {LoadStatus::ReadFailed, file.errorString()};
-        if (got == 0) break;
-        count += got;
-        if (count > Capacity) return {LoadStatus::CannotOpen, {}};
-        if (count == fresh.size()) fresh.resize(std::min<qint64>(2 * fresh.size(), Capacity + 1));
-    }
-
-    fresh.truncate(count);
-    bytes_ = std::move(fresh);
+    if (!openExistingForReadWrite(file, path)) return {LoadStatus::CannotOpen, {}, {}};
+    if (file.size() > Capacity) return {LoadStatus::CannotOpen, {}, {}};
+    // Taken before the read: a write by another program during the read shows as a change.
+    const FileStamp stamp = FileStamp::of(file);
+    CappedRead read = readCapped(file, Capacity);
+    if (read.status == CappedRead::Status::Failed) return {LoadStatus::ReadFailed, read.error, {}};
+    if (read.status == CappedRead::Status::TooLong) return {LoadStatus::CannotOpen, {}, {}};
+    bytes_ = std::move(read.bytes);
     sourcePath_ = path;
-    return {LoadStatus::Loaded, {}};
+    return {LoadStatus::Loaded, {}, stamp};
 }
 
 TSaveImage::SaveStatus TSaveImage::save(Backup backup) const {
@@ -65,9 +55,9 @@ TSaveImage::SaveStatus TSaveImage::save(Backup backup) const {
         owner = ownerOf(test);
         if (backup == Backup::Keep) {
             // A file grown beyond any save since the load cannot be kept whole.
-            onDisk = test.read(qint64(Capacity) + 1);
-            if (test.error() != QFileDevice::NoError || onDisk.size() > Capacity)
-                return SaveStatus::BackupFailed;
+            CappedRead read = readCapped(test, Capacity);
+            if (read.status != CappedRead::Status::Read) return SaveStatus::BackupFailed;
+            onDisk = std::move(read.bytes);
         }
     }
     if (backup == Backup::Keep && !writeWhole(backupPath(sourcePath_), onDisk, owner))

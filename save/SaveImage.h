@@ -1,5 +1,7 @@
 #pragma once
 
+#include "save/FileStamp.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -18,6 +20,7 @@ public:
     struct LoadResult {
         LoadStatus status;
         QString readError; // for ReadFailed: what the system said
+        FileStamp stamp;   // for Loaded: the file as it was read
     };
     enum class SaveStatus { Saved, NothingLoaded, CannotOpen, BackupFailed, WriteFailed };
     enum class Backup { None, Keep };

@@ -72,6 +72,7 @@ void TSectionIndex::fill(Picker picker, std::optional<qint32> first, qint32 stri
     l.first = l.labels.isEmpty() ? std::nullopt : first;
     l.stride = stride;
     l.current.reset();
+    l.currentEntry.reset();
     l.notes = {};
 }
 
@@ -147,7 +148,7 @@ void TSectionIndex::ScanKontors() {
         labels.append(NameLabel(townName(i)));
     const int offered = int(labels.size());
     fill(Picker::Kontor, firstKontor, Kontor.recordSize, std::move(labels));
-    list(Picker::Kontor).current = list(Picker::Kontor).first;
+    choose(Picker::Kontor, 0);
     list(Picker::Kontor).notes = {!image_.contains(townName(towns), NameSize),
                                   int(towns) - offered};
 }
@@ -221,5 +222,6 @@ bool TSectionIndex::choose(Picker picker, int entry) {
     const auto record = recordOfEntry(picker, entry);
     if (!record) return false;
     list(picker).current = record;
+    list(picker).currentEntry = entry;
     return true;
 }

@@ -40,6 +40,8 @@ public:
     // Makes that record the picker's current record; false (and nothing changed) if unlisted.
     bool choose(Picker picker, int entry);
     std::optional<qint32> current(Picker picker) const { return list(picker).current; }
+    // The entry of the picker's current record.
+    std::optional<int> currentEntry(Picker picker) const { return list(picker).currentEntry; }
     // The size of the records that the picker lists.
     static qint32 recordSize(Picker picker);
 
@@ -68,6 +70,7 @@ private:
         std::optional<qint32> first; // record of entry 0
         qint32 stride = 0;
         std::optional<qint32> current;
+        std::optional<int> currentEntry;
         ScanNotes notes;
     };
     const List& list(Picker p) const { return lists_[static_cast<int>(p)]; }

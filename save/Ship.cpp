@@ -1,7 +1,6 @@
 #include "save/Ship.h"
 
 #include "save/Cargo.h"
-#include "text/IntegerText.h"
 
 #include <algorithm>
 
@@ -49,15 +48,6 @@ void WriteCargoSlot(TSaveRecord& ship, qint32 slot, quint16 code) {
     ship.setWord(slot + AmountField, loaded ? LoadedAmount : 0);
 }
 
-void WriteShip(std::optional<TSaveRecord> ship, QStringView cannonText, const CargoTexts& cargo) {
-    const qint32 count = integerFromText(cannonText);
-    if (!ship) return;
-    setCannons(*ship, count);
-    for (int place = 1; place <= CargoPlaces; ++place)
-        if (const std::optional<quint16> code = cargo::CargoCode(cargo[place - 1]))
-            WriteCargoSlot(*ship, cargoSlotField(place), *code);
-}
-
 void setCannons(TSaveRecord& ship, qint32 count) {
     ship.setByte(CannonField, quint8(count));
 }
@@ -75,6 +65,7 @@ void setOwner(TSaveRecord& ship, int row) {
 }
 
 void setClass(TSaveRecord& ship, int row) {
+    if (classRow(ship) == row) return;
     ship.setByte(ClassField, Classes[row].stored);
 }
 

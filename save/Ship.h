@@ -79,20 +79,12 @@ std::optional<int> classRow(const TSaveRecord& ship);
 // both bytes of the code are non-zero, else 0.
 void WriteCargoSlot(TSaveRecord& ship, qint32 slot, quint16 code);
 
-// The texts of the eight cargo places as the page shows them, place 1 first.
-using CargoTexts = std::array<QString, CargoPlaces>;
-
-// Stores the cannon count and all eight cargo slots. The cannon text is converted first: if it
-// is no number, its conversion error is thrown and nothing is stored. The count goes into its
-// byte as its low eight bits. A cargo text that names no cargo (the "? code" of a code outside
-// the table) leaves its slot as it is.
-void WriteShip(std::optional<TSaveRecord> ship, QStringView cannonText, const CargoTexts& cargo);
-
 // The other commands of the page, each storing one field, and the stores of a single field.
 void setCannons(TSaveRecord& ship, qint32 count); // its low eight bits
 void setEnergy(TSaveRecord& ship, quint16 energy);
 void setFullEnergy(TSaveRecord& ship);
 void setOwner(TSaveRecord& ship, int row);
+// A class whose button already shows keeps its stored code (22 stays 22, not 21).
 void setClass(TSaveRecord& ship, int row);
 
 } // namespace ship

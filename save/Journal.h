@@ -1,0 +1,49 @@
+#pragma once
+
+#include "save/Fields.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <vector>
+
+// The steps of a save's history: for each, what the user did and, for every field whose bytes
+// the step changed, where they lie and the bytes before and after. The steps are packed one
+// after another into one buffer, so that a long session's history stays small.
+class Journal {
+public:
+    // A field's bytes as one step changed them.
+    struct Change {
+        fields::RecordKind kind;
+        int entry;
+        const fields::Field* field;
+        qint32 offset; // in the image
+        QByteArray before, after;
+        qint32 shownBefore, shownAfter; // the field's value as its page shows it
+    };
+    struct Step {
+        QString description;
+        quint32 mergeKey = 0;
+        QList<Change> changes;
+    };
+
+    int count() const { return int(starts_.size()); }
+    Step step(int i) const;
+    QString description(int i) const;
+    quint32 mergeKey(int i) const;
+
+    void append(const Step& step);
+    // Drops step `from` and every step after it.
+    void truncate(int from);
+    void clear() { truncate(0); }
+    // The bytes the journal holds, its buffers included.
+    qsizetype memoryUse() const;
+
+private:
+    QByteArray data_;
+    std::vector<quint32> starts_;
+};
+
+// `earlier` followed by `later` as one step: each field's bytes from before the first to after
+// the last, without the fields that end as they began. The description is the later one's.
+Journal::Step merged(const Journal::Step& earlier, const Journal::Step& later);

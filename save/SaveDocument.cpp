@@ -1,0 +1,217 @@
+#include "save/SaveDocument.h"
+
+#include "save/Player.h"
+#include "save/Records.h"
+#include "save/RegularFile.h"
+
+using fields::RecordKind;
+
+TSaveImage::LoadResult SaveDocument::load(const QString& path) {
+    TSaveImage::LoadResult result = image_.load(path);
+    if (result.status != TSaveImage::LoadStatus::Loaded) return result;
+    index_.scanAll();
+    stamp_ = result.stamp;
+    journal_.clear();
+    position_ = cleanPosition_ = 0;
+    mergeOpen_ = false;
+    backupDue_ = true;
+    emit loaded();
+    emit historyChanged();
+    emit modifiedChanged(false);
+    return result;
+}
+
+std::optional<qint32> SaveDocument::recordOffset(RecordKind kind, int entry) const {
+    if (const std::optional<Picker> picker = fields::pickerOf(kind)) {
+        const std::optional<qint32> at = index_.recordOfEntry(*picker, entry);
+        if (at && image_.contains(*at, fields::recordSize(kind))) return at;
+        return std::nullopt;
+    }
+    return index_.playerRecord(entry);
+}
+
+std::optional<TSaveRecord> SaveDocument::writable(RecordKind kind, int entry) {
+    const std::optional<qint32> at = recordOffset(kind, entry);
+    if (!at) return std::nullopt;
+    return image_.record(*at, fields::recordSize(kind));
+}
+
+std::optional<const TSaveRecord> SaveDocument::record(RecordKind kind, int entry) const {
+    // The record only reads: the image is the document's, which alone writes it.
+    if (std::optional<TSaveRecord> r = const_cast<SaveDocument*>(this)->writable(kind, entry))
+        return *r;
+    return std::nullopt;
+}
+
+std::optional<const TSaveRecord> SaveDocument::current(Picker picker) const {
+    const std::optional<int> entry = index_.currentEntry(picker);
+    if (!entry) return std::nullopt;
+    const RecordKind kinds[] = {RecordKind::Kontor, RecordKind::Ship, RecordKind::Yard,
+                                RecordKind::Castle};
+    return record(kinds[int(picker)], *entry);
+}
+
+QString SaveDocument::label(RecordKind kind, int entry) const {
+    if (const std::optional<Picker> picker = fields::pickerOf(kind))
+        return index_.labels(*picker).value(entry);
+    const std::optional<const TSaveRecord> r = record(kind, entry);
+    return r ? player::name(*r) : QString();
+}
+
+int SaveDocument::entryCount(RecordKind kind) const {
+    if (const std::optional<Picker> picker = fields::pickerOf(kind))
+        return int(index_.labels(*picker).size());
+    return index_.playerRecord(0) ? player::Count : 0;
+}
+
+std::optional<QString> SaveDocument::refusal(const EditGroup& group) const {
+    for (const FieldStore& s : group.stores) {
+        if (!s.field->locked) continue;
+        const std::optional<const TSaveRecord> r = record(group.kind, s.entry);
+        if (r && s.field->locked(*r))
+            return QStringLiteral("%1 %2 \"%3\" %4")
+                .arg(fields::kindName(group.kind))
+                .arg(s.entry + 1)
+                .arg(label(group.kind, s.entry), QString::fromUtf8(s.field->lockedWhy));
+    }
+    return std::nullopt;
+}
+
+bool SaveDocument::apply(const EditGroup& group) {
+    if (refusal(group)) return false;
+    rememberFileHash();
+    Journal::Step step{group.description, group.mergeKey, {}};
+    // The records stored into, in the order of their first store, with their keys.
+    QList<std::pair<int, QStringList>> told;
+    for (const FieldStore& s : group.stores) {
+        std::optional<TSaveRecord> r = writable(group.kind, s.entry);
+        if (!r) continue;
+        const fields::Field& f = *s.field;
+        const qint32 offset = r->base() + f.offset;
+        Journal::Change c{
+            group.kind, s.entry,     &f, offset, r->bytes(f.offset, f.width).toByteArray(),
+            {},         f.shown(*r), 0};
+        f.store(*r, s.value);
+        c.after = r->bytes(f.offset, f.width).toByteArray();
+        c.shownAfter = f.shown(*r);
+        if (c.after != c.before) step.changes.append(std::move(c));
+        auto record = std::find_if(told.begin(), told.end(),
+                                   [&](const auto& t) { return t.first == s.entry; });
+        if (record == told.end()) record = told.insert(told.end(), {s.entry, {}});
+        if (!record->second.contains(f.key)) record->second.append(f.key);
+    }
+    if (!step.changes.isEmpty()) addStep(step, group.mergeKey);
+    for (const auto& [entry, keys] : told)
+        emit changed(group.kind, entry, keys);
+    return true;
+}
+
+void SaveDocument::addStep(const Journal::Step& step, quint32 mergeKey) {
+    const bool merge = mergeKey != 0 && mergeOpen_ && position_ == journal_.count() &&
+                       position_ > 0 && journal_.mergeKey(position_ - 1) == mergeKey;
+    if (merge) {
+        const Journal::Step both = merged(journal_.step(position_ - 1), step);
+        journal_.truncate(position_ - 1);
+        if (both.changes.isEmpty()) { // the bar is back where it started
+            mergeOpen_ = false;
+            setPosition(position_ - 1);
+            return;
+        }
+        journal_.append(both);
+        emit historyChanged();
+        return;
+    }
+    journal_.truncate(position_);
+    if (cleanPosition_ > position_) cleanPosition_ = -1; // the file's bytes cannot come back
+    journal_.append(step);
+    mergeOpen_ = mergeKey != 0;
+    setPosition(position_ + 1);
+}
+
+void SaveDocument::setPosition(int position) {
+    const bool wasModified = isModified();
+    position_ = position;
+    emit historyChanged();
+    if (isModified() != wasModified) emit modifiedChanged(isModified());
+}
+
+bool SaveDocument::undo() {
+    if (!canUndo()) return false;
+    rememberFileHash();
+    mergeOpen_ = false;
+    const Journal::Step step = journal_.step(position_ - 1);
+    setPosition(position_ - 1);
+    restore(step, false);
+    return true;
+}
+
+bool SaveDocument::redo() {
+    if (!canRedo()) return false;
+    rememberFileHash();
+    mergeOpen_ = false;
+    const Journal::Step step = journal_.step(position_);
+    setPosition(position_ + 1);
+    restore(step, true);
+    return true;
+}
+
+void SaveDocument::restore(const Journal::Step& step, bool after) {
+    QList<std::pair<int, QStringList>> told;
+    const auto put = [&](const Journal::Change& c) {
+        const QByteArray& bytes = after ? c.after : c.before;
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            image_.writeByte(c.offset + qint32(i), quint8(bytes[i]));
+        auto record = std::find_if(told.begin(), told.end(),
+                                   [&](const auto& t) { return t.first == c.entry; });
+        if (record == told.end()) record = told.insert(told.end(), {c.entry, {}});
+        record->second.append(c.field->key);
+    };
+    // Undone last change first, so that a field changed twice gets its first bytes back.
+    if (after)
+        std::for_each(step.changes.begin(), step.changes.end(), put);
+    else
+        std::for_each(step.changes.rbegin(), step.changes.rend(), put);
+    if (step.changes.isEmpty()) return;
+    const RecordKind kind = step.changes.first().kind;
+    for (const auto& [entry, keys] : told)
+        emit changed(kind, entry, keys);
+}
+
+void SaveDocument::rememberFileHash() {
+    // Before the first change since the load or the save the image still holds the file's bytes.
+    if (!stamp_.hash && !isModified()) stamp_.hash = FileStamp::hashOf(image_.bytes());
+}
+
+SaveDocument::SaveStatus SaveDocument::save(IfChanged ifChanged, BackupPolicy policy) {
+    if (!isLoaded()) return SaveStatus::NothingLoaded;
+    rememberFileHash();
+    {
+        QFile file;
+        if (!openRegularFile(file, path(), QIODevice::ReadWrite)) return SaveStatus::CannotOpen;
+        if (ifChanged == IfChanged::Refuse && !stillAsStamped(file, stamp_))
+            return SaveStatus::ChangedOnDisk;
+    }
+    const bool backup = backupDue_ && policy == BackupPolicy::WhenDue;
+    switch (image_.save(backup ? TSaveImage::Backup::Keep : TSaveImage::Backup::None)) {
+    case TSaveImage::SaveStatus::Saved:
+        break;
+    case TSaveImage::SaveStatus::NothingLoaded:
+        return SaveStatus::NothingLoaded;
+    case TSaveImage::SaveStatus::CannotOpen:
+        return SaveStatus::CannotOpen;
+    case TSaveImage::SaveStatus::BackupFailed:
+        return SaveStatus::BackupFailed;
+    case TSaveImage::SaveStatus::WriteFailed:
+        return SaveStatus::WriteFailed;
+    }
+    if (policy == BackupPolicy::WhenDue) backupDue_ = false;
+    QFile written(path());
+    if (written.open(QIODevice::ReadOnly)) stamp_ = FileStamp::of(written);
+    stamp_.coarse = true; // written just now
+    stamp_.hash = FileStamp::hashOf(image_.bytes());
+    mergeOpen_ = false;
+    const bool wasModified = isModified();
+    cleanPosition_ = position_;
+    if (wasModified) emit modifiedChanged(false);
+    return SaveStatus::Saved;
+}

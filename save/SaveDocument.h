@@ -1,0 +1,104 @@
+#pragma once
+
+#include "save/EditGroup.h"
+#include "save/FileStamp.h"
+#include "save/Journal.h"
+#include "save/SaveImage.h"
+#include "save/SectionIndex.h"
+
+#include <QObject>
+#include <QStringList>
+#include <optional>
+
+// The one save the editor has open: its bytes, the index of its sections and records, what
+// the file was when it was loaded or last saved, and the history of the edits since the load.
+// Loading, every change of a byte and saving go through it: the window, the command line, the
+// fuzzers and the benchmarks use it alike. A change is an edit group; the document stores it
+// through the catalogue fields' write operations, records it as one step, and tells what it
+// changed with changed().
+class SaveDocument : public QObject {
+    Q_OBJECT
+public:
+    using Picker = TSectionIndex::Picker;
+    using RecordKind = fields::RecordKind;
+
+    explicit SaveDocument(QObject* parent = nullptr) : QObject(parent) {}
+
+    // Reads the file whole and runs the five scans; a failed load leaves everything as it was.
+    // A successful one starts a new history, and the first save after it keeps a backup.
+    TSaveImage::LoadResult load(const QString& path);
+    bool isLoaded() const { return !image_.sourcePath().isEmpty(); }
+    const QString& path() const { return image_.sourcePath(); }
+    const TSaveImage& image() const { return image_; }
+    const TSectionIndex& index() const { return index_; }
+
+    // Makes entry `entry` the picker's current record; false (nothing changed) if unlisted.
+    bool choose(Picker picker, int entry) { return index_.choose(picker, entry); }
+    std::optional<int> currentEntry(Picker picker) const { return index_.currentEntry(picker); }
+    // The record of a picker entry (players: 0 to 3), if it lies in the file; for reading.
+    std::optional<const TSaveRecord> record(RecordKind kind, int entry) const;
+    std::optional<const TSaveRecord> current(Picker picker) const;
+    // How the user knows the record: a picker's label, a player's name.
+    QString label(RecordKind kind, int entry) const;
+    // The number of records of `kind`: a picker's entries, or 4 players if all are there.
+    int entryCount(RecordKind kind) const;
+
+    // Why the group may not be stored (a natives' castle's garrison), or nothing.
+    std::optional<QString> refusal(const EditGroup& group) const;
+    // Stores the group, unless refused, and records the fields it changed as one step of the
+    // history (none if it changed no byte). Emits changed() for every record it stored into.
+    bool apply(const EditGroup& group);
+
+    // The history: the steps up to the current one can be undone, the ones after it redone.
+    const Journal& journal() const { return journal_; }
+    int position() const { return position_; }
+    bool canUndo() const { return position_ > 0; }
+    bool canRedo() const { return position_ < journal_.count(); }
+    bool undo(); // puts back the bytes of the step before the current position
+    bool redo();
+    // The image differs from the file as it was loaded or last saved.
+    bool isModified() const { return position_ != cleanPosition_; }
+
+    enum class IfChanged { Refuse, Overwrite };
+    enum class SaveStatus {
+        Saved,
+        NothingLoaded,
+        CannotOpen,    // gone, no regular file, not writable
+        ChangedOnDisk, // another program wrote the file since it was loaded or saved
+        BackupFailed,
+        WriteFailed,
+    };
+    enum class BackupPolicy { WhenDue, Never };
+    // Writes the image over the file. With IfChanged::Refuse a file that changed since it was
+    // loaded or last saved is left alone. The first save after a load first keeps the file as
+    // it is on disk then as SAVE.bak, unless the policy says never.
+    SaveStatus save(IfChanged ifChanged = IfChanged::Refuse,
+                    BackupPolicy policy = BackupPolicy::WhenDue);
+    bool backupDue() const { return backupDue_; }
+
+signals:
+    void loaded();
+    // The fields with these keys of one record were stored, by an edit, an undo or a redo.
+    void changed(fields::RecordKind kind, int entry, const QStringList& keys);
+    void modifiedChanged(bool modified);
+    void historyChanged();
+
+private:
+    std::optional<TSaveRecord> writable(RecordKind kind, int entry);
+    std::optional<qint32> recordOffset(RecordKind kind, int entry) const;
+    // The stamp's hash, taken from the image while the image still equals the file.
+    void rememberFileHash();
+    void addStep(const Journal::Step& step, quint32 mergeKey);
+    // Writes the bytes of a step's changes, before or after, and tells the pages.
+    void restore(const Journal::Step& step, bool after);
+    void setPosition(int position);
+
+    TSaveImage image_;
+    TSectionIndex index_{image_};
+    FileStamp stamp_;
+    Journal journal_;
+    int position_ = 0;
+    int cleanPosition_ = 0;  // -1: the steps that led to the file's bytes are gone
+    bool mergeOpen_ = false; // the last step may take the next group of its key
+    bool backupDue_ = false;
+};
