@@ -12,6 +12,7 @@
 #include "toolkit/ErrorReport.h"
 #include "toolkit/Layout.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -20,10 +21,19 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 
 using layout::place;
 
 const QString TForm1::Caption = QStringLiteral("HAVENTIDE    SAVE-GAME-EDITOR   V1.2");
+
+namespace {
+
+const QString ChangedOnDisk =
+    QStringLiteral("The save was changed on disk after it was loaded. Overwrite it?");
+constexpr int StatusShown = 3000; // ms that the status line tells what was undone
+
+} // namespace
 
 TForm1::TForm1()
     : OpenDialog1(this, "OpenDialog1", "Savegames|*.gam", "gam"),
@@ -32,6 +42,7 @@ TForm1::TForm1()
     layout::installClassicStyle();
     buildWindow();
     buildPages();
+    buildHistoryActions();
     wireHandlers();
     FormCreate();
 }
@@ -61,13 +72,13 @@ void TForm1::buildWindow() {
 }
 
 void TForm1::buildPages() {
-    kontorPage = new TKontorPage(image_, index_);
-    shipPage = new TShipPage(image_, index_);
-    shipyardPage = new TShipyardPage(image_, index_);
-    castlePage = new TCastlePage(image_, index_);
-    moneyPage = new TMoneyPage(image_, index_);
+    kontorPage = new TKontorPage(document_);
+    shipPage = new TShipPage(document_);
+    shipyardPage = new TShipyardPage(document_);
+    castlePage = new TCastlePage(document_);
+    moneyPage = new TMoneyPage(document_);
     levelsPage = new TLevelsPage(OpenDialog2);
-    buildingsPage = new TBuildingsPage(image_, index_);
+    buildingsPage = new TBuildingsPage(document_);
     helpPage = new THelpPage;
     // The notebook shows the first page it is given, and a page shown is built: the HELP
     // page, shown at start, goes in first and the others, built when first opened, before it.
@@ -83,7 +94,24 @@ void TForm1::buildPages() {
     }
 }
 
+void TForm1::buildHistoryActions() {
+    undoAction = new QAction("Undo", this);
+    undoAction->setObjectName("undoAction");
+    undoAction->setShortcuts(QKeySequence::Undo);
+    redoAction = new QAction("Redo", this);
+    redoAction->setObjectName("redoAction");
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        if (!redoKeys.contains(key)) redoKeys.append(key);
+    redoAction->setShortcuts(redoKeys);
+    addActions({undoAction, redoAction});
+}
+
 void TForm1::wireHandlers() {
+    connect(undoAction, &QAction::triggered, this, &TForm1::undoClick);
+    connect(redoAction, &QAction::triggered, this, &TForm1::redoClick);
+    connect(&document_, &SaveDocument::modifiedChanged, this, &TForm1::showTitle);
     connect(ButtonLoad, &QPushButton::clicked, this, &TForm1::ButtonLoadClick);
     connect(save, &QPushButton::clicked, this, &TForm1::saveClick);
     connect(ButtonExit, &QPushButton::clicked, this, &TForm1::ButtonExitClick);
@@ -118,7 +146,7 @@ void TForm1::loadFromCommandLine(const QString& path) {
 void TForm1::loadFile(const QString& path) {
     bool loaded = false;
     if (!path.isEmpty()) {
-        const auto result = image_.load(path);
+        const auto result = document_.load(path);
         if (result.status == TSaveImage::LoadStatus::CannotOpen) {
             QMessageBox::warning(this, QCoreApplication::applicationName(),
                                  "ERROR !! Can not open file !");
@@ -132,7 +160,6 @@ void TForm1::loadFile(const QString& path) {
         }
         scanAndShow();
         loaded = true;
-        backupDue_ = true;
     }
     resetPages();
     Labelstatus->clear();
@@ -140,7 +167,6 @@ void TForm1::loadFile(const QString& path) {
 }
 
 void TForm1::scanAndShow() {
-    index_.scanAll();
     for (TEditorPage* page : editorPages())
         page->showLoadedSave();
     save->show();
@@ -156,7 +182,7 @@ std::array<TEditorPage*, 6> TForm1::editorPages() const {
 }
 
 void TForm1::tellMissingSections() {
-    const QStringList missing = index_.missingSections();
+    const QStringList missing = document_.index().missingSections();
     if (missing.isEmpty()) return;
     QString text;
     if (missing.size() == 6)
@@ -169,21 +195,53 @@ void TForm1::tellMissingSections() {
 }
 
 void TForm1::saveClick() {
-    switch (image_.save(backupDue_ ? TSaveImage::Backup::Keep : TSaveImage::Backup::None)) {
-    case TSaveImage::SaveStatus::Saved:
-        backupDue_ = false;
+    SaveDocument::SaveStatus status = document_.save(SaveDocument::IfChanged::Refuse);
+    if (status == SaveDocument::SaveStatus::ChangedOnDisk) {
+        // Another program, the game's autosave most likely, wrote the file since the load.
+        const auto answer =
+            QMessageBox::question(this, QCoreApplication::applicationName(), ChangedOnDisk,
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) return;
+        status = document_.save(SaveDocument::IfChanged::Overwrite);
+    }
+    switch (status) {
+    case SaveDocument::SaveStatus::Saved:
+    case SaveDocument::SaveStatus::NothingLoaded:
+    case SaveDocument::SaveStatus::ChangedOnDisk:
         return;
-    case TSaveImage::SaveStatus::NothingLoaded:
-        return;
-    case TSaveImage::SaveStatus::CannotOpen:
-    case TSaveImage::SaveStatus::BackupFailed:
-    case TSaveImage::SaveStatus::WriteFailed: { // the old file is still whole
-        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
-                        "ERROR !! Can not save file !!!", QMessageBox::Ok, this);
-        box.exec();
+    case SaveDocument::SaveStatus::CannotOpen:
+    case SaveDocument::SaveStatus::BackupFailed:
+    case SaveDocument::SaveStatus::WriteFailed: // the old file is still whole
+        tellSaveFailed();
         return;
     }
-    }
+}
+
+void TForm1::tellSaveFailed() {
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
+                    "ERROR !! Can not save file !!!", QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TForm1::undoClick() {
+    const int step = document_.position() - 1;
+    if (document_.undo()) tellInStatus("Undone: " + document_.journal().description(step));
+}
+
+void TForm1::redoClick() {
+    const int step = document_.position();
+    if (document_.redo()) tellInStatus("Redone: " + document_.journal().description(step));
+}
+
+void TForm1::tellInStatus(const QString& text) {
+    Labelstatus->setText(text);
+    QTimer::singleShot(StatusShown, Labelstatus, [this, text] {
+        if (Labelstatus->text() == text) Labelstatus->clear();
+    });
+}
+
+void TForm1::showTitle() {
+    setWindowTitle(document_.isModified() ? Caption + " *" : Caption);
 }
 
 void TForm1::ButtonExitClick() {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "save/SaveImage.h"
-#include "save/SectionIndex.h"
+#include "save/SaveDocument.h"
 #include "toolkit/OpenDialog.h"
 
 #include <QWidget>
 #include <array>
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -20,8 +20,8 @@ class TLevelsPage;
 class TBuildingsPage;
 class THelpPage;
 
-// The main window: it owns the save image, the section index, the two file dialogs and the
-// eight pages, and runs the commands Load, Save and Exit.
+// The main window: it owns the save document, the two file dialogs and the eight pages, and
+// runs the commands Load, Save, Exit, Undo and Redo.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -45,8 +45,12 @@ public:
     TBuildingsPage* buildingsPage;
     THelpPage* helpPage;
 
-    const TSaveImage& image() const { return image_; }
-    const TSectionIndex& index() const { return index_; }
+    QAction* undoAction;
+    QAction* redoAction;
+
+    const SaveDocument& document() const { return document_; }
+    const TSaveImage& image() const { return document_.image(); }
+    const TSectionIndex& index() const { return document_.index(); }
 
     void FormCreate();
     void ButtonLoadClick();
@@ -55,6 +59,9 @@ public:
     void loadFromCommandLine(const QString& path);
     void saveClick();
     void ButtonExitClick();
+    // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z: one user action back or forward.
+    void undoClick();
+    void redoClick();
 
 private:
     void buildWindow();
@@ -65,11 +72,13 @@ private:
     void resetPages();
     std::array<TEditorPage*, 6> editorPages() const;
     void tellMissingSections();
+    void buildHistoryActions();
+    void showTitle();
+    void tellSaveFailed();
+    // Says for a moment what was undone or redone.
+    void tellInStatus(const QString& text);
 
-    TSaveImage image_;
-    TSectionIndex index_{image_};
+    SaveDocument document_;
     TOpenDialog OpenDialog1;
     TOpenDialog OpenDialog2;
-    // The first Save after each successful load keeps the file as it was as SAVE.bak.
-    bool backupDue_ = false;
 };

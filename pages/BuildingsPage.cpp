@@ -1,7 +1,7 @@
 #include "pages/BuildingsPage.h"
 
+#include "save/Actions.h"
 #include "save/Player.h"
-#include "save/Records.h"
 #include "toolkit/Layout.h"
 
 #include <QLabel>
@@ -57,15 +57,22 @@ void TBuildingsPage::showScan() {
 }
 
 void TBuildingsPage::ShowPlayers() {
-    for (int k = 0; k < Players; ++k) {
-        const std::optional<TSaveRecord> r = playerRecord(image_, index_, k);
-        Labelplayer[k]->setText(r ? player::name(*r) : QString());
-        CheckBoxbuildingp[k]->setChecked(r && player::mayBuildAll(*r));
-        CheckBoxbuildingp[k]->setEnabled(r.has_value());
-    }
+    for (int k = 0; k < Players; ++k)
+        showPlayer(k);
+}
+
+void TBuildingsPage::showPlayer(int k) {
+    const std::optional<const TSaveRecord> r = document_.record(RecordKind::Player, k);
+    Labelplayer[k]->setText(r ? player::name(*r) : QString());
+    CheckBoxbuildingp[k]->setChecked(r && player::mayBuildAll(*r));
+    CheckBoxbuildingp[k]->setEnabled(r.has_value());
+}
+
+void TBuildingsPage::showChange(RecordKind kind, int entry, const QStringList&, bool) {
+    if (kind == RecordKind::Player) showPlayer(entry);
 }
 
 void TBuildingsPage::CheckBoxbuildingpClick(int k, bool checked) {
-    std::optional<TSaveRecord> r = playerRecord(image_, index_, k);
-    if (r) player::setMayBuildAll(*r, checked); // all eight bytes, whatever they held
+    // All eight bytes, whatever they held.
+    store(actions::mayBuildAll(document_, k, checked));
 }

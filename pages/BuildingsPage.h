@@ -1,7 +1,7 @@
 #pragma once
 
+#include "pages/EditorPage.h"
 #include "save/Player.h"
-#include "toolkit/EditorPage.h"
 #include "toolkit/Widgets.h"
 
 #include <array>
@@ -30,4 +30,8 @@ protected:
     void build() override;
     // The players of the save; the check boxes become visible and stay so.
     void showScan() override;
+
+private:
+    void showChange(RecordKind kind, int entry, const QStringList& keys, bool own) override;
+    void showPlayer(int k);
 };

@@ -1,6 +1,6 @@
 #include "pages/CastlePage.h"
 
-#include "save/Records.h"
+#include "save/Actions.h"
 #include "toolkit/Layout.h"
 
 #include <QGroupBox>
@@ -134,7 +134,7 @@ void TCastlePage::buildArms(int arms) {
 }
 
 void TCastlePage::showScan() {
-    ComboBoxcastle->fill(index_.labels(Picker::Castle), "SELECT");
+    ComboBoxcastle->fill(document_.index().labels(Picker::Castle), "SELECT");
 }
 
 void TCastlePage::resetControls() {
@@ -166,11 +166,11 @@ std::optional<int> TCastlePage::checkedArea() const {
 }
 
 void TCastlePage::ComboBoxcastleChange(int entry) {
-    if (index_.choose(Picker::Castle, entry)) ShowCastle();
+    if (document_.choose(Picker::Castle, entry)) ShowCastle();
 }
 
 void TCastlePage::ShowCastle() {
-    const std::optional<TSaveRecord> r = current(Picker::Castle);
+    const std::optional<const TSaveRecord> r = current(Picker::Castle);
     if (!r) return;
     // A natives' castle offers no garrison editing; its training is still shown.
     showGarrisonControls(!castle::isNativesCastle(*r));
@@ -185,28 +185,54 @@ void TCastlePage::ShowCastle() {
         armsGauges[arms]->setProgress(castle::stock(*r, arms));
 }
 
+void TCastlePage::showChange(RecordKind kind, int entry, const QStringList& keys, bool own) {
+    if (kind != RecordKind::Castle || entry != currentEntry(Picker::Castle)) return;
+    const std::optional<const TSaveRecord> r = current(Picker::Castle);
+    // Only the controls of the stored fields: a training bar the user set elsewhere keeps its
+    // position.
+    const auto stored = [&](int area, const char* what) {
+        return keys.contains(QStringLiteral("area%1.%2").arg(area + 1).arg(what));
+    };
+    for (int area = 0; area < AreaCount; ++area) {
+        if (stored(area, "unit")) Labelcastleunit[area]->setText(castle::unitName(*r, area));
+        if (stored(area, "training") && !(own && movedArea_ == area)) {
+            const int training = castle::shownTraining(*r, area);
+            ScrollBartraining[area]->setPositionFromCode(training);
+            Gaugetrainingprogress[area]->setProgress(training);
+        }
+        if (stored(area, "ready")) CheckBoxready[area]->setChecked(castle::isReady(*r, area));
+    }
+    for (int arms = 0; arms < ArmsCount; ++arms)
+        if (keys.contains(QLatin1StringView(castle::ArmsStocks[arms].key)))
+            armsGauges[arms]->setProgress(castle::stock(*r, arms));
+    if (stored(0, "unit")) showGarrisonControls(!castle::isNativesCastle(*r));
+}
+
 void TCastlePage::ComboBoxcastleunitChange(int kind) {
-    std::optional<TSaveRecord> r = current(Picker::Castle);
-    if (!r || kind < 0 || kind >= castle::UnitKindCount) return;
-    if (const std::optional<int> area = checkedArea()) castle::setUnitKind(*r, *area, quint8(kind));
+    const std::optional<int> entry = currentEntry(Picker::Castle);
+    if (!entry || kind < 0 || kind >= castle::UnitKindCount) return;
+    const std::optional<int> area = checkedArea();
+    if (area) store(actions::castleUnit(document_, *entry, *area, kind));
     ShowCastle(); // also when no area was checked
 }
 
 void TCastlePage::ScrollBartrainingChange(int area, int position) {
-    std::optional<TSaveRecord> r = current(Picker::Castle);
-    if (!r) return;
+    const std::optional<int> entry = currentEntry(Picker::Castle);
+    if (!entry) return;
+    movedArea_ = area;
+    store(actions::castleTraining(document_, *entry, area, position));
+    movedArea_.reset();
     Gaugetrainingprogress[area]->setProgress(position);
-    castle::setTraining(*r, area, position);
 }
 
 void TCastlePage::CheckBoxreadyClick(int area, bool checked) {
-    std::optional<TSaveRecord> r = current(Picker::Castle);
-    if (r) castle::setReady(*r, area, checked);
+    if (const std::optional<int> entry = currentEntry(Picker::Castle))
+        store(actions::castleReady(document_, *entry, area, checked));
 }
 
 void TCastlePage::ButtoncastlemaxClick(int arms) {
-    std::optional<TSaveRecord> r = current(Picker::Castle);
-    if (!r) return; // no castle chosen since the load: nothing to set
-    castle::setFullStock(*r, arms);
+    const std::optional<int> entry = currentEntry(Picker::Castle);
+    if (!entry) return; // no castle chosen since the load: nothing to set
+    store(actions::castleFullStock(document_, *entry, arms));
     ShowCastle();
 }

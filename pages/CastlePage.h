@@ -1,7 +1,7 @@
 #pragma once
 
+#include "pages/EditorPage.h"
 #include "save/Castle.h"
-#include "toolkit/EditorPage.h"
 #include "toolkit/Widgets.h"
 
 #include <array>
@@ -12,8 +12,8 @@ class QLabel;
 class QPushButton;
 
 // The "Castle" page: the garrison of the chosen castle in eight areas (unit kind, training,
-// ready flag) and its stocks of swords, muskets and cannons. Every change is written into the
-// save image at once.
+// ready flag) and its stocks of swords, muskets and cannons. Every change goes into the save
+// at once.
 class TCastlePage : public TEditorPage {
     Q_OBJECT
 public:
@@ -61,8 +61,12 @@ protected:
     void resetControls() override;
 
 private:
+    // After the page's own training move the bar and gauge of that area show the user's
+    // position, not the stored word's reading (37, where the word reads back as 35).
+    void showChange(RecordKind kind, int entry, const QStringList& keys, bool own) override;
     void buildArea(int area);
     void buildArms(int arms);
     void showGarrisonControls(bool shown);
     std::optional<int> checkedArea() const;
+    std::optional<int> movedArea_; // the area whose bar the user is moving
 };

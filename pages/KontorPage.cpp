@@ -1,7 +1,7 @@
 #include "pages/KontorPage.h"
 
+#include "save/Actions.h"
 #include "save/Kontor.h"
-#include "save/Records.h"
 #include "toolkit/ErrorReport.h"
 #include "toolkit/Layout.h"
 
@@ -76,8 +76,8 @@ void TKontorPage::build() {
         captions[g.slot] = layout::caption(this, g.captionLabel, QString::fromUtf8(g.caption),
                                            captionPlace, &captionFont);
 
-        TEdit* box =
-            place(new TEdit, this, g.editBox, {BoxLeft[c], top(g.row), BoxWidth[c], BoxHeight});
+        TEdit* box = place(new TEdit(kontor::EnteredCharacters), this, g.editBox,
+                           {BoxLeft[c], top(g.row), BoxWidth[c], BoxHeight});
         // An amount of four digits (up to 2047) must show whole in a box 32 pixels wide:
         // the text may use the box's inner margins, the right one more than the left.
         box->setTextMargins(-2, 0, -4, 0);
@@ -104,7 +104,7 @@ void TKontorPage::build() {
 }
 
 void TKontorPage::showScan() {
-    ComboBoxkontor->fill(index_.labels(Picker::Kontor), "SELECT");
+    ComboBoxkontor->fill(document_.index().labels(Picker::Kontor), "SELECT");
 }
 
 void TKontorPage::resetControls() {
@@ -120,24 +120,46 @@ void TKontorPage::setAllBoxes(const QString& text) {
 }
 
 void TKontorPage::ComboBoxkontorChange(int entry) {
-    if (entry < 0 || !index_.choose(Picker::Kontor, entry)) return;
+    if (entry < 0 || !document_.choose(Picker::Kontor, entry)) return;
     buttonkontormax->show();
     Buttonkontormin->show();
     ShowKontor();
 }
 
 void TKontorPage::ShowKontor() {
-    const std::optional<TSaveRecord> record = current(Picker::Kontor);
+    const std::optional<const TSaveRecord> record = current(Picker::Kontor);
     if (!record) return;
     for (int k = 0; k < goods::Count; ++k)
         boxes[k]->setTextFromCode(QString::number(kontor::amount(*record, k)));
+}
+
+void TKontorPage::showChange(RecordKind kind, int entry, const QStringList& keys, bool) {
+    if (kind != RecordKind::Kontor || entry != currentEntry(Picker::Kontor)) return;
+    const std::optional<const TSaveRecord> record = current(Picker::Kontor);
+    // Only the boxes of the stored goods: after a text that is no number, it and the boxes
+    // after it keep what the user typed.
+    for (const QString& key : keys) {
+        const int slot = fields::indexInCatalogue(kind, fields::findField(kind, key));
+        boxes[slot]->setTextFromCode(QString::number(kontor::amount(*record, slot)));
+    }
 }
 
 void TKontorPage::storeGoods() {
     kontor::GoodsTexts texts;
     for (int k = 0; k < goods::Count; ++k)
         texts[k] = boxes[k]->text();
-    errorreport::handled(this, [&] { kontor::WriteKontor(current(Picker::Kontor), texts); });
+    const kontor::EnteredGoods entered = kontor::enteredGoods(texts);
+    // Without a kontor (nothing loaded yet) the texts are still converted and a bad one told.
+    if (const std::optional<int> entry = currentEntry(Picker::Kontor))
+        store(actions::kontorEnter(document_, *entry, entered));
+    if (entered.stop) errorreport::show(this, entered.stop->message());
+}
+
+void TKontorPage::storeAll(qint32 amount) {
+    if (const std::optional<int> entry = currentEntry(Picker::Kontor))
+        store(actions::kontorAll(document_, *entry, amount));
+    else
+        setAllBoxes(QString::number(amount));
 }
 
 void TKontorPage::labelKeyPress(int /*slot*/) {
@@ -146,11 +168,9 @@ void TKontorPage::labelKeyPress(int /*slot*/) {
 }
 
 void TKontorPage::buttonkontormaxClick() {
-    setAllBoxes(QString::number(kontor::HighestAmount));
-    storeGoods();
+    storeAll(kontor::HighestAmount);
 }
 
 void TKontorPage::ButtonkontorminClick() {
-    setAllBoxes(QString::number(kontor::LowestAmount));
-    storeGoods();
+    storeAll(kontor::LowestAmount);
 }

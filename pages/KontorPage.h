@@ -1,8 +1,8 @@
 #pragma once
 
+#include "pages/EditorPage.h"
 #include "save/Goods.h"
 #include "save/SaveRecord.h"
-#include "toolkit/EditorPage.h"
 #include "toolkit/Widgets.h"
 
 #include <QLabel>
@@ -42,8 +42,10 @@ protected:
     void resetControls() override;
 
 private:
+    void showChange(RecordKind kind, int entry, const QStringList& keys, bool own) override;
     void setAllBoxes(const QString& text);
-    // Stores the texts of all 23 boxes (kontor::WriteKontor); a text that is no number is
+    // Stores the numbers of the 23 boxes (kontor::enteredGoods); a text that is no number is
     // reported, with the goods before it in commit order stored.
     void storeGoods();
+    void storeAll(qint32 amount);
 };

@@ -67,17 +67,14 @@ void TLevelsPage::build() {
 void TLevelsPage::ButtonmissionsClick() {
     errorreport::handled(this, [&] {
         if (!OpenDialog2.execute()) return;
-        nameConfirmed_ = true;
+        target_.confirmed();
         const QString name = OpenDialog2.fileName();
         if (name.isEmpty()) return;
         Memo1->clear();
         try {
             Memo1->setPlainText(settingstext::read(name));
         } catch (const EditorError&) {
-            // A file that is there but could not be taken in (too large, unreadable) is no
-            // target: the next Save would replace it with the empty memo. A name that names
-            // no file stays the target, so that Save creates it.
-            if (QFileInfo::exists(name)) nameConfirmed_ = false;
+            target_.readFailed(QFileInfo::exists(name));
             throw;
         }
     });
@@ -86,7 +83,7 @@ void TLevelsPage::ButtonmissionsClick() {
 void TLevelsPage::ButtonsavegamedatClick() {
     errorreport::handled(this, [&] {
         const QString name = OpenDialog2.fileName();
-        if (!nameConfirmed_ || name.isEmpty()) return;
+        if (!target_.mayWrite(name)) return;
         // The raw text: toPlainText() would turn no-break spaces (byte 0xA0) into blanks.
         settingstext::write(name, Memo1->document()->toRawText());
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/SettingsTarget.h"
 #include "toolkit/LazyPage.h"
 
 class QLabel;
@@ -28,7 +29,5 @@ protected:
 
 private:
     TOpenDialog& OpenDialog2;
-    // Until the user has confirmed a name, the dialog's name is only its default "game.dat":
-    // a stray Save must not replace that file in the working folder with whatever is typed.
-    bool nameConfirmed_ = false;
+    SettingsTarget target_;
 };

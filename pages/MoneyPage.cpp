@@ -1,8 +1,7 @@
 #include "pages/MoneyPage.h"
 
+#include "save/Actions.h"
 #include "save/Player.h"
-#include "save/Records.h"
-#include "toolkit/ErrorReport.h"
 #include "toolkit/Layout.h"
 #include "toolkit/Widgets.h"
 
@@ -66,25 +65,25 @@ void TMoneyPage::showScan() {
 }
 
 void TMoneyPage::ShowPlayers() {
-    for (int k = 0; k < Players; ++k) {
-        const std::optional<TSaveRecord> r = playerRecord(image_, index_, k);
-        const qint32 money = r ? player::money(*r) : 0;
-        Labelmoneyp[k]->setText(r ? QString::number(money) : QString());
-        Labelnamep[k]->setText(r ? player::name(*r) : QString());
-        ScrollBarmoney[k]->setPositionFromCode(player::moneyPosition(money)); // clamped
-        ScrollBarmoney[k]->setEnabled(r.has_value());
-    }
+    for (int k = 0; k < Players; ++k)
+        showPlayer(k);
+}
+
+void TMoneyPage::showPlayer(int k) {
+    const std::optional<const TSaveRecord> r = document_.record(RecordKind::Player, k);
+    const qint32 money = r ? player::money(*r) : 0;
+    Labelmoneyp[k]->setText(r ? QString::number(money) : QString());
+    Labelnamep[k]->setText(r ? player::name(*r) : QString());
+    ScrollBarmoney[k]->setPositionFromCode(player::moneyPosition(money)); // clamped
+    ScrollBarmoney[k]->setEnabled(r.has_value());
+}
+
+void TMoneyPage::showChange(RecordKind kind, int entry, const QStringList&, bool) {
+    if (kind == RecordKind::Player) showPlayer(entry);
 }
 
 void TMoneyPage::ScrollBarmoneyChange(int k, int position) {
-    player::Records players;
-    for (int i = 0; i < Players; ++i)
-        players[i] = playerRecord(image_, index_, i);
-    if (!players[k]) return;
-    Labelmoneyp[k]->setText(player::moneyText(position));
-    // A scroll bar stores all four players' money from their labels.
-    player::MoneyTexts texts;
-    for (int i = 0; i < Players; ++i)
-        texts[i] = Labelmoneyp[i]->text();
-    errorreport::handled(this, [&] { player::WriteMoney(players, texts); });
+    // A scroll bar stores all four players' money: its own from the position, the others as
+    // they are.
+    store(actions::money(document_, k, position));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "pages/EditorPage.h"
 #include "save/Player.h"
-#include "toolkit/EditorPage.h"
 
 #include <array>
 
@@ -19,12 +19,12 @@ public:
     // player records shows empty rows whose scroll bars do nothing.
     void ShowPlayers();
     // The user moved player k's money scroll bar (0 to 3); one handler for the four bars.
-    // It stores all four players' money (player::WriteMoney).
+    // It stores all four players' money (actions::money).
     void ScrollBarmoneyChange(int k, int position);
 
     static constexpr int Players = player::Count;
-    std::array<QLabel*, Players> captions{};    // Label25, Label36, Label37, Label38
-    std::array<QLabel*, Players> Labelmoneyp{}; // the page's working copy of the money
+    std::array<QLabel*, Players> captions{}; // Label25, Label36, Label37, Label38
+    std::array<QLabel*, Players> Labelmoneyp{};
     std::array<QLabel*, Players> Labelnamep{};
     std::array<TScrollBar*, Players> ScrollBarmoney{};
 
@@ -32,4 +32,8 @@ protected:
     void build() override;
     // The players of the save; the money scroll bars become visible and stay so.
     void showScan() override;
+
+private:
+    void showChange(RecordKind kind, int entry, const QStringList& keys, bool own) override;
+    void showPlayer(int k);
 };

@@ -1,8 +1,7 @@
 #include "pages/ShipPage.h"
 
+#include "save/Actions.h"
 #include "save/Cargo.h"
-#include "save/Records.h"
-#include "toolkit/ErrorReport.h"
 #include "toolkit/Layout.h"
 
 using layout::place;
@@ -103,7 +102,7 @@ std::array<QWidget*, 5> TShipPage::editingControls() const {
 }
 
 void TShipPage::showScan() {
-    ComboBox2->fill(index_.labels(Picker::Ship), "SELECT");
+    ComboBox2->fill(document_.index().labels(Picker::Ship), "SELECT");
 }
 
 void TShipPage::resetControls() {
@@ -117,14 +116,14 @@ void TShipPage::resetControls() {
 }
 
 void TShipPage::ComboBox2Change(int entry) {
-    if (entry < 0 || !index_.choose(Picker::Ship, entry)) return;
+    if (entry < 0 || !document_.choose(Picker::Ship, entry)) return;
     for (QWidget* w : editingControls())
         w->show();
     ShowShip();
 }
 
 void TShipPage::ShowShip() {
-    const std::optional<TSaveRecord> s = current(Picker::Ship);
+    const std::optional<const TSaveRecord> s = current(Picker::Ship);
     if (!s) return;
     for (int k = 0; k < ship::CargoPlaces; ++k)
         cargopos[k]->setText(ship::cargoName(*s, k + 1));
@@ -135,36 +134,34 @@ void TShipPage::ShowShip() {
     Gaugeshipenergy->setProgress(ship::energy(*s));
 }
 
-void TShipPage::storeShip() {
-    ship::CargoTexts texts;
-    for (int k = 0; k < ship::CargoPlaces; ++k)
-        texts[k] = cargopos[k]->text();
-    errorreport::handled(this,
-                         [&] { ship::WriteShip(current(Picker::Ship), cannon->text(), texts); });
+void TShipPage::showChange(RecordKind kind, int entry, const QStringList&, bool) {
+    if (kind == RecordKind::Ship && entry == currentEntry(Picker::Ship)) ShowShip();
+}
+
+template <typename MakeGroup> void TShipPage::storeShip(MakeGroup make) {
+    if (const std::optional<int> entry = currentEntry(Picker::Ship)) store(make(*entry));
 }
 
 void TShipPage::cbCargoChange(int entry) {
     if (entry < 0) return;
+    QList<int> places; // the checked places take the chosen cargo
     for (int k = 0; k < ship::CargoPlaces; ++k)
-        if (RadioButton[k]->isChecked())
-            cargopos[k]->setText(cbCargo->itemText(entry)); // the chosen entry's name
-    storeShip();
+        if (RadioButton[k]->isChecked()) places.append(k + 1);
+    storeShip([&](int s) { return actions::shipCargo(document_, s, places, entry); });
 }
 
 void TShipPage::buttoncannonmaxClick() {
-    cannon->setText(QString::number(ship::MostCannons));
-    storeShip();
+    storeShip([&](int s) { return actions::shipMostCannons(document_, s); });
 }
 
 void TShipPage::ButtonenergymaxClick() {
-    if (std::optional<TSaveRecord> s = current(Picker::Ship)) ship::setFullEnergy(*s);
-    ShowShip();
+    storeShip([&](int s) { return actions::shipFullEnergy(document_, s); });
 }
 
 void TShipPage::owner_Click(int row) {
-    if (std::optional<TSaveRecord> s = current(Picker::Ship)) ship::setOwner(*s, row);
+    storeShip([&](int s) { return actions::shipOwner(document_, s, row); });
 }
 
 void TShipPage::class_Click(int row) {
-    if (std::optional<TSaveRecord> s = current(Picker::Ship)) ship::setClass(*s, row);
+    storeShip([&](int s) { return actions::shipClass(document_, s, row); });
 }

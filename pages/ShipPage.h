@@ -1,8 +1,8 @@
 #pragma once
 
+#include "pages/EditorPage.h"
 #include "save/SaveRecord.h"
 #include "save/Ship.h"
-#include "toolkit/EditorPage.h"
 #include "toolkit/Widgets.h"
 
 #include <QGroupBox>
@@ -12,7 +12,8 @@
 #include <optional>
 
 // The "Ship" page: one ship at a time, its eight cargo places, cannons, energy, owner and
-// class. Every change goes into the ship's record at once.
+// class. Every change goes into the ship's record at once; a cargo choice and the cannon
+// button store the cannon count and all eight cargo places.
 class TShipPage : public TEditorPage {
     Q_OBJECT
 public:
@@ -54,9 +55,9 @@ protected:
     void resetControls() override;
 
 private:
-    // Stores the cannon count and all eight cargo places from the page's labels
-    // (ship::WriteShip); a cannon text that is no number is reported and stores nothing.
-    void storeShip();
+    void showChange(RecordKind kind, int entry, const QStringList& keys, bool own) override;
+    // Stores a group of the current ship, if one is chosen.
+    template <typename MakeGroup> void storeShip(MakeGroup make);
     // The controls that change a ship: shown from the choice of a ship until the next load.
     std::array<QWidget*, 5> editingControls() const;
 };

@@ -1,6 +1,6 @@
 #include "pages/ShipyardPage.h"
 
-#include "save/Records.h"
+#include "save/Actions.h"
 #include "toolkit/Layout.h"
 
 #include <QGroupBox>
@@ -63,8 +63,8 @@ void TShipyardPage::build() {
 }
 
 void TShipyardPage::showScan() {
-    if (index_.hasShipyard())
-        ComboBoxshipyard->fill(index_.labels(Picker::Yard), "SELECT");
+    if (document_.index().hasShipyard())
+        ComboBoxshipyard->fill(document_.index().labels(Picker::Yard), "SELECT");
     else
         ComboBoxshipyard->fill({}, "No Shipyard");
 }
@@ -83,14 +83,14 @@ void TShipyardPage::showEditingControls(bool shown) {
 }
 
 void TShipyardPage::ComboBoxshipyardChange(int entry) {
-    if (!index_.choose(Picker::Yard, entry))
+    if (!document_.choose(Picker::Yard, entry))
         return; // no entry chosen, or none to choose: the file has no shipyard
     ShowYard();
     showEditingControls(true);
 }
 
 void TShipyardPage::ShowYard() {
-    const std::optional<TSaveRecord> r = current(Picker::Yard);
+    const std::optional<const TSaveRecord> r = current(Picker::Yard);
     if (!r) return;
     // A code without a button checks none, so no check is left from the yard shown before.
     checkOneOrNone(shipTypeButtons, yard::shipTypeRow(*r));
@@ -100,21 +100,21 @@ void TShipyardPage::ShowYard() {
     Gaugeyardwood->setProgress(yard::wood(*r));
 }
 
+void TShipyardPage::showChange(RecordKind kind, int entry, const QStringList&, bool) {
+    if (kind == RecordKind::Yard && entry == currentEntry(Picker::Yard)) ShowYard();
+}
+
 void TShipyardPage::scrollbaryardChange(int position) {
-    std::optional<TSaveRecord> r = current(Picker::Yard);
-    if (!r) return;
-    yard_progress->setProgress(position);
-    yard::setProgress(*r, quint16(position));
+    if (const std::optional<int> entry = currentEntry(Picker::Yard))
+        store(actions::yardProgress(document_, *entry, position));
 }
 
 void TShipyardPage::shipyardShipTypeClick(int row) {
-    std::optional<TSaveRecord> r = current(Picker::Yard);
-    if (r) yard::setShipType(*r, row);
+    if (const std::optional<int> entry = currentEntry(Picker::Yard))
+        store(actions::yardShipType(document_, *entry, row));
 }
 
 void TShipyardPage::ButtonwoodmaxClick() {
-    std::optional<TSaveRecord> r = current(Picker::Yard);
-    if (!r) return;
-    yard::setFullWood(*r);
-    ShowYard();
+    if (const std::optional<int> entry = currentEntry(Picker::Yard))
+        store(actions::yardFullWood(document_, *entry));
 }

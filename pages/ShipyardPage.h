@@ -1,7 +1,7 @@
 #pragma once
 
+#include "pages/EditorPage.h"
 #include "save/Yard.h"
-#include "toolkit/EditorPage.h"
 #include "toolkit/Widgets.h"
 
 #include <array>
@@ -48,5 +48,6 @@ protected:
     void resetControls() override;
 
 private:
+    void showChange(RecordKind kind, int entry, const QStringList& keys, bool own) override;
     void showEditingControls(bool shown);
 };

@@ -8,22 +8,56 @@
 
 namespace {
 
-// Accepts what the user types up to three characters, and the text last set from code.
+// Accepts what the user types up to `most` characters, and the text last set from code.
 class TypedLengthValidator : public QValidator {
 public:
-    using QValidator::QValidator;
+    TypedLengthValidator(int most, QObject* parent) : QValidator(parent), most_(most) {}
     QString fromCode;
     State validate(QString& input, int&) const override {
-        return input.size() <= 3 || input == fromCode ? Acceptable : Invalid;
+        return input.size() <= most_ || input == fromCode ? Acceptable : Invalid;
+    }
+
+private:
+    int most_;
+};
+
+// Leaves Undo and Redo to the window's commands: a line edit would take the keys for its own
+// text undo, even with nothing to undo.
+class HistoryKeysToWindow : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride &&
+            isHistoryKey(static_cast<QKeyEvent*>(event))) {
+            event->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && isHistoryKey(static_cast<QKeyEvent*>(event))) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
     }
 };
 
 } // namespace
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
-    auto* validator = new TypedLengthValidator(this);
+bool isHistoryKey(const QKeyEvent* event) {
+    const QKeyCombination key = event->keyCombination();
+    return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
+           key == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
+           key == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+}
+
+void leaveHistoryKeysToWindow(QWidget* edit) {
+    edit->installEventFilter(new HistoryKeysToWindow(edit));
+}
+
+TEdit::TEdit(int typedLength, QWidget* parent) : QLineEdit(parent) {
+    auto* validator = new TypedLengthValidator(typedLength, this);
     setValidator(validator);
     connect(this, &QLineEdit::textEdited, this, [validator] { validator->fromCode.clear(); });
+    leaveHistoryKeysToWindow(this);
 }
 
 void TEdit::setTextFromCode(const QString& text) {
@@ -48,6 +82,7 @@ void TEdit::focusInEvent(QFocusEvent* event) {
 TPicker::TPicker(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    leaveHistoryKeysToWindow(lineEdit());
     // Enter matches a typed text against the entries with the completer's case sensitivity:
     // names are compared letter for letter.
     completer()->setCaseSensitivity(Qt::CaseSensitive);

@@ -13,12 +13,17 @@
 #include <QScrollBar>
 #include <optional>
 
-// An edit box of the Kontor page: the user types at most three characters, while a text set
-// from code (an amount up to 2047) is shown whole. Return and keypad Enter emit enterPressed.
+// Undo and Redo (Ctrl+Z; Ctrl+Y and Ctrl+Shift+Z) are the window's: the edit boxes and the
+// pickers' texts leave these keys to it.
+bool isHistoryKey(const QKeyEvent* event);
+void leaveHistoryKeysToWindow(QWidget* edit);
+
+// An edit box: the user types at most `typedLength` characters, while a text set from code is
+// shown whole. Return and keypad Enter emit enterPressed.
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:
-    explicit TEdit(QWidget* parent = nullptr);
+    explicit TEdit(int typedLength, QWidget* parent = nullptr);
     void setTextFromCode(const QString& text);
 signals:
     void enterPressed();

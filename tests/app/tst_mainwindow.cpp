@@ -19,6 +19,8 @@
 
 namespace {
 
+const QString ChangedOnDisk =
+    QStringLiteral("The save was changed on disk after it was loaded. Overwrite it?");
 const char* const Pickers[] = {"ComboBoxkontor", "ComboBox2", "ComboBoxshipyard", "ComboBoxcastle"};
 
 QByteArray readFile(const QString& path) {
@@ -377,14 +379,16 @@ void MainWindowTest::firstSaveAfterEachLoadKeepsABackup() {
     QCOMPARE(readFile(backup), original);
     // A second Save keeps the first backup, whatever the file holds by then.
     QVERIFY(writeFile(f.savePath(), other));
+    f.dialogs.answerBox(QMessageBox::Yes); // overwrite the other program's bytes
     QCOMPARE(f.saveAndRead(), original);
     QCOMPARE(readFile(backup), original);
     // After the next Load, the first Save keeps the file as it then is.
     f.load(f.savePath());
     QVERIFY(writeFile(f.savePath(), other));
+    f.dialogs.answerBox(QMessageBox::Yes);
     QCOMPARE(f.saveAndRead(), original);
     QCOMPARE(readFile(backup), other);
-    QVERIFY(f.dialogs.boxes.isEmpty());
+    QCOMPARE(f.dialogs.texts(), QStringList(2, ChangedOnDisk));
 }
 
 void MainWindowTest::backupThatCannotBeWrittenFailsTheSave() {
@@ -394,8 +398,9 @@ void MainWindowTest::backupThatCannotBeWrittenFailsTheSave() {
     QByteArray other = original;
     other[9] = char(other[9] ^ 0x33);
     QVERIFY(writeFile(f.savePath(), other)); // what Save would replace
+    f.dialogs.answerBox(QMessageBox::Yes);
     QCOMPARE(f.saveAndRead(), other);
-    QCOMPARE(f.dialogs.texts(), QStringList{"ERROR !! Can not save file !!!"});
+    QCOMPARE(f.dialogs.texts(), (QStringList{ChangedOnDisk, "ERROR !! Can not save file !!!"}));
 }
 
 QTEST_MAIN(MainWindowTest)

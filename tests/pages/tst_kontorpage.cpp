@@ -2,6 +2,7 @@
 // MAX and MIN buttons; every action checked against the bytes of the saved file.
 #include "pages/KontorPage.h"
 #include "save/Goods.h"
+#include "save/Kontor.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/UserActions.h"
 
@@ -170,7 +171,7 @@ void KontorPageTest::nothingOfTheLayoutIsCut() {
     for (TEdit* box : d.page->boxes) {
         box->setTextFromCode("2047");
         box->clearFocus();
-        TEdit wide;
+        TEdit wide(kontor::EnteredCharacters);
         wide.setFont(box->font());
         wide.setTextMargins(box->textMargins());
         wide.resize(box->width() + 40, box->height());
@@ -261,7 +262,8 @@ void KontorPageTest::enterStoresAllGoods() {
     QCOMPARE(d.stock(after, entry), expected);
     QCOMPARE(changedOutside(d.layout.bytes, after, stockWordsOf(d.layout.kontorRecord(entry))),
              QList<qint64>{});
-    QCOMPARE(d.box(typedSlot)->text(), typed); // the box keeps what was typed
+    // The box shows what the document now holds: a number out of range as its stored amount.
+    QCOMPARE(d.box(typedSlot)->text(), QString::number(stored / 32));
     if (typed == "999")
         QCOMPARE(after.mid(d.layout.kontorRecord(entry) + 476, 2), QByteArray("\xE0\x1F"));
 }

@@ -99,7 +99,7 @@ private slots:
     void typedCargoText_data();
     void typedCargoText();
     void cannonMax();
-    void cannonTextIsConvertedBeforeAnyStore();
+    void cargoStoreTakesTheStoredCannonCount();
     void energyMaxShowsTheShipAgain();
     void ownerAndClassClicks_data();
     void ownerAndClassClicks();
@@ -337,18 +337,21 @@ void ShipPageTest::cannonMax() {
     QVERIFY(d.f.dialogs.boxes.isEmpty());
 }
 
-void ShipPageTest::cannonTextIsConvertedBeforeAnyStore() {
-    // The page itself only ever puts numbers there; should the text be none, the cargo store
-    // stops before it stores anything, and the label chosen for stays as chosen.
+void ShipPageTest::cargoStoreTakesTheStoredCannonCount() {
+    // The labels only show the record: a cargo store never reads them back, so a label text
+    // that is no number changes nothing of what is stored, and the label shows the record again.
     ShipDriver d;
     d.chooseShip(0);
     clickBox(d.page->RadioButton[0]);
     d.page->cannon->setText("x");
     chooseFromList(d.page->cbCargo, cargo::names().indexOf("Gold"));
-    QCOMPARE(d.f.dialogs.texts(),
-             QStringList{QString::fromUtf8("'x' ist kein g\u00fcltiger Integerwert.")});
+    QVERIFY(d.f.dialogs.boxes.isEmpty());
+    QCOMPARE(d.page->cannon->text(), QString::number(quint8(d.layout.bytes[d.record(0) + 66])));
     QCOMPARE(d.page->cargopos[0]->text(), "Gold");
-    QCOMPARE(d.f.saveAndRead(), d.layout.bytes);
+    const QByteArray after = d.f.saveAndRead();
+    QCOMPARE(after[d.record(0) + 66], d.layout.bytes[d.record(0) + 66]);
+    QCOMPARE(wordAt(after, d.slot(0, 1)), quint16(0x0965));
+    QCOMPARE(changedOutside(d.layout.bytes, after, d.cargoStore(0)), QList<qint64>{});
 }
 
 void ShipPageTest::energyMaxShowsTheShipAgain() {

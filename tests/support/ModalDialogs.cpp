@@ -35,7 +35,9 @@ void DialogScript::poll() {
     if (onDialog) onDialog(modal);
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         boxes.append({box->windowTitle(), box->text(), box->icon()});
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        const QMessageBox::StandardButton wanted =
+            buttons_.isEmpty() ? QMessageBox::Ok : buttons_.takeFirst();
+        if (QAbstractButton* ok = box->button(wanted))
             ok->click();
         else
             box->reject();

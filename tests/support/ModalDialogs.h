@@ -9,7 +9,8 @@
 
 // Answers the modal dialogs that a command opens while a test drives the window. While it
 // lives, a timer polls for the active modal widget: file dialogs get the answers queued with
-// chooseFile / cancelFile in order, message boxes are recorded and closed with OK. A dialog
+// chooseFile / cancelFile in order, message boxes are recorded and answered with the button
+// queued by answerBox, or else closed with OK. A dialog
 // nobody expected is recorded in `unexpected` and closed, so a test never hangs in it.
 class DialogScript : public QObject {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
 
     void chooseFile(const QString& path); // the next file dialog: type this name and accept
     void cancelFile();                    // the next file dialog: cancel
+    // The next message box with this button: click it (a question's Yes or No).
+    void answerBox(QMessageBox::StandardButton button) { buttons_.append(button); }
 
     QList<Box> boxes;        // message boxes seen, in order
     QStringList unexpected;  // dialogs that had no queued answer
@@ -39,6 +42,7 @@ private:
     void poll();
     QTimer timer_;
     QList<QString> answers_; // a null QString cancels
+    QList<QMessageBox::StandardButton> buttons_;
 };
 
 // Types text into a widget key by key, as a user does; also characters beyond ASCII such as

@@ -44,7 +44,7 @@ private slots:
 };
 
 void ToolkitTest::editKeepsCodeTextButLimitsTyping() {
-    TEdit edit;
+    TEdit edit(3);
     edit.show();
     edit.setTextFromCode("2047");
     QCOMPARE(edit.text(), "2047");
@@ -67,7 +67,7 @@ void ToolkitTest::editEnterKeys_data() {
 void ToolkitTest::editEnterKeys() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    TEdit edit;
+    TEdit edit(3);
     edit.show();
     edit.setTextFromCode("2047"); // longer than the user may type: Enter must still arrive
     QSignalSpy enter(&edit, &TEdit::enterPressed);

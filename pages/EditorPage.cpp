@@ -1,0 +1,41 @@
+#include "pages/EditorPage.h"
+
+TEditorPage::TEditorPage(SaveDocument& document, QWidget* parent)
+    : TLazyPage(parent), document_(document) {
+    connect(&document_, &SaveDocument::changed, this,
+            [this](RecordKind kind, int entry, const QStringList& keys) {
+                if (isBuilt()) showChange(kind, entry, keys, storing_);
+            });
+}
+
+void TEditorPage::showLoadedSave() {
+    saveShown_ = true;
+    if (isBuilt()) showScan();
+}
+
+void TEditorPage::reset() {
+    resetDone_ = true;
+    if (isBuilt()) resetControls();
+}
+
+void TEditorPage::catchUp() {
+    // The Load command always shows the scans before it resets, and both depend only on the
+    // save as it is now, so the last of each, in that order, gives the same controls.
+    if (saveShown_) showScan();
+    if (resetDone_) resetControls();
+}
+
+bool TEditorPage::store(const EditGroup& group) {
+    storing_ = true;
+    const bool stored = document_.apply(group);
+    storing_ = false;
+    return stored;
+}
+
+std::optional<const TSaveRecord> TEditorPage::current(Picker picker) const {
+    return document_.current(picker);
+}
+
+std::optional<int> TEditorPage::currentEntry(Picker picker) const {
+    return document_.currentEntry(picker);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "save/SaveDocument.h"
+#include "toolkit/LazyPage.h"
+
+#include <QStringList>
+#include <optional>
+
+// One editor page of the main window. It shows what the one save document holds and passes
+// the user's actions to it as edit groups; it keeps no value of its own. A page that is not
+// built yet remembers what the window told it and shows it when it is built, as if it had been
+// there all along.
+class TEditorPage : public TLazyPage {
+    Q_OBJECT
+public:
+    explicit TEditorPage(SaveDocument& document, QWidget* parent = nullptr);
+
+    // Shows what the scans of a newly loaded save found; writes nothing.
+    void showLoadedSave();
+    // The reset after the Load command (also one whose dialog gave no name); writes nothing.
+    void reset();
+
+protected:
+    using Picker = TSectionIndex::Picker;
+    using RecordKind = fields::RecordKind;
+
+    // This page's part of showLoadedSave() and reset(), on built controls.
+    virtual void showScan() {}
+    virtual void resetControls() {}
+    // The document stored the fields `keys` of a record, by an edit, an undo or a redo; called
+    // on a built page only. `own` tells that this page's own handler made the edit.
+    virtual void showChange(RecordKind kind, int entry, const QStringList& keys, bool own) = 0;
+    void catchUp() override;
+    // Stores a group made by this page's handler; false if the document refused it.
+    bool store(const EditGroup& group);
+    // The record of the picker's current entry, if one is chosen and lies in the file.
+    std::optional<const TSaveRecord> current(Picker picker) const;
+    std::optional<int> currentEntry(Picker picker) const;
+
+    SaveDocument& document_;
+
+private:
+    bool saveShown_ = false, resetDone_ = false;
+    bool storing_ = false;
+};

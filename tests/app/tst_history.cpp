@@ -1,0 +1,196 @@
+// Undo, Redo and the modified mark in the window, as a user meets them, and a Save over a file
+// that another program rewrote after the Load. What each checks ends in the saved file's bytes.
+#include "pages/CastlePage.h"
+#include "pages/KontorPage.h"
+#include "pages/MoneyPage.h"
+#include "save/Goods.h"
+#include "testing/SaveBuilder.h"
+#include "tests/support/EditorFixture.h"
+#include "tests/support/UserActions.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+using namespace useractions;
+
+namespace {
+
+const QString ChangedOnDisk =
+    QStringLiteral("The save was changed on disk after it was loaded. Overwrite it?");
+
+SaveLayout historySave() {
+    SavePlan plan;
+    plan.kontors = 3;
+    plan.castles = 2;
+    SaveLayout l = buildSave(plan);
+    for (int g = 0; g < goods::Count; ++g)
+        l.setWord(l.kontorRecord(1) + goods::stockWordField(g), quint16((20 + g) * 32));
+    for (int k = 0; k < 4; ++k)
+        l.setInt32(l.playerRecord(k), 1000 * (10 + k)); // money, in the bars' range
+    const qint32 castle = l.castleRecord(1);
+    l.setByte(castle + 16, 1);    // area 1: an ordinary unit
+    l.setWord(castle + 62, 0x70); // area 6: training word 112, shown as 35
+    l.setByte(castle + 57, 16);   // area 6: not ready
+    return l;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+void pressKeys(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(w, key, modifiers);
+}
+
+} // namespace
+
+class HistoryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void undoAndRedoOfEnterWithTheFocusInTheBox();
+    void oneDragOfATrainingBarIsOneStep();
+    void arrowClicksOfOneMoneyBarInARowAreOneStep();
+    void titleMarksTheImageDifferingFromTheFile();
+    void saveOverAFileRewrittenAfterTheLoad_data();
+    void saveOverAFileRewrittenAfterTheLoad();
+};
+
+void HistoryTest::undoAndRedoOfEnterWithTheFocusInTheBox() {
+    const SaveLayout l = historySave();
+    EditorFixture f(l.bytes);
+    QVERIFY(openPage(*f.form, "Kontor"));
+    TKontorPage* page = f.form->kontorPage;
+    QVERIFY(pickByKeys(page->ComboBoxkontor, 1));
+    TEdit* holz = page->boxes[goods::Holz];
+    retype(holz, "120");
+    holz->setFocus();
+    QTest::keyClick(holz, Qt::Key_Return);
+    const qint32 at = l.kontorRecord(1) + goods::stockWordField(goods::Holz);
+    QCOMPARE(f.form->image().readWord(at), quint16(3840));
+
+    pressKeys(holz, Qt::Key_Z, Qt::ControlModifier); // the box's own undo must not take it
+    QCOMPARE(holz->text(), QString::number(20 + goods::Holz));
+    QCOMPARE(f.form->Labelstatus->text(),
+             "Undone: Enter: all goods of " + page->ComboBoxkontor->itemText(1));
+    QCOMPARE(f.saveAndRead(), l.bytes);
+
+    for (const QKeyCombination redo :
+         {QKeyCombination(Qt::ControlModifier, Qt::Key_Y),
+          QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z)}) {
+        pressKeys(holz, redo.key(), redo.keyboardModifiers());
+        QCOMPARE(holz->text(), "120");
+        QByteArray expected = l.bytes;
+        expected[at] = char(0x00);
+        expected[at + 1] = char(0x0F);
+        QCOMPARE(f.saveAndRead(), expected);
+        pressKeys(holz, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.saveAndRead(), l.bytes);
+    }
+    QVERIFY(f.dialogs.boxes.isEmpty());
+}
+
+void HistoryTest::oneDragOfATrainingBarIsOneStep() {
+    const SaveLayout l = historySave();
+    EditorFixture f(l.bytes);
+    QVERIFY(openPage(*f.form, "Castle"));
+    TCastlePage* page = f.form->castlePage;
+    QVERIFY(pickByKeys(page->ComboBoxcastle, 1));
+    TScrollBar* bar = page->ScrollBartraining[5];
+    QCOMPARE(bar->value(), 35);
+    const QPoint grip = scrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
+    dragThumb(bar, {grip.x() + 3, grip.x() + 12, grip.x() + 30}, [] {});
+    QVERIFY(bar->value() > 40);
+    // The gauge follows the bar to where the user put it, whatever the word reads back as.
+    QCOMPARE(page->Gaugetrainingprogress[5]->value(), bar->value());
+    QCOMPARE(f.form->document().position(), 1);
+
+    pressKeys(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(bar->value(), 35);
+    QCOMPARE(page->Gaugetrainingprogress[5]->value(), 35);
+    QVERIFY(!f.form->document().canUndo());
+    QCOMPARE(f.saveAndRead(), l.bytes);
+}
+
+void HistoryTest::arrowClicksOfOneMoneyBarInARowAreOneStep() {
+    const SaveLayout l = historySave();
+    EditorFixture f(l.bytes);
+    QVERIFY(openPage(*f.form, "Money"));
+    TMoneyPage* page = f.form->moneyPage;
+    const QString before = page->Labelmoneyp[1]->text();
+    for (int i = 0; i < 3; ++i)
+        move(page->ScrollBarmoney[1], Move::RightArrow);
+    QVERIFY(page->Labelmoneyp[1]->text() != before);
+    move(page->ScrollBarmoney[2], Move::RightArrow); // another bar: a step of its own
+    QCOMPARE(f.form->document().position(), 2);
+    pressKeys(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    pressKeys(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(page->Labelmoneyp[1]->text(), before);
+    QCOMPARE(f.saveAndRead(), l.bytes);
+}
+
+void HistoryTest::titleMarksTheImageDifferingFromTheFile() {
+    const SaveLayout l = historySave();
+    EditorFixture f(l.bytes);
+    const QString caption = TForm1::Caption;
+    QCOMPARE(f.form->windowTitle(), caption);
+    QVERIFY(openPage(*f.form, "Castle"));
+    QVERIFY(pickByKeys(f.form->castlePage->ComboBoxcastle, 1));
+    clickBox(f.form->castlePage->CheckBoxready[5]);
+    QCOMPARE(f.form->windowTitle(), caption + " *");
+    pressKeys(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.form->windowTitle(), caption);
+    pressKeys(f.form.get(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(f.form->windowTitle(), caption + " *");
+    f.saveAndRead();
+    QCOMPARE(f.form->windowTitle(), caption);
+    // Save keeps the history: an undo after it makes the image differ from the file again.
+    pressKeys(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.form->windowTitle(), caption + " *");
+    QCOMPARE(f.saveAndRead(), l.bytes);
+    QCOMPARE(f.form->windowTitle(), caption);
+    // A new Load starts a new history.
+    f.load(f.savePath());
+    QVERIFY(!f.form->document().canUndo() && !f.form->document().canRedo());
+    QVERIFY(f.dialogs.boxes.isEmpty());
+}
+
+void HistoryTest::saveOverAFileRewrittenAfterTheLoad_data() {
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("No keeps the other program's bytes") << false;
+    QTest::newRow("Yes writes the editor's") << true;
+}
+
+void HistoryTest::saveOverAFileRewrittenAfterTheLoad() {
+    QFETCH(bool, overwrite);
+    const SaveLayout l = historySave();
+    EditorFixture f(l.bytes);
+    QVERIFY(openPage(*f.form, "Castle"));
+    QVERIFY(pickByKeys(f.form->castlePage->ComboBoxcastle, 1));
+    clickBox(f.form->castlePage->CheckBoxready[5]);
+    const QByteArray edited = f.form->image().bytes();
+    QByteArray other = l.bytes; // the game's autosave: the same size, other bytes
+    other[7] = char(other[7] ^ 0x21);
+    QVERIFY(writeFile(f.savePath(), other));
+
+    f.dialogs.answerBox(overwrite ? QMessageBox::Yes : QMessageBox::No);
+    QCOMPARE(f.saveAndRead(), overwrite ? edited : other);
+    QCOMPARE(f.dialogs.texts(), QStringList{ChangedOnDisk});
+    QCOMPARE(f.form->image().bytes(), edited);
+    QCOMPARE(f.form->windowTitle().endsWith(" *"), !overwrite);
+    if (overwrite) // the backup holds the file as it was on disk at that moment
+        QCOMPARE(readFile(f.savePath() + ".bak"), other);
+    else
+        QVERIFY(f.form->document().canUndo());
+    // A save the editor wrote itself is no change: the next Save asks nothing.
+    f.dialogs.boxes.clear();
+    f.activate();
+    if (overwrite) {
+        QCOMPARE(f.saveAndRead(), edited);
+        QVERIFY(f.dialogs.boxes.isEmpty());
+    }
+}
+
+QTEST_MAIN(HistoryTest)
+#include "tst_history.moc"
