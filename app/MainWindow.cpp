@@ -234,9 +234,15 @@ void TForm1::redoClick() {
 }
 
 void TForm1::tellInStatus(const QString& text) {
-    Labelstatus->setText(text);
-    QTimer::singleShot(StatusShown, Labelstatus, [this, text] {
-        if (Labelstatus->text() == text) Labelstatus->clear();
+    // The status line is narrow: what does not fit ends in "…", and its tooltip says it whole.
+    const QString shown =
+        Labelstatus->fontMetrics().elidedText(text, Qt::ElideRight, Labelstatus->width());
+    Labelstatus->setText(shown);
+    Labelstatus->setToolTip(text);
+    QTimer::singleShot(StatusShown, Labelstatus, [this, shown] {
+        if (Labelstatus->text() != shown) return;
+        Labelstatus->clear();
+        Labelstatus->setToolTip({});
     });
 }
 

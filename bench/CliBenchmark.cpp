@@ -4,8 +4,7 @@
 #include "bench/Figures.h"
 #include "bench/Fixture.h"
 #include "cli/Commands.h"
-#include "save/SaveImage.h"
-#include "save/SectionIndex.h"
+#include "save/SaveDocument.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -18,19 +17,14 @@ void BM_CliDump(benchmark::State& state) {
     const QString path = fixture().savePath;
     Figure& f = figure(FigureId::CliDump);
     startFigure(f);
-    TSaveImage image;
-    TSectionIndex index(image);
+    SaveDocument document;
     // The dump goes where a user's redirection sends it, here to nowhere.
     QFile nowhere("/dev/null");
     if (!nowhere.open(QIODevice::WriteOnly)) std::exit(1);
     QString err;
     for (auto _ : state) {
         timePair(
-            state, f,
-            [&] {
-                image.load(path);
-                index.scanAll();
-            },
+            state, f, [&] { document.load(path); },
             [&] {
                 QTextStream o(&nowhere), e(&err);
                 if (runCommand({"haventide-cli", "dump", path, "--json"}, o, e) != 0) {

@@ -20,6 +20,7 @@ QString processorName() {
 }
 
 QString milliseconds(double seconds) {
+    if (seconds < 1e-3) return QString::number(seconds * 1e6, 'f', 1) + " \u00b5s";
     return QString::number(seconds * 1e3, 'f', 2) + " ms";
 }
 
@@ -40,7 +41,7 @@ double Figure::referenceTime() const {
 }
 
 Figure& figure(FigureId id) {
-    static std::array<Figure, 4> figures{{
+    static std::array<Figure, 7> figures{{
         {"1 core Load of the largest save (read, five scans, labels)",
          "reading the file whole + one search for each of the six markers",
          1.5,
@@ -65,8 +66,32 @@ Figure& figure(FigureId id) {
          {},
          {},
          {}},
+        {"6 Enter on the Kontor page of the largest save: one edit group through the document, "
+         "its notice and the page's refresh",
+         "the same 23 stores written straight into a save image + the same page refresh",
+         1.2,
+         {},
+         {},
+         {}},
+        {"7 Ctrl+Z of that step in the window, the page showing the restored bytes",
+         "one frame (16 ms)",
+         1.0,
+         {},
+         {},
+         {}},
+        {"8 Ctrl+Y of that step in the window, the page showing the bytes again",
+         "one frame (16 ms)",
+         1.0,
+         {},
+         {},
+         {}},
     }};
     return figures[static_cast<size_t>(id)];
+}
+
+JournalFigure& journalFigure() {
+    static JournalFigure figure;
+    return figure;
 }
 
 void startFigure(Figure& f) {
@@ -86,8 +111,8 @@ bool printSummary(const MemoryFigure& memory) {
     std::printf("\n== Figures (%s, %s, %d logical cores; medians of the iterations)\n",
                 qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
                 qPrintable(processorName()), QThread::idealThreadCount());
-    for (FigureId id :
-         {FigureId::CoreLoad, FigureId::WindowLoad, FigureId::StartUp, FigureId::CliDump}) {
+    for (FigureId id : {FigureId::CoreLoad, FigureId::WindowLoad, FigureId::StartUp,
+                        FigureId::CliDump, FigureId::EditGroup, FigureId::Undo, FigureId::Redo}) {
         const Figure& f = figure(id);
         if (f.subjectSeconds.empty()) continue;
         const bool met = f.ratio() <= f.goal;
@@ -97,6 +122,15 @@ bool printSummary(const MemoryFigure& memory) {
                     qPrintable(milliseconds(f.referenceTime())), qPrintable(f.reference), f.ratio(),
                     f.goal, met ? "met" : "MISSED");
         if (!f.note.isEmpty()) std::printf("    %s\n", qPrintable(f.note));
+    }
+    if (const JournalFigure& j = journalFigure(); j.steps > 0) {
+        const bool met = j.oneGoodKiB <= JournalFigure::GoalKiB;
+        allMet &= met;
+        std::printf("9 the journal of %d steps of Enter, each changing one good\n"
+                    "    %.0f KiB, goal at most %.0f KiB: %s\n"
+                    "    %d steps of All MAX / All MIN, each changing all 23 goods: %.0f KiB\n",
+                    j.steps, j.oneGoodKiB, JournalFigure::GoalKiB, met ? "met" : "MISSED", j.steps,
+                    j.allGoodsKiB);
     }
     if (memory.editor.peakKiB > 0) {
         const double more = memory.editor.peakKiB - memory.bare.peakKiB;

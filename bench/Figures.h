@@ -23,7 +23,7 @@ struct Figure {
     double ratio() const { return subject() / referenceTime(); }
 };
 
-enum class FigureId { CoreLoad, WindowLoad, StartUp, CliDump };
+enum class FigureId { CoreLoad, WindowLoad, StartUp, CliDump, EditGroup, Undo, Redo };
 Figure& figure(FigureId id);
 
 template <typename F> double secondsOf(F&& body) {
@@ -58,6 +58,15 @@ struct MemoryFigure {
     ProbeMemory window, pages, dialog; // where the difference lies (PeakMemory.h)
     static constexpr double GoalKiB = 8 * 1024;
 };
+
+// The journal of a long session: its size after so many steps of each kind.
+struct JournalFigure {
+    int steps = 0;
+    double oneGoodKiB = 0;  // each step Enter with one good changed
+    double allGoodsKiB = 0; // each step All MAX or All MIN, all 23 goods changed
+    static constexpr double GoalKiB = 1024;
+};
+JournalFigure& journalFigure();
 
 // The closing table: every figure with its reference, ratio, goal and whether it is met.
 // Returns false if any goal is missed.

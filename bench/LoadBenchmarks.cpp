@@ -4,7 +4,7 @@
 #include "bench/Figures.h"
 #include "bench/Fixture.h"
 #include "bench/Windows.h"
-#include "save/SectionIndex.h"
+#include "save/SaveDocument.h"
 #include "save/Sections.h"
 #include "tests/support/ModalDialogs.h"
 #include "toolkit/OpenDialog.h"
@@ -45,15 +45,15 @@ struct Floor {
     }
 };
 
-// The editor's own Load without the window: the image read, the five scans with the labels.
+// The editor's own Load without the window: the document's load, the file read, the five
+// scans with the labels.
 struct CoreLoad {
-    TSaveImage image;
-    TSectionIndex index{image};
+    SaveDocument document;
+    const TSectionIndex& index = document.index();
 
     void run(const QString& path) {
-        if (image.load(path).status != TSaveImage::LoadStatus::Loaded)
+        if (document.load(path).status != TSaveImage::LoadStatus::Loaded)
             stop("the largest save does not load");
-        index.scanAll();
     }
 };
 

@@ -1,5 +1,7 @@
 #include "cli/Assignments.h"
 
+#include "cli/Entries.h"
+#include "save/Actions.h"
 #include "text/IntegerText.h"
 
 #include <QRegularExpression>
@@ -22,13 +24,14 @@ std::optional<Parts> split(const QString& text) {
     return Parts{m.captured(1), m.captured(2), m.captured(3), m.captured(4)};
 }
 
-// The entry named by its number or its label.
-std::optional<Entry> findEntry(const QList<Entry>& entries, const QString& name,
-                               const QString& kind, QString* why) {
+// The entry (from 0) named by its number or its label.
+std::optional<int> findEntry(const std::vector<Entry>& entries, const QString& name,
+                             const QString& kind, QString* why) {
     bool isNumber = false;
     const int number = name.toInt(&isNumber);
     if (isNumber) {
-        if (number >= 1 && number <= entries.size()) return entries[number - 1];
+        for (const Entry& e : entries)
+            if (e.number == number) return number - 1;
         *why = QStringLiteral("there is no %1 %2 (the save has %3)")
                    .arg(kind)
                    .arg(number)
@@ -36,11 +39,11 @@ std::optional<Entry> findEntry(const QList<Entry>& entries, const QString& name,
         return std::nullopt;
     }
     QStringList numbers;
-    std::optional<Entry> found;
+    std::optional<int> found;
     for (const Entry& e : entries)
         if (e.label == name) {
             numbers.append(QString::number(e.number));
-            found = e;
+            found = e.number - 1;
         }
     if (numbers.size() == 1) return found;
     *why = numbers.isEmpty() ? QStringLiteral("no %1 is called \"%2\"").arg(kind, name)
@@ -93,7 +96,8 @@ std::optional<qint32> fieldValue(const Field& f, const QString& text, QString* w
     return std::nullopt;
 }
 
-std::optional<Store> planStore(OpenSave& save, const QString& text, QString* why) {
+std::optional<EditGroup> planAssignment(const SaveDocument& document, const QString& text,
+                                        QString* why) {
     const std::optional<Parts> parts = split(text);
     if (!parts) {
         *why = "an assignment reads KIND[ENTRY].FIELD=VALUE";
@@ -112,34 +116,27 @@ std::optional<Store> planStore(OpenSave& save, const QString& text, QString* why
                    .arg(parts->key, parts->kind, fields::keys(*kind).join(", "));
         return std::nullopt;
     }
-    const std::optional<Entry> entry =
-        findEntry(save.entries(*kind), parts->entry, parts->kind, why);
+    const std::optional<int> entry =
+        findEntry(entries(document, *kind), parts->entry, parts->kind, why);
     if (!entry) return std::nullopt;
     const std::optional<qint32> value = fieldValue(*field, parts->value, why);
     if (!value) return std::nullopt;
-    return Store{text, *entry, field, *value};
+    return actions::assignment(*kind, *entry, field, *value, text);
 }
 
 } // namespace
 
-std::optional<QList<Store>> planStores(OpenSave& save, const QStringList& assignments,
-                                       QString* error) {
-    QList<Store> stores;
+std::optional<QList<EditGroup>> planAssignments(const SaveDocument& document,
+                                                const QStringList& assignments, QString* error) {
+    QList<EditGroup> groups;
     for (const QString& text : assignments) {
         QString why;
-        const std::optional<Store> store = planStore(save, text, &why);
-        if (!store) {
+        const std::optional<EditGroup> group = planAssignment(document, text, &why);
+        if (!group) {
             *error = QStringLiteral("assignment '%1': %2").arg(text, why);
             return std::nullopt;
         }
-        stores.append(*store);
+        groups.append(*group);
     }
-    return stores;
-}
-
-void runStores(const QList<Store>& stores) {
-    for (const Store& s : stores) {
-        TSaveRecord record = s.entry.record;
-        s.field->store(record, s.value);
-    }
+    return groups;
 }

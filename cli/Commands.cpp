@@ -1,7 +1,9 @@
 #include "cli/Commands.h"
 
 #include "cli/Assignments.h"
+#include "cli/Changes.h"
 #include "cli/Differences.h"
+#include "cli/Entries.h"
 #include "cli/Findings.h"
 #include "cli/Values.h"
 #include "save/Sections.h"
@@ -69,14 +71,26 @@ struct Context {
         }
         return true;
     }
-    bool open(OpenSave& save, const QString& path, int* status) {
-        QString error;
-        if (save.load(path, &error)) return true;
-        *status = fail(error);
+    // Loads `path` as the window's Load command does, with its refusals.
+    bool open(SaveDocument& save, const QString& path, int* status) {
+        const TSaveImage::LoadResult result = save.load(path);
+        switch (result.status) {
+        case TSaveImage::LoadStatus::Loaded:
+            return true;
+        case TSaveImage::LoadStatus::CannotOpen:
+            *status = fail(QStringLiteral("cannot open %1: it is missing, not writable, no regular "
+                                          "file or larger than %2 bytes")
+                               .arg(path)
+                               .arg(TSaveImage::Capacity));
+            return false;
+        case TSaveImage::LoadStatus::ReadFailed:
+            *status = fail(QStringLiteral("cannot read %1: %2").arg(path, result.readError));
+            return false;
+        }
         return false;
     }
     // A command of one save and --json: its options parsed and the save opened.
-    bool openOneSave(const QStringList& arguments, OpenSave& save, int* status) {
+    bool openOneSave(const QStringList& arguments, SaveDocument& save, int* status) {
         parser.addPositionalArgument("SAVE", "the save file");
         parser.addOption(json);
         return parse(arguments, 1, false, status) &&
@@ -87,25 +101,25 @@ struct Context {
 int info(const QStringList& arguments, Context& c) {
     c.parser.setApplicationDescription("Tells the size, the sections and the entries of a save.");
     int status = 0;
-    OpenSave save;
+    SaveDocument save;
     if (!c.openOneSave(arguments, save, &status)) return status;
     QJsonObject markers, counts;
     for (const sections::Section& s : sections::All) {
-        const std::optional<qint32> at = save.index.FindMarker(s.marker);
+        const std::optional<qint32> at = save.index().FindMarker(s.marker);
         markers.insert(QString::fromLatin1(s.marker), at ? QJsonValue(*at) : QJsonValue());
     }
     for (RecordKind kind :
          {RecordKind::Kontor, RecordKind::Ship, RecordKind::Yard, RecordKind::Castle})
-        counts.insert(listName(kind), save.entries(kind).size());
-    const bool players = !save.entries(RecordKind::Player).isEmpty();
+        counts.insert(listName(kind), qint64(entries(save, kind).size()));
+    const bool players = !entries(save, RecordKind::Player).empty();
     if (c.parser.isSet(c.json)) {
-        c.writeJson({{"size", save.image.length()},
+        c.writeJson({{"size", save.image().length()},
                      {"sections", markers},
                      {"entries", counts},
                      {"players", players}});
         return 0;
     }
-    c.out << qSetFieldWidth(10) << Qt::left << "size" << qSetFieldWidth(0) << save.image.length()
+    c.out << qSetFieldWidth(10) << Qt::left << "size" << qSetFieldWidth(0) << save.image().length()
           << " bytes\n";
     for (const sections::Section& s : sections::All) {
         const QJsonValue at = markers.value(QString::fromLatin1(s.marker));
@@ -135,15 +149,15 @@ void printRecord(const Entry& e, QTextStream& out) {
 // The dump's JSON document, written a record at a time, one record to a line, the lists in the
 // order of their names: built whole, the document of the largest save took five times as long
 // as writing it this way.
-void writeRecordLists(Context& c, OpenSave& save, QList<RecordKind> kinds) {
+void writeRecordLists(Context& c, const SaveDocument& save, QList<RecordKind> kinds) {
     std::ranges::sort(kinds, {}, listName);
     QByteArray text = "{";
     for (qsizetype k = 0; k < kinds.size(); ++k) {
         text += (k ? ",\n\"" : "\n\"") + listName(kinds[k]).toUtf8() + "\": [";
-        const QList<Entry> entries = save.entries(kinds[k]);
-        for (qsizetype i = 0; i < entries.size(); ++i) {
+        const std::vector<Entry> list = entries(save, kinds[k]);
+        for (size_t i = 0; i < list.size(); ++i) {
             text += i ? ",\n" : "\n";
-            text += QJsonDocument(recordJson(entries[i])).toJson(QJsonDocument::Compact);
+            text += QJsonDocument(recordJson(list[i])).toJson(QJsonDocument::Compact);
         }
         text += "\n]";
     }
@@ -160,7 +174,7 @@ int dump(const QStringList& arguments, Context& c) {
         "kind", "Only records of KIND: kontor, ship, yard, castle or player.", "KIND");
     c.parser.addOption(kindOption);
     int status = 0;
-    OpenSave save;
+    SaveDocument save;
     if (!c.parse(arguments, 1, false, &status)) return status;
     QList<RecordKind> kinds(std::begin(fields::RecordKinds), std::end(fields::RecordKinds));
     if (c.parser.isSet(kindOption)) {
@@ -176,7 +190,7 @@ int dump(const QStringList& arguments, Context& c) {
         return 0;
     }
     for (RecordKind kind : kinds)
-        for (const Entry& e : save.entries(kind))
+        for (const Entry& e : entries(save, kind))
             printRecord(e, c.out);
     return 0;
 }
@@ -189,7 +203,7 @@ int diff(const QStringList& arguments, Context& c) {
     c.parser.addPositionalArgument("NEW", "the save after");
     c.parser.addOption(c.json);
     int status = 0;
-    OpenSave before, after;
+    SaveDocument before, after;
     if (!c.parse(arguments, 2, false, &status) ||
         !c.open(before, c.parser.positionalArguments()[0], &status) ||
         !c.open(after, c.parser.positionalArguments()[1], &status))
@@ -211,35 +225,43 @@ int set(const QStringList& arguments, Context& c) {
         "or its label; FIELD a field key as dump shows it; VALUE a number (decimal or $hex), max "
         "or "
         "min where the page has such a button, a name of the field's table, or true or false. "
-        "Every assignment is checked before anything is written. The file as it was is kept as "
-        "SAVE.bak.");
+        "Every assignment is checked before anything is written; a natives' castle's garrison is "
+        "not edited. The file as it was is kept as SAVE.bak. A save that another program wrote "
+        "since it was read is left as that program wrote it.");
     c.parser.addPositionalArgument("SAVE", "the save file");
     c.parser.addPositionalArgument("ASSIGNMENT", "what to store", "ASSIGNMENT...");
     const QCommandLineOption dryRun("dry-run", "Tell the changes and write nothing.");
     const QCommandLineOption noBackup("no-backup", "Do not keep the file as it was as SAVE.bak.");
     c.parser.addOptions({dryRun, noBackup, c.json});
     int status = 0;
-    OpenSave before, after;
+    SaveDocument document;
     if (!c.parse(arguments, 2, true, &status)) return status;
     QStringList assignments = c.parser.positionalArguments();
     const QString path = assignments.takeFirst();
-    if (!c.open(before, path, &status) || !c.open(after, path, &status)) return status;
+    if (!c.open(document, path, &status)) return status;
     QString error;
-    const std::optional<QList<Store>> stores = planStores(after, assignments, &error);
-    if (!stores) return c.fail(error);
-    runStores(*stores);
-    const Differences d = compareSaves(before, after);
+    const std::optional<QList<EditGroup>> groups = planAssignments(document, assignments, &error);
+    if (!groups) return c.fail(error);
+    for (const EditGroup& g : *groups)
+        if (const std::optional<QString> why = document.refusal(g))
+            return c.fail(*why + "; nothing written");
+    for (const EditGroup& g : *groups)
+        if (!document.apply(g)) // refused only after an earlier assignment of this run
+            return c.fail(document.refusal(g).value_or(g.description) + "; nothing written");
     if (c.parser.isSet(c.json))
-        c.writeJson(d.json());
+        c.writeJson(changesJson(document));
     else
-        d.print(c.out);
+        printChanges(document, c.out);
     if (c.parser.isSet(dryRun)) return 0;
-    const auto backup =
-        c.parser.isSet(noBackup) ? TSaveImage::Backup::None : TSaveImage::Backup::Keep;
-    switch (after.image.save(backup)) {
-    case TSaveImage::SaveStatus::Saved:
+    c.out.flush(); // the changes are told before the file is written
+    const auto backup = c.parser.isSet(noBackup) ? SaveDocument::BackupPolicy::Never
+                                                 : SaveDocument::BackupPolicy::WhenDue;
+    switch (document.save(SaveDocument::IfChanged::Refuse, backup)) {
+    case SaveDocument::SaveStatus::Saved:
         return 0;
-    case TSaveImage::SaveStatus::BackupFailed:
+    case SaveDocument::SaveStatus::ChangedOnDisk:
+        return c.fail(path + " changed while it was being edited; nothing written");
+    case SaveDocument::SaveStatus::BackupFailed:
         return c.fail("cannot write the backup " + TSaveImage::backupPath(path) +
                       "; the save is unchanged");
     default:
@@ -253,7 +275,7 @@ int check(const QStringList& arguments, Context& c) {
         "tables and values the pages would change if stored again. Exit "
         "status: 0 nothing found, 1 something found, 2 trouble.");
     int status = 0;
-    OpenSave save;
+    SaveDocument save;
     if (!c.openOneSave(arguments, save, &status)) return status;
     const QList<Finding> findings = checkSave(save);
     if (c.parser.isSet(c.json))

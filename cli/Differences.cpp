@@ -1,5 +1,6 @@
 #include "cli/Differences.h"
 
+#include "cli/Entries.h"
 #include "cli/Values.h"
 #include "save/Sections.h"
 
@@ -16,11 +17,11 @@ QString hexOf(QByteArrayView bytes) {
 }
 
 // The section an offset lies in: the last of the six markers at or before it.
-QString sectionAt(OpenSave& save, qint64 offset) {
+QString sectionAt(const SaveDocument& save, qint64 offset) {
     QString name;
     qint64 best = -1;
     for (const sections::Section& s : sections::All)
-        if (const std::optional<qint32> at = save.index.FindMarker(s.marker);
+        if (const std::optional<qint32> at = save.index().FindMarker(s.marker);
             at && *at <= offset && *at > best) {
             best = *at;
             name = QString::fromLatin1(s.marker);
@@ -28,9 +29,9 @@ QString sectionAt(OpenSave& save, qint64 offset) {
     return name;
 }
 
-void compareRecords(RecordKind kind, OpenSave& before, OpenSave& after, Differences& d,
-                    std::vector<bool>& catalogued) {
-    const QList<Entry> old = before.entries(kind), now = after.entries(kind);
+void compareRecords(RecordKind kind, const SaveDocument& before, const SaveDocument& after,
+                    Differences& d, std::vector<bool>& catalogued) {
+    const std::vector<Entry> old = entries(before, kind), now = entries(after, kind);
     const auto mark = [&](const Entry& e) {
         for (const fields::Field& f : fields::catalogue(kind))
             for (qint32 b = 0; b < f.width; ++b)
@@ -41,7 +42,7 @@ void compareRecords(RecordKind kind, OpenSave& before, OpenSave& after, Differen
         mark(e);
     for (const Entry& e : now)
         mark(e);
-    for (qsizetype i = 0; i < std::max(old.size(), now.size()); ++i) {
+    for (size_t i = 0; i < std::max(old.size(), now.size()); ++i) {
         if (i >= old.size() || i >= now.size()) {
             d.onlyIn.append({(i < now.size() ? now[i] : old[i]).title(), i < now.size()});
             continue;
@@ -63,10 +64,10 @@ void compareRecords(RecordKind kind, OpenSave& before, OpenSave& after, Differen
 
 } // namespace
 
-Differences compareSaves(OpenSave& before, OpenSave& after) {
+Differences compareSaves(const SaveDocument& before, const SaveDocument& after) {
     Differences d;
-    const QByteArray& a = before.image.bytes();
-    const QByteArray& b = after.image.bytes();
+    const QByteArray& a = before.image().bytes();
+    const QByteArray& b = after.image().bytes();
     d.same = a == b;
     std::vector<bool> catalogued(std::max(a.size(), b.size()), false);
     for (RecordKind kind : fields::RecordKinds)

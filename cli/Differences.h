@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/OpenSave.h"
+#include "save/SaveDocument.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -34,4 +34,4 @@ struct Differences {
     QJsonObject json() const;
 };
 
-Differences compareSaves(OpenSave& before, OpenSave& after);
+Differences compareSaves(const SaveDocument& before, const SaveDocument& after);

@@ -1,6 +1,8 @@
 #include "cli/Findings.h"
 
+#include "cli/Entries.h"
 #include "cli/Values.h"
+#include "save/Actions.h"
 
 #include <QJsonArray>
 
@@ -20,21 +22,24 @@ QString storedBytes(const Field& f, const TSaveRecord& r) {
     return QString::number(value);
 }
 
-// The bytes the page would write if it stored the field's shown value again: stored on the
-// record and put back at once, so the check leaves the save as it was.
-QByteArray storedAgain(const Field& f, TSaveRecord r) {
-    const QByteArray before = r.bytes(f.offset, f.width).toByteArray();
-    const qint32 shown = f.shown(r);
-    f.store(r, f.kind == Kind::Code ? *f.codes->rowNamed(*f.codes->nameOf(shown)) : shown);
-    const QByteArray after = r.bytes(f.offset, f.width).toByteArray();
-    for (qint32 i = 0; i < f.width; ++i)
-        r.setByte(f.offset + i, quint8(before[i]));
+// The bytes the page would write if it stored the field's shown value again, if they differ
+// from the stored ones: stored through the document and undone at once, so the check leaves
+// the save as it was. The page offers no store of a refused field: nothing for those.
+std::optional<QByteArray> storedAgain(SaveDocument& save, const Entry& e, const Field& f) {
+    const qint32 shown = f.shown(e.record);
+    const qint32 value = f.kind == Kind::Code ? *f.codes->rowNamed(*f.codes->nameOf(shown)) : shown;
+    const int steps = save.position();
+    if (!save.apply(actions::assignment(e.kind, e.number - 1, &f, value, {})) ||
+        save.position() == steps)
+        return std::nullopt;
+    const QByteArray after = save.journal().step(save.position() - 1).changes.first().after;
+    save.undo();
     return after;
 }
 
 // Why the page would show or store the field otherwise than the file holds it, if it would.
-std::optional<QString> oddity(const Field& f, const TSaveRecord& r) {
-    const qint32 shown = f.shown(r);
+std::optional<QString> oddity(SaveDocument& save, const Entry& e, const Field& f) {
+    const qint32 shown = f.shown(e.record);
     if (f.kind == Kind::Code && !f.codes->nameOf(shown))
         return QStringLiteral("code %1 is not in the table of %2").arg(shown).arg(f.key);
     if (f.kind == Kind::Number && (shown < f.lowest || shown > f.highest))
@@ -44,16 +49,16 @@ std::optional<QString> oddity(const Field& f, const TSaveRecord& r) {
             .arg(f.highest);
     if (f.kind == Kind::Code && !f.storedWithItsGroup)
         return std::nullopt; // such a code is stored only when the user chooses another
-    const QByteArray after = storedAgain(f, r);
-    if (after == r.bytes(f.offset, f.width)) return std::nullopt;
+    const std::optional<QByteArray> after = storedAgain(save, e, f);
+    if (!after) return std::nullopt;
     return QStringLiteral("the page shows %1 and would store it as %2")
-        .arg(textValue(f, r), QString::fromLatin1(after.toHex(' ')));
+        .arg(textValue(f, e.record), QString::fromLatin1(after->toHex(' ')));
 }
 
-void checkList(OpenSave& save, RecordKind kind, QList<Finding>& found) {
+void checkList(const SaveDocument& save, RecordKind kind, QList<Finding>& found) {
     const std::optional<TSectionIndex::Picker> picker = fields::pickerOf(kind);
     if (!picker) return;
-    const TSectionIndex::ScanNotes notes = save.index.notes(*picker);
+    const TSectionIndex::ScanNotes notes = save.index().notes(*picker);
     const QString list = fields::kindName(kind) + " list";
     if (notes.cutShort)
         found.append({list, {}, {}, "it ends at the end of the file, not where its end is marked"});
@@ -68,18 +73,18 @@ void checkList(OpenSave& save, RecordKind kind, QList<Finding>& found) {
 
 } // namespace
 
-QList<Finding> checkSave(OpenSave& save) {
+QList<Finding> checkSave(SaveDocument& save) {
     QList<Finding> found;
-    for (const QString& missing : save.index.missingSections())
+    for (const QString& missing : save.index().missingSections())
         found.append({missing,
                       {},
                       {},
                       "the section is missing: a Load says so, and its pages offer nothing"});
     for (RecordKind kind : fields::RecordKinds) {
         checkList(save, kind, found);
-        for (const Entry& e : save.entries(kind))
+        for (const Entry& e : entries(save, kind))
             for (const Field& f : fields::catalogue(kind))
-                if (const std::optional<QString> why = oddity(f, e.record))
+                if (const std::optional<QString> why = oddity(save, e, f))
                     found.append({e.title(), f.key, storedBytes(f, e.record), *why});
     }
     return found;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/OpenSave.h"
+#include "save/SaveDocument.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -17,7 +17,9 @@ struct Finding {
     QString why;
 };
 
-QList<Finding> checkSave(OpenSave& save);
+// The values stored again are stored through the document and undone at once: the save's bytes
+// end as they were.
+QList<Finding> checkSave(SaveDocument& save);
 
 void printFindings(const QList<Finding>& findings, QTextStream& out);
 QJsonObject findingsJson(const QList<Finding>& findings);

@@ -38,7 +38,14 @@ const QJsonObject& recordTemplate(fields::RecordKind kind) {
 } // namespace
 
 QJsonValue jsonValue(const fields::Field& field, const TSaveRecord& record) {
-    const qint32 shown = field.shown(record);
+    return shownJson(field, field.shown(record));
+}
+
+QString textValue(const fields::Field& field, const TSaveRecord& record) {
+    return shownText(field, field.shown(record));
+}
+
+QJsonValue shownJson(const fields::Field& field, qint32 shown) {
     switch (field.kind) {
     case Kind::Number:
         return shown;
@@ -50,8 +57,7 @@ QJsonValue jsonValue(const fields::Field& field, const TSaveRecord& record) {
     return {};
 }
 
-QString textValue(const fields::Field& field, const TSaveRecord& record) {
-    const qint32 shown = field.shown(record);
+QString shownText(const fields::Field& field, qint32 shown) {
     switch (field.kind) {
     case Kind::Number:
         return QString::number(shown);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/OpenSave.h"
+#include "cli/Entries.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -11,6 +11,9 @@
 // flag as true or false.
 QJsonValue jsonValue(const fields::Field& field, const TSaveRecord& record);
 QString textValue(const fields::Field& field, const TSaveRecord& record);
+// The same of a value as field.shown() gives it (a journal keeps the shown values).
+QJsonValue shownJson(const fields::Field& field, qint32 shown);
+QString shownText(const fields::Field& field, qint32 shown);
 
 // A record with `entry`, `label`, `offset` and every catalogue field; a castle area's fields
 // go into an object of their own ("area3": {"unit": ..., "training": ..., "ready": ...}).

@@ -74,6 +74,7 @@ EditGroup shipStore(const SaveDocument& d, int entry, int cannons, const QList<i
 EditGroup kontorEnter(const SaveDocument& d, int entry, const kontor::EnteredGoods& entered) {
     EditGroup g{
         RecordKind::Kontor, {}, "Enter: all goods of " + d.label(RecordKind::Kontor, entry), 0};
+    g.stores.reserve(entered.amounts.size());
     for (const auto& [slot, amount] : entered.amounts)
         g.add(entry, goodsField(slot), amount);
     return g;

@@ -8,7 +8,9 @@
 #include "save/Ship.h"
 #include "save/Yard.h"
 
+#include <QHash>
 #include <QStringList>
+#include <array>
 
 namespace fields {
 namespace {
@@ -269,10 +271,16 @@ int indexInCatalogue(RecordKind kind, const Field* field) {
     return int(field - catalogue(kind).constData());
 }
 
-const Field* findField(RecordKind kind, QStringView key) {
-    for (const Field& f : catalogue(kind))
-        if (f.key == key) return &f;
-    return nullptr;
+const Field* findField(RecordKind kind, const QString& key) {
+    // The pages look up every key of every change notice: by hash, not by walking the list.
+    static const auto byKey = [] {
+        std::array<QHash<QString, const Field*>, std::size(RecordKinds)> all;
+        for (RecordKind k : RecordKinds)
+            for (const Field& f : catalogue(k))
+                all[int(k)].insert(f.key, &f);
+        return all;
+    }();
+    return byKey[int(kind)].value(key);
 }
 
 QStringList keys(RecordKind kind) {

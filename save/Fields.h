@@ -59,7 +59,10 @@ struct Field {
 };
 
 const QList<Field>& catalogue(RecordKind kind);
-const Field* findField(RecordKind kind, QStringView key);
+const Field* findField(RecordKind kind, const QString& key);
+inline const Field* findField(RecordKind kind, QStringView key) {
+    return findField(kind, key.toString());
+}
 // The place of `field` in the catalogue of `kind`.
 int indexInCatalogue(RecordKind kind, const Field* field);
 QStringList keys(RecordKind kind);

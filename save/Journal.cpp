@@ -1,18 +1,35 @@
 #include "save/Journal.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace {
 
-template <typename T> void put(QByteArray& data, T value) {
-    data.append(reinterpret_cast<const char*>(&value), sizeof value);
+// Unsigned numbers in 7-bit groups, low group first, the high bit set on all but the last.
+void putNumber(QByteArray& data, quint64 value) {
+    while (value >= 0x80) {
+        data.append(char(0x80 | (value & 0x7F)));
+        value >>= 7;
+    }
+    data.append(char(value));
 }
 
-template <typename T> T take(const char*& at) {
-    T value;
-    std::memcpy(&value, at, sizeof value);
-    at += sizeof value;
-    return value;
+quint64 takeNumber(const char*& at) {
+    quint64 value = 0;
+    for (int shift = 0;; shift += 7) {
+        const quint8 byte = quint8(*at++);
+        value |= quint64(byte & 0x7F) << shift;
+        if (!(byte & 0x80)) return value;
+    }
+}
+
+// Signed numbers with the sign in the lowest bit, so that small negative ones stay short.
+void putSigned(QByteArray& data, qint64 value) {
+    putNumber(data, (quint64(value) << 1) ^ quint64(value >> 63));
+}
+
+qint64 takeSigned(const char*& at) {
+    const quint64 u = takeNumber(at);
+    return qint64(u >> 1) ^ -qint64(u & 1);
 }
 
 QByteArray takeBytes(const char*& at, int count) {
@@ -23,74 +40,90 @@ QByteArray takeBytes(const char*& at, int count) {
 
 } // namespace
 
+// A step: merge key, description (its number in the table), count of changes, then each
+// change: kind, field, entry, offset (from the change before), width, bytes before, bytes
+// after, shown values before and after.
 void Journal::append(const Step& step) {
     starts_.push_back(quint32(data_.size()));
-    const QByteArray description = step.description.toUtf8();
-    put<quint32>(data_, step.mergeKey);
-    put<quint16>(data_, quint16(description.size()));
-    data_.append(description);
-    put<quint16>(data_, quint16(step.changes.size()));
+    auto known = descriptionIndex_.constFind(step.description);
+    if (known == descriptionIndex_.cend()) {
+        known = descriptionIndex_.insert(step.description, int(descriptions_.size()));
+        descriptions_.append(step.description);
+    }
+    putNumber(data_, step.mergeKey);
+    putNumber(data_, quint64(*known));
+    putNumber(data_, quint64(step.changes.size()));
+    qint64 offset = 0;
     for (const Change& c : step.changes) {
-        put<quint8>(data_, quint8(c.kind));
-        put<quint8>(data_, quint8(fields::indexInCatalogue(c.kind, c.field)));
-        put<qint32>(data_, c.entry);
-        put<qint32>(data_, c.offset);
-        put<quint8>(data_, quint8(c.before.size()));
+        data_.append(char(c.kind));
+        putNumber(data_, quint64(fields::indexInCatalogue(c.kind, c.field)));
+        putNumber(data_, quint64(c.entry));
+        putSigned(data_, c.offset - offset);
+        offset = c.offset;
+        data_.append(char(c.before.size()));
         data_.append(c.before);
         data_.append(c.after);
-        put<qint32>(data_, c.shownBefore);
-        put<qint32>(data_, c.shownAfter);
+        putSigned(data_, c.shownBefore);
+        putSigned(data_, c.shownAfter);
     }
 }
 
 Journal::Step Journal::step(int i) const {
     const char* at = data_.constData() + starts_[i];
     Step s;
-    s.mergeKey = take<quint32>(at);
-    const quint16 length = take<quint16>(at);
-    s.description = QString::fromUtf8(at, length);
-    at += length;
-    const quint16 count = take<quint16>(at);
+    s.mergeKey = quint32(takeNumber(at));
+    s.description = descriptions_[qsizetype(takeNumber(at))];
+    const qsizetype count = qsizetype(takeNumber(at));
     s.changes.reserve(count);
-    for (int k = 0; k < count; ++k) {
+    qint64 offset = 0;
+    for (qsizetype k = 0; k < count; ++k) {
         Change c;
-        c.kind = fields::RecordKind(take<quint8>(at));
-        c.field = &fields::catalogue(c.kind)[take<quint8>(at)];
-        c.entry = take<qint32>(at);
-        c.offset = take<qint32>(at);
-        const int width = take<quint8>(at);
+        c.kind = fields::RecordKind(*at++);
+        c.field = &fields::catalogue(c.kind)[qsizetype(takeNumber(at))];
+        c.entry = int(takeNumber(at));
+        offset += takeSigned(at);
+        c.offset = qint32(offset);
+        const int width = quint8(*at++);
         c.before = takeBytes(at, width);
         c.after = takeBytes(at, width);
-        c.shownBefore = take<qint32>(at);
-        c.shownAfter = take<qint32>(at);
+        c.shownBefore = qint32(takeSigned(at));
+        c.shownAfter = qint32(takeSigned(at));
         s.changes.append(std::move(c));
     }
     return s;
 }
 
 QString Journal::description(int i) const {
-    const char* at = data_.constData() + starts_[i] + sizeof(quint32);
-    const quint16 length = take<quint16>(at);
-    return QString::fromUtf8(at, length);
+    const char* at = data_.constData() + starts_[i];
+    takeNumber(at); // the merge key
+    return descriptions_[qsizetype(takeNumber(at))];
 }
 
 quint32 Journal::mergeKey(int i) const {
     const char* at = data_.constData() + starts_[i];
-    return take<quint32>(at);
+    return quint32(takeNumber(at));
 }
 
 void Journal::truncate(int from) {
     if (from >= count()) return;
     data_.truncate(starts_[from]);
     starts_.resize(from);
-    if (starts_.empty()) {
+    if (starts_.empty()) { // a new history: nothing of the old one stays
         data_ = QByteArray();
         starts_.shrink_to_fit();
+        descriptions_.clear();
+        descriptionIndex_.clear();
     }
 }
 
 qsizetype Journal::memoryUse() const {
-    return sizeof(*this) + data_.capacity() + qsizetype(starts_.capacity() * sizeof(quint32));
+    // Each description: its text, its place in the list and its node in the index.
+    constexpr qsizetype PerDescription = 128;
+    qsizetype descriptions = descriptions_.size() * PerDescription;
+    for (const QString& d : descriptions_)
+        descriptions += d.capacity() * 2;
+    return sizeof(*this) + data_.capacity() + qsizetype(starts_.capacity() * sizeof(quint32)) +
+           descriptions;
 }
 
 Journal::Step merged(const Journal::Step& earlier, const Journal::Step& later) {

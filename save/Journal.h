@@ -3,13 +3,17 @@
 #include "save/Fields.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // The steps of a save's history: for each, what the user did and, for every field whose bytes
 // the step changed, where they lie and the bytes before and after. The steps are packed one
-// after another into one buffer, so that a long session's history stays small.
+// after another into one buffer, numbers in as few bytes as they need, and a description that
+// many steps share (every Enter in one town) is kept once, so that a long session's history
+// stays small.
 class Journal {
 public:
     // A field's bytes as one step changed them.
@@ -42,6 +46,8 @@ public:
 private:
     QByteArray data_;
     std::vector<quint32> starts_;
+    QStringList descriptions_;
+    QHash<QString, int> descriptionIndex_;
 };
 
 // `earlier` followed by `later` as one step: each field's bytes from before the first to after

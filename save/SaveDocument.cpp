@@ -6,6 +6,38 @@
 
 using fields::RecordKind;
 
+namespace {
+
+// The records that a step stored into, in the order of their first store, with the keys of
+// the fields stored: what the change notices tell.
+class StoredRecords {
+public:
+    explicit StoredRecords(qsizetype stores) : stores_(stores) {}
+    void add(int entry, const QString& key) {
+        if (records_.isEmpty() || records_.last().first != entry) {
+            const auto known = std::find_if(records_.begin(), records_.end(),
+                                            [&](const auto& r) { return r.first == entry; });
+            if (known != records_.end()) {
+                known->second.append(key);
+                return;
+            }
+            records_.append(std::pair<int, QStringList>(entry, {}));
+            records_.last().second.reserve(stores_);
+        }
+        records_.last().second.append(key);
+    }
+    template <typename Tell> void tell(Tell tellOne) const {
+        for (const auto& [entry, keys] : records_)
+            tellOne(entry, keys);
+    }
+
+private:
+    qsizetype stores_; // of the step: as many keys as one record may get
+    QList<std::pair<int, QStringList>> records_;
+};
+
+} // namespace
+
 TSaveImage::LoadResult SaveDocument::load(const QString& path) {
     TSaveImage::LoadResult result = image_.load(path);
     if (result.status != TSaveImage::LoadStatus::Loaded) return result;
@@ -81,28 +113,37 @@ bool SaveDocument::apply(const EditGroup& group) {
     if (refusal(group)) return false;
     rememberFileHash();
     Journal::Step step{group.description, group.mergeKey, {}};
-    // The records stored into, in the order of their first store, with their keys.
-    QList<std::pair<int, QStringList>> told;
+    StoredRecords stored(group.stores.size());
     for (const FieldStore& s : group.stores) {
         std::optional<TSaveRecord> r = writable(group.kind, s.entry);
         if (!r) continue;
         const fields::Field& f = *s.field;
-        const qint32 offset = r->base() + f.offset;
-        Journal::Change c{
-            group.kind, s.entry,     &f, offset, r->bytes(f.offset, f.width).toByteArray(),
-            {},         f.shown(*r), 0};
+        std::array<char, 8> before{};
+        const QByteArrayView was = r->bytes(f.offset, f.width);
+        std::copy(was.begin(), was.end(), before.begin());
         f.store(*r, s.value);
-        c.after = r->bytes(f.offset, f.width).toByteArray();
-        c.shownAfter = f.shown(*r);
-        if (c.after != c.before) step.changes.append(std::move(c));
-        auto record = std::find_if(told.begin(), told.end(),
-                                   [&](const auto& t) { return t.first == s.entry; });
-        if (record == told.end()) record = told.insert(told.end(), {s.entry, {}});
-        if (!record->second.contains(f.key)) record->second.append(f.key);
+        // Taken anew: a store may have moved the image's bytes (a copy of them was shared).
+        const QByteArrayView now = r->bytes(f.offset, f.width);
+        if (!std::equal(now.begin(), now.end(), before.begin())) {
+            Journal::Change c{group.kind,
+                              s.entry,
+                              &f,
+                              r->base() + f.offset,
+                              QByteArray(before.data(), now.size()),
+                              now.toByteArray(),
+                              0,
+                              f.shown(*r)};
+            // The shown value before, read from the old bytes put back for a moment: only a
+            // field that changed costs the reading.
+            putBytes(c.offset, c.before);
+            c.shownBefore = f.shown(*r);
+            putBytes(c.offset, c.after);
+            step.changes.append(std::move(c));
+        }
+        stored.add(s.entry, f.key);
     }
     if (!step.changes.isEmpty()) addStep(step, group.mergeKey);
-    for (const auto& [entry, keys] : told)
-        emit changed(group.kind, entry, keys);
+    stored.tell([&](int entry, const QStringList& keys) { emit changed(group.kind, entry, keys); });
     return true;
 }
 
@@ -156,15 +197,10 @@ bool SaveDocument::redo() {
 }
 
 void SaveDocument::restore(const Journal::Step& step, bool after) {
-    QList<std::pair<int, QStringList>> told;
+    StoredRecords stored(step.changes.size());
     const auto put = [&](const Journal::Change& c) {
-        const QByteArray& bytes = after ? c.after : c.before;
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            image_.writeByte(c.offset + qint32(i), quint8(bytes[i]));
-        auto record = std::find_if(told.begin(), told.end(),
-                                   [&](const auto& t) { return t.first == c.entry; });
-        if (record == told.end()) record = told.insert(told.end(), {c.entry, {}});
-        record->second.append(c.field->key);
+        putBytes(c.offset, after ? c.after : c.before);
+        stored.add(c.entry, c.field->key);
     };
     // Undone last change first, so that a field changed twice gets its first bytes back.
     if (after)
@@ -173,8 +209,12 @@ void SaveDocument::restore(const Journal::Step& step, bool after) {
         std::for_each(step.changes.rbegin(), step.changes.rend(), put);
     if (step.changes.isEmpty()) return;
     const RecordKind kind = step.changes.first().kind;
-    for (const auto& [entry, keys] : told)
-        emit changed(kind, entry, keys);
+    stored.tell([&](int entry, const QStringList& keys) { emit changed(kind, entry, keys); });
+}
+
+void SaveDocument::putBytes(qint32 offset, QByteArrayView bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        image_.writeByte(offset + qint32(i), quint8(bytes[i]));
 }
 
 void SaveDocument::rememberFileHash() {

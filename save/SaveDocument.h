@@ -89,6 +89,7 @@ private:
     // The stamp's hash, taken from the image while the image still equals the file.
     void rememberFileHash();
     void addStep(const Journal::Step& step, quint32 mergeKey);
+    void putBytes(qint32 offset, QByteArrayView bytes);
     // Writes the bytes of a step's changes, before or after, and tells the pages.
     void restore(const Journal::Step& step, bool after);
     void setPosition(int position);

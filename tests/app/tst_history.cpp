@@ -72,8 +72,9 @@ void HistoryTest::undoAndRedoOfEnterWithTheFocusInTheBox() {
 
     pressKeys(holz, Qt::Key_Z, Qt::ControlModifier); // the box's own undo must not take it
     QCOMPARE(holz->text(), QString::number(20 + goods::Holz));
-    QCOMPARE(f.form->Labelstatus->text(),
+    QCOMPARE(f.form->Labelstatus->toolTip(),
              "Undone: Enter: all goods of " + page->ComboBoxkontor->itemText(1));
+    QVERIFY(!f.form->Labelstatus->text().isEmpty());
     QCOMPARE(f.saveAndRead(), l.bytes);
 
     for (const QKeyCombination redo :

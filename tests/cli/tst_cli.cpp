@@ -5,8 +5,10 @@
 #include "save/Goods.h"
 #include "testing/SaveBuilder.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +32,19 @@ Run cli(const QStringList& arguments) {
     e.flush();
     return {status, out, err};
 }
+
+// The output of a run that another program interrupts: when set tells its changes, after it
+// read the save and before it writes it, `interrupt` runs once.
+class InterruptedOutput : public QBuffer {
+public:
+    std::function<void()> interrupt;
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override {
+        if (interrupt) std::exchange(interrupt, nullptr)();
+        return QBuffer::writeData(data, length);
+    }
+};
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
@@ -86,6 +101,12 @@ private slots:
     void badInputChangesNothing_data();
     void badInputChangesNothing();
     void dryRunAndNoBackup();
+    void setTellsEveryStep();
+    void aNativesGarrisonIsNotEdited();
+    void aShownClassKeepsItsCode_data();
+    void aShownClassKeepsItsCode();
+    void anotherWriteBetweenReadAndWrite_data();
+    void anotherWriteBetweenReadAndWrite();
     void backupThatCannotBeWrittenStopsTheSet();
     void checkFindings_data();
     void checkFindings();
@@ -321,6 +342,120 @@ void CliTest::dryRunAndNoBackup() {
     QCOMPARE(quint8(readFile(save_)[layout_.shipRecord(0) + 66]), quint8(42));
 }
 
+void CliTest::setTellsEveryStep() {
+    // Each assignment is one step, told in the order given, also when a later one stores the
+    // same field again; the stored words show where the shown amounts are the same.
+    const qint32 eisenerz = layout_.kontorRecord(0) + goods::stockWordField(goods::Eisenerz);
+    layout_.setWord(eisenerz, 10 * 32 + 1);
+    QVERIFY(writeFile(save_, layout_.bytes));
+    const QStringList assignments{"ship[3].cannons=20", "kontor[1].Eisenerz=10",
+                                  "ship[Graue Gans].cannons=30", "ship[1].cannons=7"};
+    const Run text = cli(QStringList{"set", save_, "--dry-run"} + assignments);
+    QCOMPARE(text.status, 0);
+    QCOMPARE(text.out, "ship 3 \"Graue Gans\": cannons 9 -> 20\n"
+                       "kontor 1 \"Nordhafen\": Eisenerz 10 [4101] -> 10 [4001]\n"
+                       "ship 3 \"Graue Gans\": cannons 20 -> 30\n");
+    const Run json = cli(QStringList{"set", save_, "--json"} + assignments);
+    QCOMPARE(json.status, 0);
+    const QJsonArray changes = QJsonDocument::fromJson(json.out.toUtf8())["changes"].toArray();
+    QCOMPARE(changes.size(), 3);
+    QCOMPARE(
+        changes[0].toObject(),
+        (QJsonObject{
+            {"record", "ship 3 \"Graue Gans\""}, {"field", "cannons"}, {"old", 9}, {"new", 20}}));
+    QCOMPARE(changes[1].toObject()["new"].toInt(), 10);
+    QCOMPARE(changes[2].toObject()["old"].toInt(), 20);
+    QCOMPARE(quint8(readFile(save_)[layout_.shipRecord(2) + 66]), quint8(30));
+}
+
+void CliTest::aNativesGarrisonIsNotEdited() {
+    const qint32 castle = layout_.castleRecord(1);
+    layout_.setByte(castle + 16, 20); // area 1 holds natives: the castle is theirs
+    QVERIFY(writeFile(save_, layout_.bytes));
+    const QString refusal =
+        QString("haventide-cli: castle 2 \"%1\" is a natives' castle, whose garrison is not "
+                "edited; nothing written\n")
+            .arg(QString::asprintf("%02X%02X HEX", layout_.byte(castle), layout_.byte(castle + 1)));
+    for (const QStringList& assignments :
+         {QStringList{"castle[2].area3.training=50"},
+          QStringList{"ship[1].cannons=5", "castle[2].area1.unit=-empty-", "player[1].money=0"},
+          QStringList{"castle[2].area8.ready=true", "--dry-run"}}) {
+        const Run set = cli(QStringList{"set", save_} + assignments);
+        QCOMPARE(set.status, 2);
+        QCOMPARE(set.err, refusal);
+        QCOMPARE(set.out, QString());
+        QCOMPARE(readFile(save_), layout_.bytes);
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"test.gam"});
+    }
+    // Its arms are no part of the garrison.
+    const Run arms = cli({"set", save_, "castle[2].sword=max"});
+    QCOMPARE(arms.status, 0);
+    QCOMPARE(readFile(save_).mid(castle + 8, 2), QByteArray("\xff\xff"));
+}
+
+void CliTest::aShownClassKeepsItsCode_data() {
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("22 shows it already") << 22 << 22 << "";
+    QTest::newRow("21 shows it already") << 21 << 21 << "";
+    QTest::newRow("24 is a Big Tradership") << 24 << 21
+                                            << "ship 1 \"Seeadler\": class Big Tradership (24) -> "
+                                               "Little Tradership (21)\n";
+}
+
+void CliTest::aShownClassKeepsItsCode() {
+    QFETCH(int, stored);
+    QFETCH(int, written);
+    QFETCH(QString, told);
+    layout_.setByte(layout_.shipRecord(0) + 72, quint8(stored));
+    QVERIFY(writeFile(save_, layout_.bytes));
+    const Run set = cli({"set", save_, "ship[1].class=Little Tradership"});
+    QCOMPARE(set.err, QString());
+    QCOMPARE(set.status, 0);
+    QCOMPARE(set.out, told);
+    QByteArray expected = layout_.bytes;
+    expected[layout_.shipRecord(0) + 72] = char(written);
+    QCOMPARE(readFile(save_), expected);
+}
+
+void CliTest::anotherWriteBetweenReadAndWrite_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("text") << QStringList{};
+    QTest::newRow("json, no backup") << QStringList{"--json", "--no-backup"};
+}
+
+void CliTest::anotherWriteBetweenReadAndWrite() {
+    // Another program writes the save while set runs: other bytes of the same size, and the
+    // modification time put back. Set writes nothing over them.
+    QFETCH(QStringList, options);
+    QByteArray other = layout_.bytes;
+    other[layout_.shipRecord(1) + 66] = 55;
+    const QDateTime modified = QFileInfo(save_).lastModified();
+    InterruptedOutput output;
+    QVERIFY(output.open(QIODevice::WriteOnly));
+    output.interrupt = [&] {
+        QVERIFY(writeFile(save_, other));
+        QFile f(save_);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    QString err;
+    QTextStream o(&output), e(&err);
+    const int status = runCommand(
+        QStringList{"haventide-cli", "set", save_, "ship[1].cannons=42"} + options, o, e);
+    o.flush();
+    e.flush();
+    QVERIFY(!output.interrupt); // it ran, before the save
+    QCOMPARE(QFileInfo(save_).lastModified(), modified);
+    QCOMPARE(status, 2);
+    QCOMPARE(err,
+             "haventide-cli: " + save_ + " changed while it was being edited; nothing written\n");
+    QVERIFY(output.data().contains("cannons"));
+    QCOMPARE(readFile(save_), other);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"test.gam"});
+}
+
 void CliTest::backupThatCannotBeWrittenStopsTheSet() {
     QVERIFY(QDir(dir_->path()).mkdir("test.gam.bak"));
     const Run set = cli({"set", save_, "ship[1].cannons=42"});
@@ -363,6 +498,10 @@ void CliTest::checkFindings_data() {
         << with(l.castleRecord(0) + 30, "3100") << QStringList{castle + ": area2.training"};
     QTest::newRow("ready flag 7") << with(l.castleRecord(0) + 33, "07")
                                   << QStringList{castle + ": area3.ready"};
+    // The page stores no garrison of a natives' castle, so none would change if stored again.
+    QByteArray natives = with(l.castleRecord(0) + 16, "14");
+    natives.replace(l.castleRecord(0) + 30, 2, QByteArray::fromHex("3100"));
+    QTest::newRow("natives: training between steps") << natives << QStringList{};
     QTest::newRow("money below 0")
         << with(l.playerRecord(2), "ffffffff") << QStringList{"player 3 \"Marten\": money"};
     QTest::newRow("money above the bar")

@@ -1,22 +1,25 @@
 // The castle record without any window: unit kinds, the training and ready encodings, where
 // each area's fields and the arms stocks lie, and the natives' castle.
 #include "save/Castle.h"
-#include "testing/LoadedSave.h"
+#include "testing/LoadedDocument.h"
 
 #include <QTest>
+
+using Picker = TSectionIndex::Picker;
 
 namespace {
 
 // Castle record 1 of a built save, current; `setUp` fills its bytes before the load.
-template <typename F> LoadedSave castleSave(F setUp) {
+template <typename F> LoadedDocument castleSave(F setUp) {
     SaveLayout built = buildSave();
     setUp(built, built.castleRecord(1));
-    return LoadedSave(built);
+    return LoadedDocument(built);
 }
 
-TSaveRecord chosenCastle(LoadedSave& save) {
-    if (!save.index.choose(TSectionIndex::Picker::Castle, 1)) qFatal("no castle to choose");
-    return *currentRecord(save.image, save.index, Picker::Castle);
+// A copy of the chosen castle's record, for a test of the model's write operations on it.
+TSaveRecord chosenCastle(LoadedDocument& save) {
+    if (!save.document.choose(Picker::Castle, 1)) qFatal("no castle to choose");
+    return *save.document.current(Picker::Castle);
 }
 
 } // namespace
@@ -102,14 +105,14 @@ void CastleRecordTest::trainingWrites() {
     QFETCH(QByteArray, bytes);
     QFETCH(int, readBack);
     qint32 word = -1;
-    LoadedSave save = castleSave([&](SaveLayout& l, qint32 r) {
+    LoadedDocument save = castleSave([&](SaveLayout& l, qint32 r) {
         word = r + 16 + 8 * 4 + 6; // area 5
         l.setWord(word, 0x5A5A);
     });
     TSaveRecord r = chosenCastle(save);
-    const QByteArray before = save.image.bytes();
+    const QByteArray before = save.image().bytes();
     castle::setTraining(r, 4, position);
-    QCOMPARE(save.image.bytes().mid(word, 2), bytes);
+    QCOMPARE(save.image().bytes().mid(word, 2), bytes);
     QCOMPARE(save.changedOutside(before, {word, word + 1}), QList<qint64>{});
     QCOMPARE(castle::trainingPosition(castle::storedTraining(r, 4)), readBack);
 }
@@ -128,17 +131,17 @@ void CastleRecordTest::readyFlags() {
     QFETCH(int, stored);
     QFETCH(bool, ready);
     qint32 flag = -1;
-    LoadedSave save = castleSave([&](SaveLayout& l, qint32 r) {
+    LoadedDocument save = castleSave([&](SaveLayout& l, qint32 r) {
         flag = r + 16 + 8 * 2 + 1; // area 3
         l.setByte(flag, quint8(stored));
     });
     TSaveRecord r = chosenCastle(save);
     QCOMPARE(castle::isReady(r, 2), ready);
-    const QByteArray before = save.image.bytes();
+    const QByteArray before = save.image().bytes();
     castle::setReady(r, 2, !ready);
-    QCOMPARE(save.image.bytes()[flag], char(ready ? 16 : 32));
+    QCOMPARE(save.image().bytes()[flag], char(ready ? 16 : 32));
     castle::setReady(r, 2, ready);
-    QCOMPARE(save.image.bytes()[flag], char(ready ? 32 : 16));
+    QCOMPARE(save.image().bytes()[flag], char(ready ? 32 : 16));
     QCOMPARE(save.changedOutside(before, {flag}), QList<qint64>{});
 }
 
@@ -152,7 +155,7 @@ void CastleRecordTest::areaFieldsLieAtTheirOffsets() {
     QFETCH(int, area);
     const qint32 start = 16 + 8 * (area - 1); // in the castle record
     qint32 record = -1;
-    LoadedSave save = castleSave([&](SaveLayout& l, qint32 r) {
+    LoadedDocument save = castleSave([&](SaveLayout& l, qint32 r) {
         record = r;
         l.setBytes(r + start, QByteArray("\x07\x20\x00\x00\x00\x00\x60\x00", 8));
     });
@@ -162,11 +165,11 @@ void CastleRecordTest::areaFieldsLieAtTheirOffsets() {
     QCOMPARE(castle::storedReadyFlag(r, a), 32);
     QCOMPARE(castle::storedTraining(r, a), 0x0060);
 
-    const QByteArray before = save.image.bytes();
+    const QByteArray before = save.image().bytes();
     castle::setUnitKind(r, a, 12);
     castle::setReady(r, a, false);
     castle::setTraining(r, a, 100);
-    QCOMPARE(save.image.bytes().mid(record + start, 8),
+    QCOMPARE(save.image().bytes().mid(record + start, 8),
              QByteArray("\x0C\x10\x00\x00\x00\x00\x40\x01", 8));
     QCOMPARE(save.changedOutside(before, {}),
              (QList<qint64>{record + start, record + start + 1, record + start + 6,
@@ -190,16 +193,16 @@ void CastleRecordTest::armsStocks() {
     QFETCH(QString, key);
     QFETCH(int, stored);
     qint32 at = -1;
-    LoadedSave save = castleSave([&](SaveLayout& l, qint32 r) {
+    LoadedDocument save = castleSave([&](SaveLayout& l, qint32 r) {
         at = r + offset;
         l.setWord(at, quint16(stored));
     });
     TSaveRecord r = chosenCastle(save);
     QCOMPARE(QString(castle::ArmsStocks[arms].key), key);
     QCOMPARE(castle::stock(r, arms), stored);
-    const QByteArray before = save.image.bytes();
+    const QByteArray before = save.image().bytes();
     castle::setFullStock(r, arms);
-    QCOMPARE(save.image.bytes().mid(at, 2), QByteArray("\xFF\xFF"));
+    QCOMPARE(save.image().bytes().mid(at, 2), QByteArray("\xFF\xFF"));
     QCOMPARE(save.changedOutside(before, {at, at + 1}), QList<qint64>{});
 }
 
@@ -217,7 +220,7 @@ void CastleRecordTest::nativesCastle() {
     QFETCH(int, area1);
     QFETCH(int, area3);
     QFETCH(bool, natives);
-    LoadedSave save = castleSave([&](SaveLayout& l, qint32 r) {
+    LoadedDocument save = castleSave([&](SaveLayout& l, qint32 r) {
         l.setByte(r + 16, quint8(area1));
         l.setByte(r + 32, quint8(area3));
     });
@@ -225,10 +228,10 @@ void CastleRecordTest::nativesCastle() {
 }
 
 void CastleRecordTest::noRecordUntilACastleIsChosen() {
-    LoadedSave save(buildSave());
-    QVERIFY(!currentRecord(save.image, save.index, Picker::Castle));
-    QVERIFY(save.index.choose(TSectionIndex::Picker::Castle, 1));
-    const std::optional<TSaveRecord> r = currentRecord(save.image, save.index, Picker::Castle);
+    LoadedDocument save(buildSave());
+    QVERIFY(!save.document.current(Picker::Castle));
+    QVERIFY(save.document.choose(TSectionIndex::Picker::Castle, 1));
+    const std::optional<TSaveRecord> r = save.document.current(Picker::Castle);
     QVERIFY(r);
     QCOMPARE(r->base(), save.layout.militar + 20 + 112);
     QCOMPARE(r->size(), 112);

@@ -1,7 +1,7 @@
 // The field catalogue against the record layouts, written down here on their own: each key at
 // its offset and width, and each field's store changing only its own bytes and reading back.
 #include "save/Fields.h"
-#include "testing/LoadedSave.h"
+#include "testing/LoadedDocument.h"
 
 #include <QTest>
 
@@ -124,14 +124,12 @@ void FieldsTest::storeWritesOnlyItsBytes() {
     QFETCH(QString, key);
     QFETCH(int, value);
     QFETCH(QByteArray, bytes);
-    LoadedSave save(buildSave());
+    LoadedDocument save(buildSave());
     const fields::Field* f = fields::findField(kind, key);
     QVERIFY(f);
+    // A copy of the document's record, for a test of the field's write operation on it.
     std::optional<TSaveRecord> r;
-    if (kind == RecordKind::Player)
-        r = playerRecord(save.image, save.index, 1);
-    else
-        r = entryRecord(save.image, save.index, *fields::pickerOf(kind), 1);
+    if (const std::optional<const TSaveRecord> held = save.document.record(kind, 1)) r = *held;
     QVERIFY(r);
     f->store(*r, value);
     QTEST(f->shown(*r), "shown");

@@ -1,12 +1,26 @@
 // The goods table and the stock words of a kontor record, without any window.
+#include "save/Actions.h"
 #include "save/Goods.h"
 #include "save/Kontor.h"
-#include "testing/LoadedSave.h"
+#include "testing/LoadedDocument.h"
 #include "text/EditorError.h"
 
 #include <QTest>
 #include <algorithm>
 #include <set>
+
+using fields::RecordKind;
+
+namespace {
+
+// A copy of a kontor record of the document, for a test of the model's write operation on it.
+TSaveRecord kontorToWrite(const LoadedDocument& loaded, int entry) {
+    const std::optional<const TSaveRecord> r = loaded.document.record(RecordKind::Kontor, entry);
+    if (!r || r->base() != loaded.layout.kontorRecord(entry)) qFatal("no such kontor record");
+    return *r;
+}
+
+} // namespace
 
 class KontorRecordTest : public QObject {
     Q_OBJECT
@@ -20,8 +34,8 @@ private slots:
     void badTextStoresNothing_data();
     void badTextStoresNothing();
     void recordsOnlyInsideTheFile();
-    void writeKontorStopsAtTheBadText_data();
-    void writeKontorStopsAtTheBadText();
+    void enterStopsAtTheBadText_data();
+    void enterStopsAtTheBadText();
 };
 
 void KontorRecordTest::goodsTableIsConsistent() {
@@ -66,12 +80,11 @@ void KontorRecordTest::shownAndStoredAgain() {
     SaveLayout l = buildSave();
     const qint32 field = l.kontorRecord(2) + goods::stockWordField(goods::Wolle);
     l.setWord(field, quint16(stockWord));
-    LoadedSave loaded(l);
-    std::optional<TSaveRecord> r = loaded.image.record(l.kontorRecord(2), kontor::RecordSize);
-    QVERIFY(r);
-    QCOMPARE(kontor::amount(*r, goods::Wolle), shown);
-    kontor::WriteGoodsSlot(*r, goods::stockWordField(goods::Wolle), QString::number(shown));
-    QCOMPARE(int(loaded.image.readWord(field)), storedAgain);
+    LoadedDocument loaded(l);
+    TSaveRecord r = kontorToWrite(loaded, 2);
+    QCOMPARE(kontor::amount(r, goods::Wolle), shown);
+    kontor::WriteGoodsSlot(r, goods::stockWordField(goods::Wolle), QString::number(shown));
+    QCOMPARE(int(loaded.image().readWord(field)), storedAgain);
     for (qint64 at : loaded.changed())
         QVERIFY(at == field || at == field + 1);
 }
@@ -99,13 +112,12 @@ void KontorRecordTest::enteredText() {
     QFETCH(QString, text);
     QFETCH(int, stored);
     const SaveLayout l = buildSave();
-    LoadedSave loaded(l);
-    std::optional<TSaveRecord> r = loaded.image.record(l.kontorRecord(0), kontor::RecordSize);
-    QVERIFY(r);
-    kontor::WriteGoodsSlot(*r, goods::stockWordField(goods::Holz), text);
+    LoadedDocument loaded(l);
+    TSaveRecord r = kontorToWrite(loaded, 0);
+    kontor::WriteGoodsSlot(r, goods::stockWordField(goods::Holz), text);
     const qint32 at = l.kontorRecord(0) + 476;
-    QCOMPARE(loaded.image.readByte(at), quint8(stored & 0xFF));
-    QCOMPARE(loaded.image.readByte(at + 1), quint8(stored >> 8));
+    QCOMPARE(loaded.image().readByte(at), quint8(stored & 0xFF));
+    QCOMPARE(loaded.image().readByte(at + 1), quint8(stored >> 8));
     for (qint64 offset : loaded.changed())
         QVERIFY(offset == at || offset == at + 1);
 }
@@ -124,11 +136,10 @@ void KontorRecordTest::badTextStoresNothing_data() {
 void KontorRecordTest::badTextStoresNothing() {
     QFETCH(QString, text);
     const SaveLayout l = buildSave();
-    LoadedSave loaded(l);
-    std::optional<TSaveRecord> r = loaded.image.record(l.kontorRecord(1), kontor::RecordSize);
-    QVERIFY(r);
+    LoadedDocument loaded(l);
+    TSaveRecord r = kontorToWrite(loaded, 1);
     try {
-        kontor::WriteGoodsSlot(*r, goods::stockWordField(goods::Gold), text);
+        kontor::WriteGoodsSlot(r, goods::stockWordField(goods::Gold), text);
         QFAIL("no conversion error");
     } catch (const EditorError& e) {
         QCOMPARE(e.message(),
@@ -141,14 +152,16 @@ void KontorRecordTest::recordsOnlyInsideTheFile() {
     SavePlan plan;
     plan.filler = 0; // the save ends right after the last castle's end marker
     const SaveLayout l = buildSave(plan);
-    LoadedSave loaded(l);
-    const qint32 length = loaded.image.length();
-    QVERIFY(loaded.image.record(length - kontor::RecordSize, kontor::RecordSize));
-    QVERIFY(!loaded.image.record(length - kontor::RecordSize + 1, kontor::RecordSize));
-    QVERIFY(!loaded.image.record(-1, kontor::RecordSize));
+    LoadedDocument loaded(l);
+    TSaveImage image; // the document's image gives its records only to the document
+    QCOMPARE(image.load(loaded.path).status, TSaveImage::LoadStatus::Loaded);
+    const qint32 length = image.length();
+    QVERIFY(image.record(length - kontor::RecordSize, kontor::RecordSize));
+    QVERIFY(!image.record(length - kontor::RecordSize + 1, kontor::RecordSize));
+    QVERIFY(!image.record(-1, kontor::RecordSize));
 }
 
-void KontorRecordTest::writeKontorStopsAtTheBadText_data() {
+void KontorRecordTest::enterStopsAtTheBadText_data() {
     QTest::addColumn<int>("badSlot");
     QTest::addColumn<QList<int>>("stored"); // the slots whose word the store wrote
     QList<int> allButAlkohol;
@@ -160,36 +173,43 @@ void KontorRecordTest::writeKontorStopsAtTheBadText_data() {
     QTest::newRow("Holz bad: up to Werkzeug") << int(goods::Holz) << allButAlkohol.mid(0, 20);
 }
 
-void KontorRecordTest::writeKontorStopsAtTheBadText() {
+void KontorRecordTest::enterStopsAtTheBadText() {
     QFETCH(int, badSlot);
     QFETCH(QList<int>, stored);
     const SaveLayout l = buildSave();
-    LoadedSave loaded(l);
+    LoadedDocument loaded(l);
     kontor::GoodsTexts texts;
     for (int k = 0; k < goods::Count; ++k)
         texts[k] = k == badSlot ? "x" : QString::number(k + 1);
-    try {
-        kontor::WriteKontor(entryRecord(loaded.image, loaded.index, Picker::Kontor, 1), texts);
-        QCOMPARE(badSlot, -1);
-    } catch (const EditorError& e) {
-        QCOMPARE(e.message(), QString::fromUtf8("'x' ist kein g\u00fcltiger Integerwert."));
+    const kontor::EnteredGoods entered = kontor::enteredGoods(texts);
+    QCOMPARE(entered.stop.has_value(), badSlot >= 0);
+    if (entered.stop)
+        QCOMPARE(entered.stop->message(),
+                 QString::fromUtf8("'x' ist kein g\u00fcltiger Integerwert."));
+    QList<int> order;
+    for (const auto& [slot, amount] : entered.amounts) {
+        QCOMPARE(amount, slot + 1);
+        order.append(slot);
     }
+    QCOMPARE(order, stored); // in commit order
+
+    QVERIFY(loaded.document.apply(actions::kontorEnter(loaded.document, 1, entered)));
     for (int k = 0; k < goods::Count; ++k) {
         const qint32 at = l.kontorRecord(1) + goods::stockWordField(k);
-        QCOMPARE(loaded.image.readWord(at),
+        QCOMPARE(loaded.image().readWord(at),
                  stored.contains(k) ? quint16((k + 1) * 32) : l.word(at));
     }
-    // Without a record the texts are still converted, and nothing is stored.
-    LoadedSave untouched(l);
-    QCOMPARE(badSlot >= 0, [&] {
-        try {
-            kontor::WriteKontor(std::nullopt, texts);
-            return false;
-        } catch (const EditorError&) {
-            return true;
-        }
-    }());
+    // Only those stock words, nothing else of the file.
+    QList<qint64> allowed;
+    for (int k : stored)
+        allowed << l.kontorRecord(1) + goods::stockWordField(k)
+                << l.kontorRecord(1) + goods::stockWordField(k) + 1;
+    QCOMPARE(loaded.changedOutside(l.bytes, allowed), QList<qint64>{});
+    // A kontor the save does not have: the texts are still converted, and nothing is stored.
+    LoadedDocument untouched(l);
+    QVERIFY(untouched.document.apply(actions::kontorEnter(untouched.document, 7, entered)));
     QVERIFY(untouched.changed().isEmpty());
+    QCOMPARE(untouched.document.journal().count(), 0);
 }
 
 QTEST_GUILESS_MAIN(KontorRecordTest)

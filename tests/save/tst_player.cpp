@@ -1,13 +1,23 @@
 // The player record without a window: money, building permission and name at their offsets,
 // and no record where the file does not hold all four.
+#include "save/Actions.h"
 #include "save/Player.h"
-#include "testing/LoadedSave.h"
+#include "testing/LoadedDocument.h"
 
 #include <QTest>
+
+using fields::RecordKind;
 
 namespace {
 
 constexpr qint32 RecordSize = 1072;
+
+// A copy of player k's record of the document, for a test of the model's write operations.
+std::optional<TSaveRecord> playerToWrite(const LoadedDocument& loaded, int k) {
+    if (const std::optional<const TSaveRecord> r = loaded.document.record(RecordKind::Player, k))
+        return *r;
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -18,6 +28,8 @@ private slots:
     void money();
     void moneyPosition_data();
     void moneyPosition();
+    void moneyBarStoresAllFour_data();
+    void moneyBarStoresAllFour();
     void name_data();
     void name();
     void permission_data();
@@ -40,16 +52,16 @@ void PlayerRecordTest::money() {
     QFETCH(qint32, money);
     QFETCH(QByteArray, bytes);
     SaveLayout save = buildSave();
-    LoadedSave l(save);
+    LoadedDocument l(save);
     for (int k = 0; k < 4; ++k) {
-        std::optional<TSaveRecord> r = playerRecord(l.image, l.index, k);
+        std::optional<TSaveRecord> r = playerToWrite(l, k);
         QVERIFY(r);
         QCOMPARE(r->base(), save.playerRecord(k));
         player::setMoney(*r, money);
         QCOMPARE(player::money(*r), money);
         save.setBytes(save.playerRecord(k), bytes);
     }
-    QCOMPARE(l.image.bytes(), save.bytes); // those four bytes of each record, nothing else
+    QCOMPARE(l.image().bytes(), save.bytes); // those four bytes of each record, nothing else
 }
 
 void PlayerRecordTest::moneyPosition_data() {
@@ -68,6 +80,39 @@ void PlayerRecordTest::moneyPosition() {
     QCOMPARE(player::moneyPosition(money), position);
 }
 
+void PlayerRecordTest::moneyBarStoresAllFour_data() {
+    QTest::addColumn<int>("player");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("player 2 at 1234") << 1 << 1234 << QByteArray("\x50\xD4\x12\x00", 4);
+    QTest::newRow("player 4 at 0") << 3 << 0 << QByteArray(4, '\0');
+    QTest::newRow("player 1 at the end")
+        << 0 << player::HighestMoneyPosition << QByteArray("\x80\x84\x1E\x00", 4);
+}
+
+void PlayerRecordTest::moneyBarStoresAllFour() {
+    // The bar of one player stores the money of all four, the others' as the pages show it:
+    // a player's money that no bar position shows (999) is stored again as it is.
+    QFETCH(int, player);
+    QFETCH(int, position);
+    QFETCH(QByteArray, bytes);
+    SaveLayout save = buildSave();
+    const qint32 others[] = {999, -5000, 2000000, 7};
+    for (int k = 0; k < 4; ++k)
+        save.setInt32(save.playerRecord(k), others[k]);
+    LoadedDocument l(save);
+    const EditGroup g = actions::money(l.document, player, position);
+    QCOMPARE(g.stores.size(), 4);
+    QVERIFY(l.document.apply(g));
+    save.setBytes(save.playerRecord(player), bytes);
+    QCOMPARE(l.image().bytes(), save.bytes);
+    QCOMPARE(l.document.journal().count(), 1);
+    const QList<Journal::Change> changes = l.document.journal().step(0).changes;
+    QCOMPARE(changes.size(), 1); // the others' bytes stayed: no change of theirs
+    QCOMPARE(changes[0].entry, player);
+    QCOMPARE(changes[0].shownAfter, position * player::MoneyStep);
+}
+
 void PlayerRecordTest::name_data() {
     QTest::addColumn<QByteArray>("field");
     QTest::addColumn<QString>("name");
@@ -84,8 +129,9 @@ void PlayerRecordTest::name() {
     SaveLayout save = buildSave();
     save.setBytes(save.playerRecord(2) + 960, field);
     save.setByte(save.playerRecord(2) + 976, 'Z'); // the byte after the field is no part of it
-    LoadedSave l(save);
-    QCOMPARE(player::name(*playerRecord(l.image, l.index, 2)), name);
+    LoadedDocument l(save);
+    QCOMPARE(player::name(*l.document.record(RecordKind::Player, 2)), name);
+    QCOMPARE(l.document.label(RecordKind::Player, 2), name);
 }
 
 void PlayerRecordTest::permission_data() {
@@ -104,13 +150,13 @@ void PlayerRecordTest::permission() {
     SaveLayout save = buildSave();
     const qint32 field = save.playerRecord(1) + 52;
     save.setBytes(field, bytes);
-    LoadedSave l(save);
-    std::optional<TSaveRecord> r = playerRecord(l.image, l.index, 1);
+    LoadedDocument l(save);
+    std::optional<TSaveRecord> r = playerToWrite(l, 1);
     QCOMPARE(player::mayBuildAll(*r), allowed);
     for (bool set : {!allowed, allowed}) {
         player::setMayBuildAll(*r, set);
         save.setBytes(field, QByteArray(8, set ? '\xFF' : '\0'));
-        QCOMPARE(l.image.bytes(), save.bytes); // all eight bytes, never a ninth
+        QCOMPARE(l.image().bytes(), save.bytes); // all eight bytes, never a ninth
     }
 }
 
@@ -127,9 +173,13 @@ void PlayerRecordTest::noRecordsOutsideTheFile_data() {
 
 void PlayerRecordTest::noRecordsOutsideTheFile() {
     QFETCH(QByteArray, bytes);
-    LoadedSave l(bytes);
+    LoadedDocument l(bytes);
     for (int k = 0; k < 4; ++k)
-        QVERIFY(!playerRecord(l.image, l.index, k));
+        QVERIFY(!l.document.record(RecordKind::Player, k));
+    QCOMPARE(l.document.entryCount(RecordKind::Player), 0);
+    // The money bar stores nothing where the four records are not all there.
+    QVERIFY(l.document.apply(actions::money(l.document, 0, 1000)));
+    QVERIFY(l.changed().isEmpty());
 }
 
 QTEST_APPLESS_MAIN(PlayerRecordTest)

@@ -1,5 +1,5 @@
 #include "save/SectionIndex.h"
-#include "testing/LoadedSave.h"
+#include "testing/LoadedDocument.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,11 +38,11 @@ private slots:
 };
 
 void SectionIndexTest::findMarkerTakesTheFirstExactMatch() {
-    LoadedSave l(QByteArray("xxshipSHIPyySHIP"));
-    QCOMPARE(l.index.FindMarker("SHIP"), 6);
-    QCOMPARE(l.index.FindMarker("xxs"), 0);
-    QCOMPARE(l.index.FindMarker("SHIPS"), std::nullopt);
-    QCOMPARE(l.index.FindMarker("yySHIP"), 10); // up to the last byte
+    LoadedDocument l(QByteArray("xxshipSHIPyySHIP"));
+    QCOMPARE(l.index().FindMarker("SHIP"), 6);
+    QCOMPARE(l.index().FindMarker("xxs"), 0);
+    QCOMPARE(l.index().FindMarker("SHIPS"), std::nullopt);
+    QCOMPARE(l.index().FindMarker("yySHIP"), 10); // up to the last byte
 }
 
 void SectionIndexTest::labels_data() {
@@ -81,10 +81,10 @@ void SectionIndexTest::labels() {
     QFETCH(QString, name);
     QFETCH(QString, castle);
     QFETCH(QString, yard);
-    LoadedSave l(QByteArray(8, '.') + bytes);
-    QCOMPARE(l.index.NameLabel(8), name);
-    QCOMPARE(l.index.CastleLabel(8), castle);
-    QCOMPARE(l.index.YardLabel(8), yard);
+    LoadedDocument l(QByteArray(8, '.') + bytes);
+    QCOMPARE(l.index().NameLabel(8), name);
+    QCOMPARE(l.index().CastleLabel(8), castle);
+    QCOMPARE(l.index().YardLabel(8), yard);
 }
 
 void SectionIndexTest::townFlagsEndTheKontorList_data() {
@@ -106,10 +106,10 @@ void SectionIndexTest::townFlagsEndTheKontorList() {
         plan.towns.append({"Stadt " + QByteArray::number(i), quint8(flags[i])});
     plan.townEndFlag = quint8(flags.last());
     plan.kontors = 10;
-    LoadedSave l(buildSave(plan).bytes);
-    QCOMPARE(l.index.labels(Picker::Kontor).size(), listed);
+    LoadedDocument l(buildSave(plan).bytes);
+    QCOMPARE(l.index().labels(Picker::Kontor).size(), listed);
     for (int i = 0; i < listed; ++i)
-        QCOMPARE(l.index.labels(Picker::Kontor)[i], "Stadt " + QString::number(i));
+        QCOMPARE(l.index().labels(Picker::Kontor)[i], "Stadt " + QString::number(i));
 }
 
 void SectionIndexTest::kontorEntriesStopAtTheLastKontorInTheFile() {
@@ -122,9 +122,9 @@ void SectionIndexTest::kontorEntriesStopAtTheLastKontorInTheFile() {
         b += town;
     }
     b += QByteArray(168, '\0') + header("KONTOR") + QByteArray(1004 + 500, '\x02');
-    LoadedSave l(b);
-    QCOMPARE(l.index.labels(Picker::Kontor), QStringList{"Ort 0"});
-    QCOMPARE(l.index.current(Picker::Kontor), b.indexOf("KONTOR") + 20);
+    LoadedDocument l(b);
+    QCOMPARE(l.index().labels(Picker::Kontor), QStringList{"Ort 0"});
+    QCOMPARE(l.index().current(Picker::Kontor), b.indexOf("KONTOR") + 20);
 }
 
 void SectionIndexTest::kontorEntriesStopAtTheNextSection() {
@@ -135,32 +135,32 @@ void SectionIndexTest::kontorEntriesStopAtTheNextSection() {
     plan.kontors = 3;
     plan.filler = 0;
     const SaveLayout layout = buildSave(plan);
-    LoadedSave l(layout.bytes);
-    QCOMPARE(l.index.labels(Picker::Kontor), (QStringList{"A", "B", "C"}));
-    QCOMPARE(l.index.recordOfEntry(Picker::Kontor, 2).value() + 1004, layout.stadt);
+    LoadedDocument l(layout.bytes);
+    QCOMPARE(l.index().labels(Picker::Kontor), (QStringList{"A", "B", "C"}));
+    QCOMPARE(l.index().recordOfEntry(Picker::Kontor, 2).value() + 1004, layout.stadt);
 }
 
 void SectionIndexTest::shipListEndsAtSoldat() {
     SavePlan plan;
     plan.ships = {"Eins", "Zwei", "Drei"};
     const SaveLayout layout = buildSave(plan);
-    LoadedSave l(layout.bytes);
-    QCOMPARE(l.index.labels(Picker::Ship), (QStringList{"Eins", "Zwei", "Drei"}));
-    QCOMPARE(l.index.recordOfEntry(Picker::Ship, 2), layout.ship + 892);
-    QCOMPARE(l.index.recordOfEntry(Picker::Ship, 3), std::nullopt);
-    QCOMPARE(l.index.current(Picker::Ship), std::nullopt);
+    LoadedDocument l(layout.bytes);
+    QCOMPARE(l.index().labels(Picker::Ship), (QStringList{"Eins", "Zwei", "Drei"}));
+    QCOMPARE(l.index().recordOfEntry(Picker::Ship, 2), layout.ship + 892);
+    QCOMPARE(l.index().recordOfEntry(Picker::Ship, 3), std::nullopt);
+    QCOMPARE(l.index().current(Picker::Ship), std::nullopt);
 }
 
 void SectionIndexTest::shipAndCastleSectionsWithoutRecords() {
     SavePlan plan;
     plan.ships.clear();
     plan.castles = 0;
-    LoadedSave l(buildSave(plan).bytes);
-    QVERIFY(l.index.labels(Picker::Ship).isEmpty());
-    QVERIFY(l.index.labels(Picker::Castle).isEmpty());
-    QVERIFY(!l.index.choose(Picker::Ship, 0));
-    QVERIFY(!l.index.choose(Picker::Castle, 0));
-    QVERIFY(l.index.missingSections().isEmpty());
+    LoadedDocument l(buildSave(plan).bytes);
+    QVERIFY(l.index().labels(Picker::Ship).isEmpty());
+    QVERIFY(l.index().labels(Picker::Castle).isEmpty());
+    QVERIFY(!l.document.choose(Picker::Ship, 0));
+    QVERIFY(!l.document.choose(Picker::Castle, 0));
+    QVERIFY(l.index().missingSections().isEmpty());
 }
 
 void SectionIndexTest::listsWithoutTheirEndStopAtTheFileEnd() {
@@ -172,15 +172,15 @@ void SectionIndexTest::listsWithoutTheirEndStopAtTheFileEnd() {
     plan.playerSection = plan.yardSection = plan.castleSection = false;
     plan.filler = 0;
     QByteArray bytes = buildSave(plan).bytes + QByteArray(100, '\x03');
-    LoadedSave l(bytes);
-    QCOMPARE(l.index.labels(Picker::Ship), (QStringList{"A", "B"}));
+    LoadedDocument l(bytes);
+    QCOMPARE(l.index().labels(Picker::Ship), (QStringList{"A", "B"}));
 
     SavePlan castles;
     castles.castles = 3;
     castles.castleEndMarker = false;
     castles.filler = 0;
-    LoadedSave c(buildSave(castles).bytes);
-    QCOMPARE(c.index.labels(Picker::Castle).size(), 3);
+    LoadedDocument c(buildSave(castles).bytes);
+    QCOMPARE(c.index().labels(Picker::Castle).size(), 3);
 }
 
 void SectionIndexTest::yardListRules_data() {
@@ -204,16 +204,16 @@ void SectionIndexTest::yardListRules() {
     SaveLayout layout = buildSave(plan);
     layout.setByte(layout.yardRecord(0) + 12, byte12);
     layout.setByte(layout.yardRecord(0) + 13, byte13);
-    LoadedSave l(layout.bytes);
-    QCOMPARE(l.index.labels(Picker::Yard).size(), listed);
-    QCOMPARE(l.index.hasShipyard(), listed > 0);
+    LoadedDocument l(layout.bytes);
+    QCOMPARE(l.index().labels(Picker::Yard).size(), listed);
+    QCOMPARE(l.index().hasShipyard(), listed > 0);
     if (listed) {
-        QCOMPARE(l.index.firstYardRecord(), layout.werft + 20);
-        QCOMPARE(l.index.recordOfEntry(Picker::Yard, 1 % listed), layout.yardRecord(1 % listed));
-        QCOMPARE(l.index.labels(Picker::Yard)[0], l.index.YardLabel(layout.yardRecord(0)));
+        QCOMPARE(l.index().firstYardRecord(), layout.werft + 20);
+        QCOMPARE(l.index().recordOfEntry(Picker::Yard, 1 % listed), layout.yardRecord(1 % listed));
+        QCOMPARE(l.index().labels(Picker::Yard)[0], l.index().YardLabel(layout.yardRecord(0)));
     } else {
-        QCOMPARE(l.index.firstYardRecord(), std::nullopt);
-        QVERIFY(!l.index.choose(Picker::Yard, 0));
+        QCOMPARE(l.index().firstYardRecord(), std::nullopt);
+        QVERIFY(!l.document.choose(Picker::Yard, 0));
     }
 }
 
@@ -222,41 +222,41 @@ void SectionIndexTest::castleList() {
     plan.castles = 1;
     SaveLayout layout = buildSave(plan);
     layout.setBytes(layout.castleRecord(0), QByteArray("\x00\xFF", 2));
-    LoadedSave l(layout.bytes);
-    QCOMPARE(l.index.labels(Picker::Castle), QStringList{"00FF HEX"});
-    QVERIFY(l.index.choose(Picker::Castle, 0));
-    QCOMPARE(l.index.current(Picker::Castle), layout.militar + 20);
+    LoadedDocument l(layout.bytes);
+    QCOMPARE(l.index().labels(Picker::Castle), QStringList{"00FF HEX"});
+    QVERIFY(l.document.choose(Picker::Castle, 0));
+    QCOMPARE(l.index().current(Picker::Castle), layout.militar + 20);
 }
 
 void SectionIndexTest::playerRecords() {
     const SaveLayout layout = buildSave();
-    LoadedSave l(layout.bytes);
+    LoadedDocument l(layout.bytes);
     for (int k = 0; k < 4; ++k)
-        QCOMPARE(l.index.playerRecord(k), layout.player + 20 + 1072 * k);
-    QCOMPARE(l.index.playerRecord(4), std::nullopt);
+        QCOMPARE(l.index().playerRecord(k), layout.player + 20 + 1072 * k);
+    QCOMPARE(l.index().playerRecord(4), std::nullopt);
 
     // The fourth player record cut by the end of the file: no player is offered.
     SavePlan plan;
     plan.yardSection = plan.castleSection = false;
     plan.filler = 0;
     const QByteArray cut = buildSave(plan).bytes.chopped(1);
-    LoadedSave c(cut);
-    QCOMPARE(c.index.playerRecord(0), std::nullopt);
-    QVERIFY(c.index.missingSections().contains("PLAYER"));
+    LoadedDocument c(cut);
+    QCOMPARE(c.index().playerRecord(0), std::nullopt);
+    QVERIFY(c.index().missingSections().contains("PLAYER"));
 }
 
 void SectionIndexTest::missingSectionsAreReported() {
     SavePlan plan;
     plan.townSection = false;
     plan.yardSection = false;
-    LoadedSave l(buildSave(plan).bytes);
-    QCOMPARE(l.index.missingSections(), (QStringList{"STADT", "WERFT"}));
-    QVERIFY(l.index.labels(Picker::Kontor).isEmpty());
-    QCOMPARE(l.index.current(Picker::Kontor), std::nullopt);
-    QVERIFY(!l.index.hasShipyard());
+    LoadedDocument l(buildSave(plan).bytes);
+    QCOMPARE(l.index().missingSections(), (QStringList{"STADT", "WERFT"}));
+    QVERIFY(l.index().labels(Picker::Kontor).isEmpty());
+    QCOMPARE(l.index().current(Picker::Kontor), std::nullopt);
+    QVERIFY(!l.index().hasShipyard());
 
-    LoadedSave none(QByteArray(500, 'x'));
-    QCOMPARE(none.index.missingSections(),
+    LoadedDocument none(QByteArray(500, 'x'));
+    QCOMPARE(none.index().missingSections(),
              (QStringList{"KONTOR", "STADT", "SHIP", "PLAYER", "WERFT", "MILITAR"}));
 }
 
@@ -264,41 +264,40 @@ void SectionIndexTest::entriesMapToRecords() {
     SavePlan plan;
     plan.towns = {{"A", 0x80}, {"B", 0x80}, {"C", 0x40}, {"D", 0x80}, {"E", 0x80}};
     const SaveLayout layout = buildSave(plan);
-    LoadedSave l(layout.bytes);
-    QCOMPARE(l.index.current(Picker::Kontor), layout.kontor + 20);
-    QVERIFY(l.index.choose(Picker::Kontor, 3));
-    QCOMPARE(l.index.current(Picker::Kontor), layout.kontor + 3032);
-    QVERIFY(!l.index.choose(Picker::Kontor, -1));
-    QVERIFY(!l.index.choose(Picker::Kontor, 5));
-    QCOMPARE(l.index.current(Picker::Kontor), layout.kontor + 3032);
-    QVERIFY(l.index.choose(Picker::Yard, 1));
-    QCOMPARE(l.index.current(Picker::Yard), layout.werft + 20 + 24);
-    QVERIFY(l.index.choose(Picker::Castle, 1));
-    QCOMPARE(l.index.current(Picker::Castle), layout.militar + 20 + 112);
+    LoadedDocument l(layout.bytes);
+    QCOMPARE(l.index().current(Picker::Kontor), layout.kontor + 20);
+    QVERIFY(l.document.choose(Picker::Kontor, 3));
+    QCOMPARE(l.index().current(Picker::Kontor), layout.kontor + 3032);
+    QVERIFY(!l.document.choose(Picker::Kontor, -1));
+    QVERIFY(!l.document.choose(Picker::Kontor, 5));
+    QCOMPARE(l.index().current(Picker::Kontor), layout.kontor + 3032);
+    QVERIFY(l.document.choose(Picker::Yard, 1));
+    QCOMPARE(l.index().current(Picker::Yard), layout.werft + 20 + 24);
+    QVERIFY(l.document.choose(Picker::Castle, 1));
+    QCOMPARE(l.index().current(Picker::Castle), layout.militar + 20 + 112);
 }
 
 void SectionIndexTest::secondScanRebuildsEverything() {
     SavePlan first;
     first.ships = {"X", "Y"};
     first.yards = 3;
-    LoadedSave l(buildSave(first).bytes);
-    QVERIFY(l.index.choose(Picker::Ship, 1));
-    QVERIFY(l.index.choose(Picker::Yard, 2));
-    QVERIFY(l.index.choose(Picker::Castle, 0));
+    LoadedDocument l(buildSave(first).bytes);
+    QVERIFY(l.document.choose(Picker::Ship, 1));
+    QVERIFY(l.document.choose(Picker::Yard, 2));
+    QVERIFY(l.document.choose(Picker::Castle, 0));
 
     QTemporaryDir dir;
     SavePlan second;
     second.ships = {"Z"};
     second.yards = 0;
     QVERIFY(writeFile(dir.filePath("b.gam"), buildSave(second).bytes));
-    QCOMPARE(l.image.load(dir.filePath("b.gam")).status, TSaveImage::LoadStatus::Loaded);
-    l.index.scanAll();
-    QCOMPARE(l.index.labels(Picker::Ship), QStringList{"Z"});
-    QVERIFY(l.index.labels(Picker::Yard).isEmpty());
-    QCOMPARE(l.index.current(Picker::Ship), std::nullopt);
-    QCOMPARE(l.index.current(Picker::Yard), std::nullopt);
-    QCOMPARE(l.index.current(Picker::Castle), std::nullopt);
-    QVERIFY(!l.index.choose(Picker::Yard, 2));
+    QCOMPARE(l.document.load(dir.filePath("b.gam")).status, TSaveImage::LoadStatus::Loaded);
+    QCOMPARE(l.index().labels(Picker::Ship), QStringList{"Z"});
+    QVERIFY(l.index().labels(Picker::Yard).isEmpty());
+    QCOMPARE(l.index().current(Picker::Ship), std::nullopt);
+    QCOMPARE(l.index().current(Picker::Yard), std::nullopt);
+    QCOMPARE(l.index().current(Picker::Castle), std::nullopt);
+    QVERIFY(!l.document.choose(Picker::Yard, 2));
 }
 
 void SectionIndexTest::everyPrefixScansInsideTheFile() {

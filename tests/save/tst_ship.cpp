@@ -1,13 +1,22 @@
 // The cargo code table and the fields of a ship record, without any window.
+#include "save/Actions.h"
 #include "save/Cargo.h"
 #include "save/Goods.h"
 #include "save/Ship.h"
-#include "testing/LoadedSave.h"
-#include "text/EditorError.h"
+#include "testing/LoadedDocument.h"
 
 #include <QTest>
 
+using fields::RecordKind;
+
 namespace {
+
+// A copy of a ship record of the document, for a test of the model's write operation on it.
+TSaveRecord shipToWrite(const LoadedDocument& loaded, int entry) {
+    const std::optional<const TSaveRecord> r = loaded.document.record(RecordKind::Ship, entry);
+    if (!r || r->base() != loaded.layout.shipRecord(entry)) qFatal("no such ship record");
+    return *r;
+}
 
 struct Row {
     const char* name;
@@ -39,8 +48,10 @@ private slots:
     void ownerAndClassCodes_data();
     void ownerAndClassCodes();
     void classButtonsStore();
-    void writeShip_data();
-    void writeShip();
+    void setClassKeepsAShownCode_data();
+    void setClassKeepsAShownCode();
+    void pageStores_data();
+    void pageStores();
 };
 
 void ShipRecordTest::pickerEntriesInOrder() {
@@ -75,16 +86,15 @@ void ShipRecordTest::everyCodeRoundTripsThroughItsSlot() {
     SaveLayout l = buildSave();
     const qint32 slot = l.shipRecord(1) + 372 + 8 * (place - 1);
     l.setBytes(slot, QByteArray::fromHex("0000111122334455"));
-    LoadedSave loaded(l);
-    std::optional<TSaveRecord> s = loaded.image.record(l.shipRecord(1), ship::RecordSize);
-    QVERIFY(s);
-    ship::WriteCargoSlot(*s, ship::cargoSlotField(place), *cargo::CargoCode(name));
-    QCOMPARE(loaded.image.readByte(slot), quint8(code & 0xFF));
-    QCOMPARE(loaded.image.readByte(slot + 1), quint8(code >> 8));
-    QCOMPARE(loaded.image.readWord(slot + 2), quint16(code ? 1616 : 0));
+    LoadedDocument loaded(l);
+    TSaveRecord s = shipToWrite(loaded, 1);
+    ship::WriteCargoSlot(s, ship::cargoSlotField(place), *cargo::CargoCode(name));
+    QCOMPARE(loaded.image().readByte(slot), quint8(code & 0xFF));
+    QCOMPARE(loaded.image().readByte(slot + 1), quint8(code >> 8));
+    QCOMPARE(loaded.image().readWord(slot + 2), quint16(code ? 1616 : 0));
     for (qint64 at : loaded.changed())
         QVERIFY(at >= slot && at < slot + 4);
-    QCOMPARE(ship::cargoName(*s, place), name);
+    QCOMPARE(ship::cargoName(s, place), name);
 }
 
 void ShipRecordTest::namesLetterForLetter_data() {
@@ -125,11 +135,11 @@ void ShipRecordTest::codesOutsideTheTable() {
     QCOMPARE(cargo::CargoName(quint16(code)), shown);
     QVERIFY(!cargo::CargoCode(shown)); // so the page stores nothing for such a slot
     const SaveLayout l = buildSave();
-    LoadedSave loaded(l);
-    std::optional<TSaveRecord> s = loaded.image.record(l.shipRecord(0), ship::RecordSize);
-    ship::WriteCargoSlot(*s, ship::cargoSlotField(8), quint16(code));
-    QCOMPARE(loaded.image.readWord(l.shipRecord(0) + 428), quint16(code));
-    QCOMPARE(loaded.image.readWord(l.shipRecord(0) + 430), quint16(amountWord));
+    LoadedDocument loaded(l);
+    TSaveRecord s = shipToWrite(loaded, 0);
+    ship::WriteCargoSlot(s, ship::cargoSlotField(8), quint16(code));
+    QCOMPARE(loaded.image().readWord(l.shipRecord(0) + 428), quint16(code));
+    QCOMPARE(loaded.image().readWord(l.shipRecord(0) + 430), quint16(amountWord));
 }
 
 void ShipRecordTest::ownerAndClassCodes_data() {
@@ -193,44 +203,80 @@ void ShipRecordTest::classButtonsStore() {
     QCOMPARE(stored, (QList<int>{21, 23, 25, 28, 30, 32}));
 }
 
-void ShipRecordTest::writeShip_data() {
-    QTest::addColumn<QString>("cannonText");
-    QTest::addColumn<bool>("stored");
-    QTest::addColumn<int>("cannonByte");
-    QTest::newRow("99") << "99" << true << 99;
-    QTest::newRow("low eight bits of 300") << "300" << true << 300 % 256;
-    QTest::newRow("no number stores nothing") << "many" << false << 0;
+void ShipRecordTest::setClassKeepsAShownCode_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("22 shows Little Tradership: stays") << 22 << "Little Tradership" << 22;
+    QTest::newRow("21 shows Little Tradership: stays") << 21 << "Little Tradership" << 21;
+    QTest::newRow("24 to Little Tradership: 21") << 24 << "Little Tradership" << 21;
+    QTest::newRow("24 shows Big Tradership: stays") << 24 << "Big Tradership" << 24;
+    QTest::newRow("27 shows Big Warship: stays") << 27 << "Big Warship" << 27;
+    QTest::newRow("22 to Big Warship: 28") << 22 << "Big Warship" << 28;
+    QTest::newRow("40, outside the table, to Piratship: 32") << 40 << "Piratship" << 32;
 }
 
-void ShipRecordTest::writeShip() {
-    QFETCH(QString, cannonText);
-    QFETCH(bool, stored);
+void ShipRecordTest::setClassKeepsAShownCode() {
+    QFETCH(int, code);
+    QFETCH(QString, chosen);
+    QFETCH(int, stored);
+    SaveLayout l = buildSave();
+    l.setByte(l.shipRecord(1) + ship::ClassField, quint8(code));
+    LoadedDocument loaded(l);
+    TSaveRecord s = shipToWrite(loaded, 1);
+    int row = 0;
+    while (QString::fromUtf8(ship::Classes[row].name) != chosen)
+        ++row;
+    ship::setClass(s, row);
+    QCOMPARE(int(s.byte(ship::ClassField)), stored);
+    QCOMPARE(ship::classRow(s), std::optional<int>(row));
+    QCOMPARE(loaded.changed().size(), code == stored ? 0 : 1);
+}
+
+void ShipRecordTest::pageStores_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("cannonByte");
+    QTest::newRow("cargo Holz into place 2") << "cargo" << 7;
+    QTest::newRow("99 cannons") << "most cannons" << 99;
+    QTest::newRow("300 cannons store their low eight bits") << "300 cannons" << 300 % 256;
+}
+
+void ShipRecordTest::pageStores() {
+    QFETCH(QString, command);
     SaveLayout l = buildSave();
     const qint32 record = l.shipRecord(2);
+    l.setByte(record + ship::CannonField, 7);
+    for (int place = 1; place <= ship::CargoPlaces; ++place) // Ziegel, amount word 5
+        l.setBytes(record + ship::cargoSlotField(place), QByteArray::fromHex("0102050011223344"));
     l.setWord(record + ship::cargoSlotField(4), 1234); // shown as "? 1234"
-    LoadedSave loaded(l);
-    std::optional<TSaveRecord> s = loaded.image.record(record, ship::RecordSize);
-    ship::CargoTexts texts;
-    for (int place = 1; place <= ship::CargoPlaces; ++place)
-        texts[place - 1] = place == 2 ? "Holz" : ship::cargoName(*s, place);
-    try {
-        ship::WriteShip(s, cannonText, texts);
-        QVERIFY(stored);
-    } catch (const EditorError&) {
-        QVERIFY(!stored);
-    }
-    if (!stored) {
-        QVERIFY(loaded.changed().isEmpty());
+    LoadedDocument loaded(l);
+    SaveDocument& d = loaded.document;
+    const int holz = *cargo::CargoRow(0x07D1);
+    EditGroup group = command == "cargo"          ? actions::shipCargo(d, 2, {2}, holz)
+                      : command == "most cannons" ? actions::shipMostCannons(d, 2)
+                                                  : EditGroup{RecordKind::Ship, {}, command, 0};
+    if (command == "300 cannons")
+        group.add(2, fields::findField(RecordKind::Ship, u"cannons"), 300);
+    QVERIFY(d.apply(group));
+    const std::optional<const TSaveRecord> s = d.record(RecordKind::Ship, 2);
+    QTEST(ship::cannons(*s), "cannonByte");
+    QList<qint64> allowed{record + ship::CannonField};
+    if (command == "300 cannons") {
+        QCOMPARE(loaded.changedOutside(l.bytes, allowed), QList<qint64>{});
         return;
     }
-    QTEST(int(ship::cannons(*s)), "cannonByte");
-    QCOMPARE(ship::storedCargo(*s, 2), quint16(0x07D1));
-    QCOMPARE(ship::storedCargo(*s, 4), quint16(1234)); // a code outside the table stays
-    QList<qint64> allowed{record + ship::CannonField};
+    // Every place the page shows by a name is stored again: code and amount word 1616; a place
+    // shown as "? code" names no cargo and keeps all its bytes.
+    QCOMPARE(ship::storedCargo(*s, 2), quint16(command == "cargo" ? 0x07D1 : 0x0201));
     for (int place = 1; place <= ship::CargoPlaces; ++place)
-        if (place != 4)
+        if (place != 4) {
+            QCOMPARE(s->word(ship::cargoSlotField(place) + ship::AmountField), ship::LoadedAmount);
             for (int b = 0; b < 4; ++b)
                 allowed.append(record + ship::cargoSlotField(place) + b);
+        }
+    QCOMPARE(ship::storedCargo(*s, 4), quint16(1234));
+    QCOMPARE(s->bytes(ship::cargoSlotField(4), 8),
+             QByteArrayView(l.bytes).sliced(record + ship::cargoSlotField(4), 8));
     QCOMPARE(loaded.changedOutside(l.bytes, allowed), QList<qint64>{});
 }
 

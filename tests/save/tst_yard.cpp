@@ -1,8 +1,10 @@
 // The yard record without any window: the ship type code table and the progress and wood words.
 #include "save/Yard.h"
-#include "testing/LoadedSave.h"
+#include "testing/LoadedDocument.h"
 
 #include <QTest>
+
+using Picker = TSectionIndex::Picker;
 
 class YardRecordTest : public QObject {
     Q_OBJECT
@@ -38,10 +40,10 @@ void YardRecordTest::shipTypeRows() {
 }
 
 void YardRecordTest::noRecordUntilAYardIsChosen() {
-    LoadedSave save(buildSave());
-    QVERIFY(!currentRecord(save.image, save.index, Picker::Yard));
-    QVERIFY(save.index.choose(TSectionIndex::Picker::Yard, 1));
-    const std::optional<TSaveRecord> r = currentRecord(save.image, save.index, Picker::Yard);
+    LoadedDocument save(buildSave());
+    QVERIFY(!save.document.current(Picker::Yard));
+    QVERIFY(save.document.choose(TSectionIndex::Picker::Yard, 1));
+    const std::optional<TSaveRecord> r = save.document.current(Picker::Yard);
     QVERIFY(r);
     QCOMPARE(r->base(), save.layout.werft + 20 + 24);
     QCOMPARE(r->size(), 24);
@@ -78,10 +80,10 @@ void YardRecordTest::fieldsLieAtTheirOffsets() {
     SaveLayout built = buildSave();
     const qint32 at = built.yardRecord(1) + offset;
     built.setBytes(at, stored);
-    LoadedSave save(built);
-    QVERIFY(save.index.choose(TSectionIndex::Picker::Yard, 1));
-    TSaveRecord r = *currentRecord(save.image, save.index, Picker::Yard);
-    const QByteArray before = save.image.bytes();
+    LoadedDocument save(built);
+    QVERIFY(save.document.choose(TSectionIndex::Picker::Yard, 1));
+    TSaveRecord r = *save.document.current(Picker::Yard); // a copy, for the model's writes
+    const QByteArray before = save.image().bytes();
 
     const int shown[] = {yard::shipType(r), yard::progress(r), yard::wood(r)};
     QCOMPARE(shown[field], read);
@@ -96,7 +98,7 @@ void YardRecordTest::fieldsLieAtTheirOffsets() {
         yard::setWood(r, quint16(written));
         break;
     }
-    QCOMPARE(save.image.bytes().mid(at, bytes.size()), bytes);
+    QCOMPARE(save.image().bytes().mid(at, bytes.size()), bytes);
     QList<qint64> fieldBytes;
     for (int i = 0; i < bytes.size(); ++i)
         fieldBytes.append(at + i);

@@ -1,0 +1,15 @@
+#include "cli/Entries.h"
+
+QString Entry::entryTitle(fields::RecordKind kind, int number, const QString& label) {
+    return QStringLiteral("%1 %2 \"%3\"").arg(fields::kindName(kind)).arg(number).arg(label);
+}
+
+std::vector<Entry> entries(const SaveDocument& document, fields::RecordKind kind) {
+    std::vector<Entry> list;
+    const int count = document.entryCount(kind);
+    list.reserve(count);
+    for (int i = 0; i < count; ++i)
+        if (const std::optional<const TSaveRecord> r = document.record(kind, i))
+            list.push_back({kind, i + 1, document.label(kind, i), *r});
+    return list;
+}

@@ -1,0 +1,408 @@
+// The document of a save without any window: the history of its edit groups (undo, redo, the
+// steps of one scroll bar merged, the point the file was loaded or saved at), the refusal of a
+// natives' garrison, what it tells with changed(), and saving over a file that another program
+// may have written meanwhile.
+#include "save/Actions.h"
+#include "save/Castle.h"
+#include "save/Goods.h"
+#include "save/Ship.h"
+#include "testing/LoadedDocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+using fields::RecordKind;
+using Status = SaveDocument::SaveStatus;
+
+Q_DECLARE_METATYPE(fields::RecordKind)
+
+namespace {
+
+// Castle 1 a settlers' castle with 15 % training in every area; castle 2 the natives'; both
+// with stocks of 10, 11 and 12.
+SaveLayout castlesSave() {
+    SaveLayout l = buildSave();
+    for (int c = 0; c < 2; ++c) {
+        for (int a = 0; a < castle::AreaCount; ++a)
+            l.setBytes(l.castleRecord(c) + castle::Areas[a].unitKindField,
+                       QByteArray::fromHex(c == 0 ? "0320000000003000" : "1420000000003000"));
+        for (int arms = 0; arms < castle::ArmsCount; ++arms)
+            l.setWord(l.castleRecord(c) + castle::ArmsStocks[arms].field, quint16(10 + arms));
+    }
+    return l;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+// Another program's write: other bytes over the file, and its modification time put back
+// to `modified` unless that is invalid.
+void writeAsAnotherProgram(const QString& path, const QByteArray& bytes,
+                           const QDateTime& modified) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+    f.flush();
+    if (modified.isValid()) QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+kontor::EnteredGoods allGoods(qint32 amount) {
+    kontor::GoodsTexts texts;
+    texts.fill(QString::number(amount));
+    return kontor::enteredGoods(texts);
+}
+
+EditGroup training(const SaveDocument& d, int area, int position) {
+    return actions::castleTraining(d, 0, area, position);
+}
+
+} // namespace
+
+class SaveDocumentTest : public QObject {
+    Q_OBJECT
+private slots:
+    void undoAndRedoPutTheBytesBack();
+    void aGroupThatChangesNothingMakesNoStep();
+    void changedTellsEachRecordOnce();
+    void oneScrollBarIsOneStep();
+    void theMergeEnds_data();
+    void theMergeEnds();
+    void aBarBackAtItsStartLeavesNoStep();
+    void modifiedFollowsTheLoadedAndSavedPoint();
+    void applyAfterUndoDropsTheRedoSteps();
+    void aNativesGarrisonIsRefused_data();
+    void aNativesGarrisonIsRefused();
+    void longDescriptionsStayWhole();
+    void anotherProgramsWriteIsNotOverwritten_data();
+    void anotherProgramsWriteIsNotOverwritten();
+    void itsOwnSaveIsNoChange();
+    void backupOnlyAtTheFirstSaveAfterALoad();
+    void aFileThatIsGoneIsNotCreated();
+};
+
+void SaveDocumentTest::undoAndRedoPutTheBytesBack() {
+    LoadedDocument loaded(buildSave());
+    SaveDocument& d = loaded.document;
+    QVERIFY(!d.canUndo() && !d.canRedo());
+    QVERIFY(d.apply(actions::kontorEnter(d, 1, allGoods(200))));
+    QCOMPARE(d.journal().count(), 1);
+    QCOMPARE(d.journal().description(0), "Enter: all goods of " + d.label(RecordKind::Kontor, 1));
+    const QByteArray after = d.image().bytes();
+    QList<qint64> words;
+    for (int slot = 0; slot < goods::Count; ++slot) {
+        const qint32 at = loaded.layout.kontorRecord(1) + goods::stockWordField(slot);
+        QCOMPARE(d.image().readWord(at), quint16(200 * kontor::AmountUnit));
+        words << at << at + 1;
+    }
+    QCOMPARE(loaded.changedOutside(loaded.layout.bytes, words), QList<qint64>{});
+    QVERIFY(d.undo());
+    QCOMPARE(d.image().bytes(), loaded.layout.bytes);
+    QVERIFY(!d.canUndo() && d.canRedo());
+    QVERIFY(!d.undo());
+    QVERIFY(d.redo());
+    QCOMPARE(d.image().bytes(), after);
+    QVERIFY(!d.redo());
+    QCOMPARE(d.position(), 1);
+}
+
+void SaveDocumentTest::aGroupThatChangesNothingMakesNoStep() {
+    LoadedDocument loaded(castlesSave());
+    SaveDocument& d = loaded.document;
+    QSignalSpy history(&d, &SaveDocument::historyChanged);
+    QVERIFY(d.apply(training(d, 2, 15))); // the position the bar shows already
+    QVERIFY(d.apply(actions::castleFullStock(d, 0, 0)));
+    QVERIFY(d.apply(actions::castleFullStock(d, 0, 0))); // full already
+    QCOMPARE(d.journal().count(), 1);
+    QCOMPARE(history.count(), 1);
+    QVERIFY(d.undo());
+    QCOMPARE(d.image().bytes(), loaded.layout.bytes);
+    QVERIFY(!d.isModified());
+}
+
+void SaveDocumentTest::changedTellsEachRecordOnce() {
+    LoadedDocument loaded(buildSave());
+    SaveDocument& d = loaded.document;
+    QSignalSpy spy(&d, &SaveDocument::changed);
+    // Enter stores all 23 goods of one kontor: one signal with their keys in commit order.
+    QVERIFY(d.apply(actions::kontorEnter(d, 2, allGoods(7))));
+    QCOMPARE(spy.count(), 1);
+    QStringList goodsKeys;
+    for (int slot : goods::CommitOrder)
+        goodsKeys.append(goods::name(slot));
+    QCOMPARE(spy[0][0].value<RecordKind>(), RecordKind::Kontor);
+    QCOMPARE(spy[0][1].toInt(), 2);
+    QCOMPARE(spy[0][2].toStringList(), goodsKeys);
+    // A money bar stores all four players: one signal each, though only one's bytes change.
+    spy.clear();
+    QVERIFY(d.apply(actions::money(d, 2, 100)));
+    QCOMPARE(spy.count(), 4);
+    for (int k = 0; k < 4; ++k) {
+        QCOMPARE(spy[k][0].value<RecordKind>(), RecordKind::Player);
+        QCOMPARE(spy[k][1].toInt(), k);
+        QCOMPARE(spy[k][2].toStringList(), QStringList{"money"});
+    }
+    // An undo tells the records whose bytes it put back.
+    spy.clear();
+    QVERIFY(d.undo());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy[0][1].toInt(), 2);
+    QCOMPARE(spy[0][2].toStringList(), QStringList{"money"});
+}
+
+void SaveDocumentTest::oneScrollBarIsOneStep() {
+    LoadedDocument loaded(castlesSave());
+    SaveDocument& d = loaded.document;
+    for (int position : {20, 25, 60, 100})
+        QVERIFY(d.apply(training(d, 1, position)));
+    QCOMPARE(d.journal().count(), 1);
+    const Journal::Step step = d.journal().step(0);
+    QCOMPARE(step.changes.size(), 1);
+    QCOMPARE(step.changes[0].shownBefore, 15);
+    QCOMPARE(step.changes[0].shownAfter, 100);
+    QCOMPARE(step.description, d.journal().description(0));
+    QVERIFY(step.description.endsWith("area 2 training 100"));
+    const QByteArray after = d.image().bytes();
+    QVERIFY(d.undo());
+    QCOMPARE(d.image().bytes(), loaded.layout.bytes);
+    QVERIFY(d.redo());
+    QCOMPARE(d.image().bytes(), after);
+}
+
+void SaveDocumentTest::theMergeEnds_data() {
+    QTest::addColumn<QString>("between");
+    QTest::newRow("another area's bar") << "other";
+    QTest::newRow("an undo and a redo") << "undo";
+    QTest::newRow("a save") << "save";
+}
+
+void SaveDocumentTest::theMergeEnds() {
+    QFETCH(QString, between);
+    LoadedDocument loaded(castlesSave());
+    SaveDocument& d = loaded.document;
+    QVERIFY(d.apply(training(d, 1, 50)));
+    if (between == "other") QVERIFY(d.apply(training(d, 2, 50)));
+    if (between == "undo") QVERIFY(d.undo() && d.redo());
+    if (between == "save") QCOMPARE(d.save(), Status::Saved);
+    const int steps = d.journal().count();
+    QVERIFY(d.apply(training(d, 1, 70)));
+    QCOMPARE(d.journal().count(), steps + 1);
+    QVERIFY(d.undo());
+    QCOMPARE(d.record(RecordKind::Castle, 0)->word(castle::Areas[1].trainingField),
+             castle::trainingWord(50));
+}
+
+void SaveDocumentTest::aBarBackAtItsStartLeavesNoStep() {
+    LoadedDocument loaded(castlesSave());
+    SaveDocument& d = loaded.document;
+    QVERIFY(d.apply(actions::castleFullStock(d, 0, 1)));
+    const QByteArray before = d.image().bytes();
+    QSignalSpy modified(&d, &SaveDocument::modifiedChanged);
+    for (int position : {40, 0, 15})
+        QVERIFY(d.apply(training(d, 3, position)));
+    QCOMPARE(d.journal().count(), 1); // the stock's step only
+    QCOMPARE(d.position(), 1);
+    QCOMPARE(d.image().bytes(), before);
+    QCOMPARE(modified.count(), 0);
+    // From the loaded file: back where it was is no change at all.
+    QVERIFY(d.undo());
+    for (int position : {40, 15})
+        QVERIFY(d.apply(training(d, 3, position)));
+    QCOMPARE(d.journal().count(), 0);
+    QVERIFY(!d.isModified());
+}
+
+void SaveDocumentTest::modifiedFollowsTheLoadedAndSavedPoint() {
+    LoadedDocument loaded(castlesSave());
+    SaveDocument& d = loaded.document;
+    QSignalSpy spy(&d, &SaveDocument::modifiedChanged);
+    QVERIFY(!d.isModified());
+    QVERIFY(d.apply(actions::castleReady(d, 0, 4, false)));
+    QVERIFY(d.isModified());
+    QVERIFY(d.undo());
+    QVERIFY(!d.isModified());
+    QVERIFY(d.redo());
+    QCOMPARE(d.save(), Status::Saved);
+    QVERIFY(!d.isModified());
+    QVERIFY(d.undo()); // the file holds the step undone
+    QVERIFY(d.isModified());
+    QVERIFY(d.redo());
+    QVERIFY(!d.isModified());
+    QList<bool> told;
+    for (const QList<QVariant>& s : spy)
+        told.append(s[0].toBool());
+    QCOMPARE(told, (QList<bool>{true, false, true, false, true, false}));
+}
+
+void SaveDocumentTest::applyAfterUndoDropsTheRedoSteps() {
+    LoadedDocument loaded(castlesSave());
+    SaveDocument& d = loaded.document;
+    QVERIFY(d.apply(actions::castleFullStock(d, 0, 0)));
+    QVERIFY(d.apply(actions::castleFullStock(d, 0, 1)));
+    QCOMPARE(d.save(), Status::Saved);
+    QVERIFY(d.undo() && d.undo());
+    QVERIFY(d.apply(actions::castleUnit(d, 0, 5, 9)));
+    QCOMPARE(d.journal().count(), 1);
+    QVERIFY(!d.canRedo());
+    QVERIFY(d.journal().description(0).endsWith("area 6 Musketier, rot"));
+    // The steps that led to the saved file are gone: no step leads back to it.
+    QVERIFY(d.isModified());
+    QVERIFY(d.undo());
+    QCOMPARE(d.image().bytes(), loaded.layout.bytes);
+    QVERIFY(d.isModified());
+}
+
+void SaveDocumentTest::aNativesGarrisonIsRefused_data() {
+    QTest::addColumn<int>("castle");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("natives: training") << 1 << "training" << true;
+    QTest::newRow("natives: unit of area 1") << 1 << "unit" << true;
+    QTest::newRow("natives: ready") << 1 << "ready" << true;
+    QTest::newRow("natives: arms are stored") << 1 << "stock" << false;
+    QTest::newRow("settlers: training") << 0 << "training" << false;
+}
+
+void SaveDocumentTest::aNativesGarrisonIsRefused() {
+    QFETCH(int, castle);
+    QFETCH(QString, command);
+    QFETCH(bool, refused);
+    LoadedDocument loaded(castlesSave());
+    SaveDocument& d = loaded.document;
+    const EditGroup g = command == "training" ? actions::castleTraining(d, castle, 4, 80)
+                        : command == "unit"   ? actions::castleUnit(d, castle, 0, 2)
+                        : command == "ready"  ? actions::castleReady(d, castle, 2, false)
+                                              : actions::castleFullStock(d, castle, 2);
+    QSignalSpy spy(&d, &SaveDocument::changed);
+    const std::optional<QString> why = d.refusal(g);
+    QCOMPARE(why.has_value(), refused);
+    QCOMPARE(d.apply(g), !refused);
+    QCOMPARE(d.journal().count(), refused ? 0 : 1);
+    QCOMPARE(spy.count(), refused ? 0 : 1);
+    if (!refused) return;
+    QCOMPARE(*why, QString("castle 2 \"%1\" is a natives' castle, whose garrison is not edited")
+                       .arg(d.label(RecordKind::Castle, 1)));
+    QCOMPARE(d.image().bytes(), loaded.layout.bytes);
+    QVERIFY(!d.isModified());
+}
+
+void SaveDocumentTest::longDescriptionsStayWhole() {
+    // A command line's assignment is the description of its step, and may be any length.
+    LoadedDocument loaded(buildSave());
+    SaveDocument& d = loaded.document;
+    const fields::Field* cannons = fields::findField(RecordKind::Ship, u"cannons");
+    const QString text = "ship[1].cannons=" + QString(70000, u' ') + "42";
+    QVERIFY(d.apply(actions::assignment(RecordKind::Ship, 0, cannons, 42, text)));
+    QVERIFY(d.apply(actions::shipFullEnergy(d, 0)));
+    QCOMPARE(d.journal().description(0), text);
+    const Journal::Step first = d.journal().step(0);
+    QCOMPARE(first.description, text);
+    QCOMPARE(first.changes.size(), 1);
+    QCOMPARE(first.changes[0].field, cannons);
+    QCOMPARE(first.changes[0].shownAfter, 42);
+    QCOMPARE(d.journal().step(1).changes[0].shownAfter, int(ship::FullEnergy));
+    QVERIFY(d.undo() && d.undo());
+    QCOMPARE(d.image().bytes(), loaded.layout.bytes);
+}
+
+void SaveDocumentTest::anotherProgramsWriteIsNotOverwritten_data() {
+    QTest::addColumn<bool>("oldFile");  // its time was an hour ago when it was loaded
+    QTest::addColumn<bool>("sameTime"); // the other program put the time back
+    QTest::addColumn<int>("sizeChange");
+    QTest::newRow("same size and time, written just before") << false << true << 0;
+    QTest::newRow("same size, a new time") << true << false << 0;
+    QTest::newRow("one byte longer, the same time") << true << true << 1;
+}
+
+void SaveDocumentTest::anotherProgramsWriteIsNotOverwritten() {
+    QFETCH(bool, oldFile);
+    QFETCH(bool, sameTime);
+    QFETCH(int, sizeChange);
+    const SaveLayout l = castlesSave();
+    LoadedDocument loaded(l);
+    if (oldFile) {
+        QFile f(loaded.path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                              QFileDevice::FileModificationTime));
+        f.close();
+        QCOMPARE(loaded.document.load(loaded.path).status, TSaveImage::LoadStatus::Loaded);
+    }
+    SaveDocument& d = loaded.document;
+    const QDateTime loadedTime = QFileInfo(loaded.path).lastModified();
+    QVERIFY(d.apply(actions::castleFullStock(d, 0, 0)));
+    QByteArray other = l.bytes + QByteArray(sizeChange, 'x');
+    other[l.shipRecord(0) + 66] = char(other[l.shipRecord(0) + 66] ^ 0x40);
+    writeAsAnotherProgram(loaded.path, other, sameTime ? loadedTime : QDateTime());
+    if (sameTime) QCOMPARE(QFileInfo(loaded.path).lastModified(), loadedTime);
+
+    QCOMPARE(d.save(SaveDocument::IfChanged::Refuse), Status::ChangedOnDisk);
+    QCOMPARE(readFile(loaded.path), other);
+    QVERIFY(!QFile::exists(TSaveImage::backupPath(loaded.path)));
+    QVERIFY(d.isModified());
+    // Overwriting is the user's choice: the other program's file becomes the backup.
+    QCOMPARE(d.save(SaveDocument::IfChanged::Overwrite), Status::Saved);
+    QCOMPARE(readFile(loaded.path), d.image().bytes());
+    QCOMPARE(readFile(TSaveImage::backupPath(loaded.path)), other);
+    QVERIFY(!d.isModified());
+}
+
+void SaveDocumentTest::itsOwnSaveIsNoChange() {
+    LoadedDocument loaded(castlesSave());
+    SaveDocument& d = loaded.document;
+    for (int arms = 0; arms < castle::ArmsCount; ++arms) {
+        QVERIFY(d.apply(actions::castleFullStock(d, 0, arms)));
+        QCOMPARE(d.save(), Status::Saved);
+        QCOMPARE(readFile(loaded.path), d.image().bytes());
+    }
+    QCOMPARE(d.save(), Status::Saved); // unmodified: the same bytes again
+    QCOMPARE(readFile(loaded.path), d.image().bytes());
+}
+
+void SaveDocumentTest::backupOnlyAtTheFirstSaveAfterALoad() {
+    LoadedDocument loaded(castlesSave());
+    SaveDocument& d = loaded.document;
+    const QString backup = TSaveImage::backupPath(loaded.path);
+    QVERIFY(d.backupDue());
+    QVERIFY(d.apply(actions::castleFullStock(d, 0, 0)));
+    QCOMPARE(d.save(SaveDocument::IfChanged::Refuse, SaveDocument::BackupPolicy::Never),
+             Status::Saved);
+    QVERIFY(!QFile::exists(backup));
+    QVERIFY(d.backupDue());
+    const QByteArray first = d.image().bytes();
+    QVERIFY(d.apply(actions::castleFullStock(d, 0, 1)));
+    QCOMPARE(d.save(), Status::Saved);
+    QCOMPARE(readFile(backup), first); // the file as it was on disk then
+    QVERIFY(!d.backupDue());
+    const QByteArray second = d.image().bytes();
+    QVERIFY(d.apply(actions::castleFullStock(d, 0, 2)));
+    QCOMPARE(d.save(), Status::Saved);
+    QCOMPARE(readFile(backup), first);
+    // A new load makes the backup due again.
+    QCOMPARE(d.load(loaded.path).status, TSaveImage::LoadStatus::Loaded);
+    QVERIFY(d.backupDue());
+    const QByteArray third = d.image().bytes();
+    QVERIFY(third != second);
+    QVERIFY(d.apply(actions::castleReady(d, 0, 0, false)));
+    QCOMPARE(d.save(), Status::Saved);
+    QCOMPARE(readFile(backup), third);
+}
+
+void SaveDocumentTest::aFileThatIsGoneIsNotCreated() {
+    QCOMPARE(SaveDocument().save(), Status::NothingLoaded);
+    LoadedDocument loaded(castlesSave());
+    SaveDocument& d = loaded.document;
+    QVERIFY(d.apply(actions::castleFullStock(d, 0, 0)));
+    QVERIFY(QFile::remove(loaded.path));
+    QCOMPARE(d.save(SaveDocument::IfChanged::Overwrite), Status::CannotOpen);
+    QCOMPARE(d.save(), Status::CannotOpen);
+    QCOMPARE(QDir(loaded.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    QVERIFY(d.isModified());
+    QVERIFY(d.backupDue());
+}
+
+QTEST_GUILESS_MAIN(SaveDocumentTest)
+#include "tst_savedocument.moc"
