@@ -1,13 +1,12 @@
 #include "fuzz/EditorRun.h"
 
+#include "save/Actions.h"
 #include "save/Cargo.h"
 #include "save/Castle.h"
 #include "save/Kontor.h"
 #include "save/Player.h"
-#include "save/Records.h"
 #include "save/Ship.h"
 #include "save/Yard.h"
-#include "text/EditorError.h"
 #include "text/IntegerText.h"
 
 #include <algorithm>
@@ -63,7 +62,18 @@ void RecordWatch::compare(const char* action, Fields own) {
                         .arg(b)
                         .arg(quint8(before_[b]), 2, 16, QChar('0'))
                         .arg(quint8(after[b]), 2, 16, QChar('0'))
-                        .arg(own.empty() ? "only reads" : "may not write"));
+                        .arg(own.empty() ? "may not change" : "may not write"));
+}
+
+bool garrisonLocked(RecordKind kind, const fields::Field& f, const TSaveRecord& r) {
+    return kind == RecordKind::Castle && f.key.startsWith(u"area") && castle::isNativesCastle(r);
+}
+
+qint32 drawnValue(const fields::Field& f, FuzzedDataProvider& values) {
+    if (f.kind == fields::Kind::Code)
+        return values.ConsumeIntegralInRange<qint32>(0, qint32(f.codes->rows().size()) - 1);
+    if (f.clamped) return values.ConsumeIntegral<qint32>();
+    return f.step * values.ConsumeIntegralInRange<qint32>(f.lowest / f.step, f.highest / f.step);
 }
 
 namespace {
@@ -93,56 +103,64 @@ FieldSet allFieldsOf(RecordKind kind) {
     return set;
 }
 
-// Every listed entry can be chosen and has its record. The editors then run on the first and
-// the last entry and on one the fuzzer picks: the same code runs for every entry, and a file
-// with hundreds of castles would otherwise cost a hundred times as much as one with three.
+// A group the page offers for the record: the document must store it.
+void stored(SaveDocument& d, const EditGroup& group) {
+    if (!d.apply(group)) fuzzFailure("the document refused \"" + group.description + "\"");
+}
+
+// A group of a natives' castle's garrison: the document must refuse it (that it says why is
+// checked by the history's run).
+void refused(SaveDocument& d, const EditGroup& group) {
+    const int steps = d.journal().count();
+    if (d.apply(group) || d.journal().count() != steps)
+        fuzzFailure("the document stored \"" + group.description + "\" into a natives' castle");
+}
+
+// Every listed entry can be chosen and has its record. If `edit`, the editors then run on one
+// entry the fuzzer picks: the same code runs for every entry, and every edit is a group stored
+// through the document, which costs far more than the check of the bytes it changed.
 template <typename Body>
-void forEachEntry(TSaveImage& image, TSectionIndex& index, RecordKind kind, FieldBytes& touched,
+void forEachEntry(SaveDocument& d, RecordKind kind, bool edit, FieldBytes& touched,
                   FuzzedDataProvider& values, Body body) {
-    const Picker picker = *fields::pickerOf(kind);
+    const SaveDocument::Picker picker = *fields::pickerOf(kind);
     const QString name = fields::kindName(kind);
-    const int entries = int(index.labels(picker).size());
+    const int entries = d.entryCount(kind);
     for (int i = 0; i < entries; ++i) {
-        std::optional<TSaveRecord> e = entryRecord(image, index, picker, i);
-        if (!index.choose(picker, i) || !e || index.current(picker) != e->base())
+        const auto e = d.record(kind, i);
+        const bool chosen = d.choose(picker, i);
+        const auto c = d.current(picker);
+        if (!chosen || !e || !c || c->base() != e->base() || d.currentEntry(picker) != i)
             fuzzFailure(
                 QString("%1 entry %2 of %3 cannot be chosen").arg(name).arg(i).arg(entries));
     }
-    if (index.choose(picker, entries) || index.choose(picker, -1))
+    if (d.choose(picker, entries) || d.choose(picker, -1))
         fuzzFailure(QString("%1 picker lets an entry it does not list be chosen").arg(name));
-    if (entries == 0) return;
-    const int picked = values.ConsumeIntegralInRange(0, entries - 1);
-    std::vector<int> edited{0};
-    for (int i : {picked, entries - 1})
-        if (std::ranges::find(edited, i) == edited.end()) edited.push_back(i);
-    for (int i : edited) {
-        index.choose(picker, i);
-        std::optional<TSaveRecord> r = currentRecord(image, index, picker);
-        if (!r)
-            fuzzFailure(QString("the %1 model has no record for listed entry %2").arg(name).arg(i));
-        touched.add(kind, r->base());
-        RecordWatch watch(image, kind, r->base());
-        body(*r, watch);
-    }
+    if (!edit || entries == 0) return;
+    const int i = values.ConsumeIntegralInRange(0, entries - 1);
+    d.choose(picker, i);
+    const auto r = d.current(picker);
+    if (!r) fuzzFailure(QString("the %1 model has no record for listed entry %2").arg(name).arg(i));
+    touched.add(kind, r->base());
+    RecordWatch watch(d.image(), kind, r->base());
+    body(i, *r, watch);
 }
 
-// Catalogue stores of a few fields the fuzzer picks, each with a drawn value: only the field's
-// own bytes change, and the shown value is what the store promises.
-void storeSomeFields(RecordKind kind, TSaveRecord& r, RecordWatch& watch,
-                     FuzzedDataProvider& values) {
+// Catalogue stores of a few fields the fuzzer picks, each with a drawn value, as the command
+// line's assignments make them: only the field's own bytes change, and the shown value is
+// what the store promises. A natives' castle's garrison is refused and keeps its bytes.
+void storeSomeFields(SaveDocument& d, RecordKind kind, int entry, const TSaveRecord& r,
+                     RecordWatch& watch, FuzzedDataProvider& values) {
     const QList<fields::Field>& all = fields::catalogue(kind);
-    for (int n = 0; n < 4; ++n) {
+    for (int n = 0; n < 2; ++n) {
         const fields::Field& f = all[values.ConsumeIntegralInRange<qsizetype>(0, all.size() - 1)];
-        qint32 value = 0;
-        if (f.kind == fields::Kind::Code)
-            value = values.ConsumeIntegralInRange<qint32>(0, qint32(f.codes->rows().size()) - 1);
-        else if (f.clamped)
-            value = values.ConsumeIntegral<qint32>();
-        else
-            value = f.step *
-                    values.ConsumeIntegralInRange<qint32>(f.lowest / f.step, f.highest / f.step);
+        const qint32 value = drawnValue(f, values);
+        const EditGroup group = actions::assignment(kind, entry, &f, value, f.key);
+        if (garrisonLocked(kind, f, r)) {
+            watch.write("a refused catalogue store", Fields{}, [&] { refused(d, group); });
+            continue;
+        }
         const fields::Field* const own[] = {&f};
-        watch.write("a catalogue store", own, [&] { f.store(r, value); });
+        watch.write("a catalogue store", own, [&] { stored(d, group); });
         const qint32 shown = f.shown(r);
         const bool ok = f.kind == fields::Kind::Code
                             ? f.codes->rows()[value].shownCodes.contains(shown)
@@ -168,7 +186,7 @@ const FieldSet& shipStoreFields() {
     return set;
 }
 
-// Per castle area, its unit, ready and training fields; then the three arms stocks.
+// Per castle area, its unit, training and ready fields; then the three arms stocks.
 const std::vector<FieldSet>& castleFields() {
     static const std::vector<FieldSet> sets = [] {
         std::vector<FieldSet> s;
@@ -185,116 +203,164 @@ QString typedText(FuzzedDataProvider& values, int shown) {
     return QString::fromLatin1(values.ConsumeRandomLengthString(5));
 }
 
-void runKontors(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values,
-                FieldBytes& touched) {
-    forEachEntry(
-        image, index, RecordKind::Kontor, touched, values, [&](TSaveRecord& r, RecordWatch& watch) {
-            kontor::GoodsTexts texts;
-            watch.read("showing the kontor", [&] {
-                for (int k = 0; k < goods::Count; ++k)
-                    texts[k] = QString::number(kontor::amount(r, k));
-            });
-            for (QString& text : texts)
-                text = typedText(values, text.toInt());
-            // As Enter on the page: all goods in commit order, up to a text that is no
-            // number.
-            bool refused = false;
-            watch.write("storing the goods", goodsFields(), [&] {
-                try {
-                    kontor::WriteKontor(r, texts);
-                } catch (const EditorError&) {
-                    refused = true;
-                }
-            });
-            for (int k : goods::CommitOrder) {
-                const std::optional<qint32> entered = parseInteger(texts[k]);
-                if (!entered) {
-                    if (!refused) fuzzFailure("a text that is no number was stored: " + texts[k]);
-                    break;
-                }
-                if (r.word(goods::stockWordField(k)) != kontor::stockWordFor(*entered) ||
-                    kontor::amount(r, k) != std::clamp(*entered, 0, 255))
-                    fuzzFailure("a goods slot does not read back what was stored: " + texts[k]);
-            }
-            storeSomeFields(RecordKind::Kontor, r, watch, values);
-        });
+// Enter stores the goods in commit order up to the first text that is no number, each read
+// back as its stock word and amount.
+void checkEntered(const TSaveRecord& r, const kontor::GoodsTexts& texts,
+                  const kontor::EnteredGoods& entered) {
+    qsizetype i = 0;
+    for (int k : goods::CommitOrder) {
+        const std::optional<qint32> number = parseInteger(texts[k]);
+        if (!number) {
+            if (!entered.stop || entered.amounts.size() != i)
+                fuzzFailure("Enter does not stop at a text that is no number: " + texts[k]);
+            return;
+        }
+        if (i >= entered.amounts.size() || entered.amounts[i] != std::pair{k, *number})
+            fuzzFailure("Enter does not take the goods in commit order: " + texts[k]);
+        if (r.word(goods::stockWordField(k)) != kontor::stockWordFor(*number) ||
+            kontor::amount(r, k) != std::clamp(*number, 0, 255))
+            fuzzFailure("a goods slot does not read back what was stored: " + texts[k]);
+        ++i;
+    }
+    if (entered.stop || entered.amounts.size() != goods::Count)
+        fuzzFailure("Enter stopped although every text is a number");
 }
 
-void runShips(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values,
-              FieldBytes& touched) {
+void runKontors(SaveDocument& d, bool edit, FuzzedDataProvider& values, FieldBytes& touched) {
+    forEachEntry(d, RecordKind::Kontor, edit, touched, values,
+                 [&](int entry, const TSaveRecord& r, RecordWatch& watch) {
+                     kontor::GoodsTexts texts;
+                     watch.read("showing the kontor", [&] {
+                         for (int k = 0; k < goods::Count; ++k)
+                             texts[k] = QString::number(kontor::amount(r, k));
+                     });
+                     for (QString& text : texts)
+                         text = typedText(values, text.toInt());
+                     const kontor::EnteredGoods entered = kontor::enteredGoods(texts);
+                     watch.write("storing the goods", goodsFields(),
+                                 [&] { stored(d, actions::kontorEnter(d, entry, entered)); });
+                     checkEntered(r, texts, entered);
+                     const qint32 all =
+                         values.ConsumeBool() ? kontor::HighestAmount : kontor::LowestAmount;
+                     watch.write("All MAX or All MIN", goodsFields(),
+                                 [&] { stored(d, actions::kontorAll(d, entry, all)); });
+                     for (int k = 0; k < goods::Count; ++k)
+                         if (kontor::amount(r, k) != all)
+                             fuzzFailure("a goods slot does not show the amount of its button");
+                     storeSomeFields(d, RecordKind::Kontor, entry, r, watch, values);
+                 });
+}
+
+// The code and the amount word of the eight cargo slots.
+using CargoSlots = std::array<std::pair<quint16, quint16>, ship::CargoPlaces>;
+
+CargoSlots cargoSlots(const TSaveRecord& r) {
+    CargoSlots held;
+    for (int place = 1; place <= ship::CargoPlaces; ++place)
+        held[place - 1] = {ship::storedCargo(r, place),
+                           r.word(ship::cargoSlotField(place) + ship::AmountField)};
+    return held;
+}
+
+// After a store of the page: the chosen places hold `code`, the other places the page shows
+// by a name keep their code, each with the amount word of its code; a place whose code the
+// table does not know keeps both words.
+void checkCargo(const TSaveRecord& r, const CargoSlots& before, const QList<int>& places,
+                quint16 code) {
+    const CargoSlots after = cargoSlots(r);
+    for (int place = 1; place <= ship::CargoPlaces; ++place) {
+        const auto [was, amount] = before[place - 1];
+        const quint16 expected = places.contains(place) ? code : was;
+        const bool named = places.contains(place) || cargo::CargoRow(was);
+        const bool loaded = (expected & 0xFF) && (expected >> 8);
+        const quint16 amountAfter = named ? (loaded ? ship::LoadedAmount : 0) : amount;
+        if (after[place - 1] != std::pair{expected, amountAfter})
+            fuzzFailure(QString("cargo place %1 does not read back what was stored").arg(place));
+    }
+}
+
+void runShips(SaveDocument& d, bool edit, FuzzedDataProvider& values, FieldBytes& touched) {
     forEachEntry(
-        image, index, RecordKind::Ship, touched, values, [&](TSaveRecord& r, RecordWatch& watch) {
-            ship::CargoTexts labels;
+        d, RecordKind::Ship, edit, touched, values,
+        [&](int entry, const TSaveRecord& r, RecordWatch& watch) {
             watch.read("showing the ship", [&] {
                 for (int k = 0; k < ship::CargoPlaces; ++k) {
                     const quint16 code = ship::storedCargo(r, k + 1);
-                    labels[k] = ship::cargoName(r, k + 1);
-                    const std::optional<quint16> back = cargo::CargoCode(labels[k]);
+                    const QString label = ship::cargoName(r, k + 1);
+                    const std::optional<quint16> back = cargo::CargoCode(label);
                     if (back && *back != code)
-                        fuzzFailure("a cargo name does not give back its code: " + labels[k]);
+                        fuzzFailure("a cargo name does not give back its code: " + label);
                 }
                 (void)ship::ownerRow(r);
                 (void)ship::classRow(r);
                 (void)ship::energy(r);
             });
-            const int place = values.ConsumeIntegralInRange(0, ship::CargoPlaces - 1);
-            labels[place] =
-                values.ConsumeBool()
-                    ? QString::fromUtf8(cargo::Table[values.ConsumeIntegralInRange<size_t>(
-                                                         0, cargo::Table.size() - 1)]
-                                            .name)
-                    : QString::fromLatin1(values.ConsumeRandomLengthString(12));
-            const QString cannons = QString::number(ship::cannons(r));
+            QList<int> places;
+            const auto chosen = values.ConsumeIntegral<quint8>();
+            for (int place = 1; place <= ship::CargoPlaces; ++place)
+                if (chosen & (1 << (place - 1))) places.append(place);
+            const int row = values.ConsumeIntegralInRange<int>(0, cargo::Table.size() - 1);
+            const int cannons = ship::cannons(r);
+            CargoSlots before = cargoSlots(r);
             watch.write("choosing a cargo", shipStoreFields(),
-                        [&] { ship::WriteShip(r, cannons, labels); });
-            for (int k = 0; k < ship::CargoPlaces; ++k) {
-                const std::optional<quint16> code = cargo::CargoCode(labels[k]);
-                const bool loaded = code && (*code & 0xFF) && (*code >> 8);
-                if (code && (ship::storedCargo(r, k + 1) != *code ||
-                             r.word(ship::cargoSlotField(k + 1) + ship::AmountField) !=
-                                 (loaded ? ship::LoadedAmount : 0)))
-                    fuzzFailure("a cargo slot does not read back what was stored");
-            }
+                        [&] { stored(d, actions::shipCargo(d, entry, places, row)); });
+            checkCargo(r, before, places, cargo::Table[row].code);
+            if (ship::cannons(r) != cannons) fuzzFailure("a cargo choice changed the cannons");
+            before = cargoSlots(r);
             watch.write("cannons to the maximum", shipStoreFields(),
-                        [&] { ship::WriteShip(r, QString::number(ship::MostCannons), labels); });
-            watch.write("energy to the maximum", u"energy", [&] { ship::setFullEnergy(r); });
+                        [&] { stored(d, actions::shipMostCannons(d, entry)); });
+            checkCargo(r, before, {}, 0);
+            watch.write("energy to the maximum", u"energy",
+                        [&] { stored(d, actions::shipFullEnergy(d, entry)); });
             const int owner = values.ConsumeIntegralInRange<int>(0, ship::Owners.size() - 1);
-            watch.write("choosing the owner", u"owner", [&] { ship::setOwner(r, owner); });
+            watch.write("choosing the owner", u"owner",
+                        [&] { stored(d, actions::shipOwner(d, entry, owner)); });
             const int shipClass = values.ConsumeIntegralInRange<int>(0, ship::Classes.size() - 1);
-            watch.write("choosing the class", u"class", [&] { ship::setClass(r, shipClass); });
+            if (ship::classRow(r) == shipClass) {
+                // The class the page shows already keeps its stored code, and no step is made.
+                const int steps = d.journal().count();
+                watch.write("choosing the class it shows", Fields{},
+                            [&] { stored(d, actions::shipClass(d, entry, shipClass)); });
+                if (d.journal().count() != steps)
+                    fuzzFailure("a group that changed no byte was made a step");
+            } else {
+                watch.write("choosing the class", u"class",
+                            [&] { stored(d, actions::shipClass(d, entry, shipClass)); });
+            }
             if (ship::cannons(r) != ship::MostCannons || ship::energy(r) != ship::FullEnergy ||
                 ship::ownerRow(r) != owner || ship::classRow(r) != shipClass)
                 fuzzFailure("a ship record does not read back what was written");
-            storeSomeFields(RecordKind::Ship, r, watch, values);
+            storeSomeFields(d, RecordKind::Ship, entry, r, watch, values);
         });
 }
 
-void runYards(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values,
-              FieldBytes& touched) {
-    forEachEntry(
-        image, index, RecordKind::Yard, touched, values, [&](TSaveRecord& r, RecordWatch& watch) {
-            watch.read("showing the yard", [&] {
-                (void)yard::shipTypeRow(r);
-                (void)yard::progress(r);
-                (void)yard::wood(r);
-            });
-            const int type = values.ConsumeIntegralInRange(0, yard::ShipTypeCount - 1);
-            watch.write("choosing a ship type", u"type", [&] { yard::setShipType(r, type); });
-            const auto progress = values.ConsumeIntegral<quint16>();
-            watch.write("moving the progress bar", u"progress",
-                        [&] { yard::setProgress(r, progress); });
-            watch.write("wood to the maximum", u"wood", [&] { yard::setFullWood(r); });
-            if (yard::shipTypeRow(r) != type || yard::progress(r) != progress ||
-                yard::wood(r) != yard::FullWood)
-                fuzzFailure("a yard record does not read back what was written");
-            storeSomeFields(RecordKind::Yard, r, watch, values);
-        });
+void runYards(SaveDocument& d, bool edit, FuzzedDataProvider& values, FieldBytes& touched) {
+    forEachEntry(d, RecordKind::Yard, edit, touched, values,
+                 [&](int entry, const TSaveRecord& r, RecordWatch& watch) {
+                     watch.read("showing the yard", [&] {
+                         (void)yard::shipTypeRow(r);
+                         (void)yard::progress(r);
+                         (void)yard::wood(r);
+                     });
+                     const int type = values.ConsumeIntegralInRange(0, yard::ShipTypeCount - 1);
+                     watch.write("choosing a ship type", u"type",
+                                 [&] { stored(d, actions::yardShipType(d, entry, type)); });
+                     const auto progress = values.ConsumeIntegral<quint16>();
+                     watch.write("moving the progress bar", u"progress",
+                                 [&] { stored(d, actions::yardProgress(d, entry, progress)); });
+                     watch.write("wood to the maximum", u"wood",
+                                 [&] { stored(d, actions::yardFullWood(d, entry)); });
+                     if (yard::shipTypeRow(r) != type || yard::progress(r) != progress ||
+                         yard::wood(r) != yard::FullWood)
+                         fuzzFailure("a yard record does not read back what was written");
+                     storeSomeFields(d, RecordKind::Yard, entry, r, watch, values);
+                 });
 }
 
-void runCastles(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values,
-                FieldBytes& touched) {
+void runCastles(SaveDocument& d, bool edit, FuzzedDataProvider& values, FieldBytes& touched) {
     forEachEntry(
-        image, index, RecordKind::Castle, touched, values, [&](TSaveRecord& r, RecordWatch& watch) {
+        d, RecordKind::Castle, edit, touched, values,
+        [&](int entry, const TSaveRecord& r, RecordWatch& watch) {
             watch.read("showing the castle", [&] {
                 for (int area = 0; area < castle::AreaCount; ++area) {
                     (void)castle::unitName(r, area);
@@ -305,82 +371,104 @@ void runCastles(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& val
                     (void)castle::stock(r, arms);
                 (void)castle::isNativesCastle(r);
             });
+            // The page edits no garrison of a natives' castle: every such group is refused.
+            const auto garrison = [&](const char* action, const FieldSet& own,
+                                      const EditGroup& group) {
+                if (castle::isNativesCastle(r)) {
+                    watch.write("a garrison group of a natives' castle", Fields{},
+                                [&] { refused(d, group); });
+                    return false;
+                }
+                watch.write(action, own, [&] { stored(d, group); });
+                return true;
+            };
             // The catalogue lists unit, training and ready of each area, then the arms stocks.
+            // The page's commands run on one area and one stock the fuzzer picks: they differ
+            // only in the offsets of the model's tables.
             const std::vector<FieldSet>& own = castleFields();
-            for (int area = 0; area < castle::AreaCount; ++area) {
+            {
+                const int area = values.ConsumeIntegralInRange(0, castle::AreaCount - 1);
                 const auto kind =
                     values.ConsumeIntegralInRange<quint8>(0, castle::UnitKindCount - 1);
-                watch.write("choosing a unit", own[3 * area],
-                            [&] { castle::setUnitKind(r, area, kind); });
                 const bool ready = values.ConsumeBool();
-                watch.write("clicking a ready box", own[3 * area + 2],
-                            [&] { castle::setReady(r, area, ready); });
                 const int position = values.ConsumeIntegralInRange(0, castle::MostTraining);
-                watch.write("moving a training bar", own[3 * area + 1],
-                            [&] { castle::setTraining(r, area, position); });
-                if (castle::unitKind(r, area) != kind || castle::isReady(r, area) != ready ||
-                    castle::storedTraining(r, area) != castle::trainingWord(position))
+                const bool unitStored = garrison("choosing a unit", own[3 * area],
+                                                 actions::castleUnit(d, entry, area, kind));
+                const bool readyStored = garrison("clicking a ready box", own[3 * area + 2],
+                                                  actions::castleReady(d, entry, area, ready));
+                const bool trainingStored =
+                    garrison("moving a training bar", own[3 * area + 1],
+                             actions::castleTraining(d, entry, area, position));
+                if ((unitStored && castle::unitKind(r, area) != kind) ||
+                    (readyStored && castle::isReady(r, area) != ready) ||
+                    (trainingStored &&
+                     castle::storedTraining(r, area) != castle::trainingWord(position)))
                     fuzzFailure("a castle area does not read back what was written");
             }
-            for (int arms = 0; arms < castle::ArmsCount; ++arms)
+            {
+                const int arms = values.ConsumeIntegralInRange(0, castle::ArmsCount - 1);
                 watch.write("an arms stock to the maximum", own[3 * castle::AreaCount + arms],
-                            [&] { castle::setFullStock(r, arms); });
-            storeSomeFields(RecordKind::Castle, r, watch, values);
+                            [&] { stored(d, actions::castleFullStock(d, entry, arms)); });
+                if (castle::stock(r, arms) != castle::FullStock)
+                    fuzzFailure("an arms stock does not read back what was written");
+            }
+            storeSomeFields(d, RecordKind::Castle, entry, r, watch, values);
         });
 }
 
-void runPlayers(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values,
-                FieldBytes& touched) {
-    player::Records players;
-    for (int k = 0; k < player::Count; ++k) {
-        players[k] = playerRecord(image, index, k);
-        if (players[k].has_value() != index.playerRecord(k).has_value())
+void runPlayers(SaveDocument& d, bool edit, FuzzedDataProvider& values, FieldBytes& touched) {
+    for (int k = 0; k < player::Count; ++k)
+        if (d.record(RecordKind::Player, k).has_value() != d.index().playerRecord(k).has_value())
             fuzzFailure("the player model and the index disagree on a player record");
-    }
-    if (!players[0]) return;
-    player::MoneyTexts texts;
+    if (!edit || d.entryCount(RecordKind::Player) == 0) return;
+    std::array<qint32, player::Count> money;
+    const int assigned = values.ConsumeIntegralInRange(0, player::Count - 1);
     for (int k = 0; k < player::Count; ++k) {
-        touched.add(RecordKind::Player, players[k]->base());
-        RecordWatch watch(image, RecordKind::Player, players[k]->base());
+        const auto r = d.record(RecordKind::Player, k);
+        if (!r) fuzzFailure(QString("player %1 has no record beside the others").arg(k));
+        touched.add(RecordKind::Player, r->base());
+        RecordWatch watch(d.image(), RecordKind::Player, r->base());
         watch.read("showing the player", [&] {
-            texts[k] = QString::number(player::money(*players[k]));
-            (void)player::moneyPosition(player::money(*players[k]));
-            (void)player::name(*players[k]);
-            (void)player::mayBuildAll(*players[k]);
+            (void)player::moneyPosition(player::money(*r));
+            (void)player::name(*r);
+            (void)player::mayBuildAll(*r);
         });
         const bool allowed = values.ConsumeBool();
         watch.write("clicking the building box", u"allBuildings",
-                    [&] { player::setMayBuildAll(*players[k], allowed); });
-        if (player::mayBuildAll(*players[k]) != allowed)
+                    [&] { stored(d, actions::mayBuildAll(d, k, allowed)); });
+        if (player::mayBuildAll(*r) != allowed)
             fuzzFailure("a player record does not read back its building permission");
-        storeSomeFields(RecordKind::Player, *players[k], watch, values);
+        if (k == assigned) storeSomeFields(d, RecordKind::Player, k, *r, watch, values);
+        money[k] = player::money(*r);
     }
     const int moved = values.ConsumeIntegralInRange(0, player::Count - 1);
-    texts[moved] =
-        player::moneyText(values.ConsumeIntegralInRange(0, player::HighestMoneyPosition));
-    player::WriteMoney(players, texts);
+    const int position = values.ConsumeIntegralInRange(0, player::HighestMoneyPosition);
+    stored(d, actions::money(d, moved, position));
+    money[moved] = position * player::MoneyStep;
     for (int k = 0; k < player::Count; ++k)
-        if (QString::number(player::money(*players[k])) != texts[k])
+        if (player::money(*d.record(RecordKind::Player, k)) != money[k])
             fuzzFailure("a player's money does not read back what was stored");
 }
 
 } // namespace
 
-void runEditors(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values) {
+void runEditors(SaveDocument& document, FuzzedDataProvider& values) {
     // Kept from one input to the next: allocating two buffers of the file's size for every
     // input cost more than most of the checks.
     static std::vector<char> before, scratch;
-    before.assign(image.bytes().cbegin(), image.bytes().cend());
+    before.assign(document.image().bytes().cbegin(), document.image().bytes().cend());
     scratch.resize(before.size());
+    // Every picker is checked; the editors of one record kind, which the fuzzer picks, run.
+    const int edited = values.ConsumeIntegralInRange(0, 4);
     FieldBytes touched;
-    runKontors(image, index, values, touched);
-    runShips(image, index, values, touched);
-    runPlayers(image, index, values, touched);
-    runYards(image, index, values, touched);
-    runCastles(image, index, values, touched);
-    // A record's operations reach the image only through that record (TSaveRecord keeps them
+    runKontors(document, edited == 0, values, touched);
+    runShips(document, edited == 1, values, touched);
+    runPlayers(document, edited == 2, values, touched);
+    runYards(document, edited == 3, values, touched);
+    runCastles(document, edited == 4, values, touched);
+    // A record's stores reach the image only through that record (TSaveRecord keeps them
     // inside it); one pass over the image checks that nothing else changed.
-    const QByteArray& after = image.bytes();
+    const QByteArray& after = document.image().bytes();
     if (size_t(after.size()) != before.size())
         fuzzFailure("the editors changed the length of the file");
     if (const qint32 at = firstChangeOutside(before.data(), after.constData(), qint32(after.size()),

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "save/Fields.h"
-#include "save/SaveImage.h"
-#include "save/SectionIndex.h"
+#include "save/SaveDocument.h"
 
 #include <QString>
 #include <fuzzer/FuzzedDataProvider.h>
@@ -17,9 +16,9 @@
 using FieldSet = std::vector<const fields::Field*>;
 using Fields = std::span<const fields::Field* const>;
 
-// Watches one record while the model reads and writes it: a read may change no byte, a write
-// only the bytes of the catalogue fields that its operation is for. It allocates once per
-// record: the fuzzer runs thousands of operations on every input.
+// Watches one record while the model reads it and the document stores edit groups into it: a
+// read may change no byte, a group only the bytes of the catalogue fields that it is for. It
+// allocates once per record: the fuzzer runs thousands of operations on every input.
 class RecordWatch {
 public:
     RecordWatch(const TSaveImage& image, fields::RecordKind kind, qint32 base);
@@ -58,8 +57,17 @@ private:
 qint32 firstChangeOutside(const char* before, const char* after, qint32 size,
                           const std::vector<std::pair<qint32, qint32>>& ranges, char* scratch);
 
-// For every entry that the pickers offer (and every player), run each read of its model and
-// each of its write operations, and each catalogue field's store, with values drawn from
-// `values`, under a RecordWatch. Afterwards every byte of the image that differs from
-// `before` must lie in a catalogued field of a listed record.
-void runEditors(TSaveImage& image, TSectionIndex& index, FuzzedDataProvider& values);
+// A value that a store of `field` takes: a number of its range (any number for a clamped
+// field), a row of its code table, or 0 / 1.
+qint32 drawnValue(const fields::Field& field, FuzzedDataProvider& values);
+
+// The page edits no garrison of a natives' castle (area 1 holds a kind above the unit kinds):
+// the document must refuse every store of such a field.
+bool garrisonLocked(fields::RecordKind kind, const fields::Field& field, const TSaveRecord& r);
+
+// Every entry that the pickers offer can be chosen and has its record. For one record kind
+// and one of its entries (all four players), which `values` picks, run each read of its model,
+// each command of its page as an edit group of save/Actions.h and a few catalogue stores, with
+// values drawn from `values`, under a RecordWatch. Afterwards every byte of the image that
+// differs from before must lie in a catalogued field of a listed record.
+void runEditors(SaveDocument& document, FuzzedDataProvider& values);

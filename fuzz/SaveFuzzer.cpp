@@ -1,13 +1,15 @@
-// A save file's bytes, as the Load command meets them: the file is loaded through
-// TSaveImage::load, the five scans run, every picker entry is checked against the bytes it
-// stands for, and then every editor reads and writes every record it can be given (see
-// EditorRun.h). Then a shorter file is loaded into the same image and index and all of it
-// runs again, as when the user loads another save.
+// A save file's bytes, as the Load command meets them: the file is loaded into a SaveDocument,
+// which runs the five scans, every picker entry is checked against the bytes it stands for,
+// and a few edit groups are stored, undone and redone (see HistoryRun.h). Then a shorter file
+// is loaded into the same document, as when the user loads another save: it starts a new
+// history, its entries are checked as well, and the editors of one record kind read and write
+// one of its records (see EditorRun.h).
 //
 // The input is the file; the values the editors write are drawn from its last bytes
 // (FuzzedDataProvider takes numbers from the end), so the fuzzer steers both.
 
 #include "fuzz/EditorRun.h"
+#include "fuzz/HistoryRun.h"
 #include "fuzz/MemoryFile.h"
 #include "save/Sections.h"
 #include "text/Windows1252.h"
@@ -77,12 +79,25 @@ void checkEntries(const TSaveImage& image, const TSectionIndex& index) {
     }
 }
 
-void loadAndEdit(TSaveImage& image, TSectionIndex& index, const QString& path,
-                 FuzzedDataProvider& values) {
-    if (image.load(path).status != TSaveImage::LoadStatus::Loaded) return;
-    index.scanAll();
-    checkEntries(image, index);
-    runEditors(image, index, values);
+void loadAndEdit(SaveDocument& document, const QString& path, FuzzedDataProvider& values,
+                 bool history) {
+    const QByteArray before = document.image().bytes();
+    const int steps = document.journal().count();
+    if (document.load(path).status != TSaveImage::LoadStatus::Loaded) {
+        if (document.image().bytes() != before || document.journal().count() != steps)
+            fuzzFailure("a failed load changed the open save");
+        return;
+    }
+    if (document.journal().count() != 0 || document.position() != 0 || document.isModified())
+        fuzzFailure("a load does not start a new history");
+    checkEntries(document.image(), document.index());
+    const QByteArray loaded = document.image().bytes();
+    // Each costs more than the load: the history runs on the first file, the editors on the
+    // second.
+    if (history)
+        runHistory(document, values, loaded);
+    else
+        runEditors(document, values);
 }
 
 } // namespace
@@ -90,11 +105,10 @@ void loadAndEdit(TSaveImage& image, TSectionIndex& index, const QString& path,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const MemoryFile file;
     FuzzedDataProvider values(data, size);
-    TSaveImage image;
-    TSectionIndex index(image);
-    loadAndEdit(image, index, file.hold(data, size), values);
+    SaveDocument document;
+    loadAndEdit(document, file.hold(data, size), values, true);
 
     const size_t shorter = values.ConsumeIntegralInRange<size_t>(0, size);
-    loadAndEdit(image, index, file.hold(data, shorter), values);
+    loadAndEdit(document, file.hold(data, shorter), values, false);
     return 0;
 }

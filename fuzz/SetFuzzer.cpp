@@ -1,15 +1,24 @@
 // The command line's set on fuzzed saves: assignments, some made from the save's own entries
-// and fields and some of any text, are checked against the loaded save; when all pass, their
-// stores run. Bad assignments must be refused with a message and write nothing; good ones may
-// change only the bytes of the fields they name.
+// and fields and some of any text, are planned against the loaded save document; when all
+// pass, their edit groups are stored through it as the set command stores them. A bad
+// assignment must be refused with a message and write nothing; a natives' castle's garrison
+// must be refused and keep its bytes; every other group may change only the bytes of the
+// field it names, and the field then shows the value it was given. The changes the command
+// tells are made from the journal afterwards.
 //
-// The save is the input's first part; the assignments and their choices come from its end
+// The save is the start of the input; the assignments and their choices come from its end
 // (FuzzedDataProvider takes numbers from the end).
 
 #include "cli/Assignments.h"
+#include "cli/Changes.h"
+#include "cli/Entries.h"
 #include "fuzz/MemoryFile.h"
+#include "save/Castle.h"
 #include "save/Fields.h"
+#include "save/SaveDocument.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fuzzer/FuzzedDataProvider.h>
 
 using fields::RecordKind;
@@ -23,14 +32,14 @@ namespace {
 
 // An assignment built from the save: a kind, an entry by number or label, a key and a value
 // that may or may not be one the field takes.
-QString madeAssignment(OpenSave& save, FuzzedDataProvider& values) {
+QString madeAssignment(const SaveDocument& document, FuzzedDataProvider& values) {
     const RecordKind kind = fields::RecordKinds[values.ConsumeIntegralInRange(0, 4)];
-    const QList<Entry> entries = save.entries(kind);
+    const std::vector<Entry> list = entries(document, kind);
     const QList<fields::Field>& all = fields::catalogue(kind);
     const fields::Field& f = all[values.ConsumeIntegralInRange<qsizetype>(0, all.size() - 1)];
-    QString entry = QString::number(values.ConsumeIntegralInRange(0, int(entries.size()) + 1));
-    if (!entries.isEmpty() && values.ConsumeBool())
-        entry = entries[values.ConsumeIntegralInRange<qsizetype>(0, entries.size() - 1)].label;
+    QString entry = QString::number(values.ConsumeIntegralInRange(0, int(list.size()) + 1));
+    if (!list.empty() && values.ConsumeBool())
+        entry = list[values.ConsumeIntegralInRange<size_t>(0, list.size() - 1)].label;
     QString value;
     switch (values.ConsumeIntegralInRange(0, 3)) {
     case 0:
@@ -48,39 +57,69 @@ QString madeAssignment(OpenSave& save, FuzzedDataProvider& values) {
     return QStringLiteral("%1[%2].%3=%4").arg(fields::kindName(kind), entry, f.key, value);
 }
 
+// The bytes of `before` and `after` are the same outside [from, from + width).
+bool sameOutside(const QByteArray& before, const QByteArray& after, qsizetype from,
+                 qsizetype width) {
+    const qsizetype end = from + width;
+    return before.size() == after.size() && from >= 0 && end <= after.size() &&
+           std::memcmp(before.constData(), after.constData(), from) == 0 &&
+           std::memcmp(before.constData() + end, after.constData() + end, after.size() - end) == 0;
+}
+
+// One planned group, stored as set stores it: refused for a natives' castle's garrison, with
+// nothing written; else only the field's bytes change and the field shows the value.
+void storeChecked(SaveDocument& document, const EditGroup& group, const QString& all) {
+    if (group.stores.size() != 1) fail("an assignment did not become one store: " + all);
+    const FieldStore& s = group.stores.first();
+    const std::optional<const TSaveRecord> r = document.record(group.kind, s.entry);
+    if (!r) fail("an assignment names a record outside the file: " + group.description);
+    const bool locked = group.kind == RecordKind::Castle && s.field->key.startsWith(u"area") &&
+                        castle::isNativesCastle(*r);
+    const QByteArray before = document.image().bytes();
+    const int steps = document.journal().count();
+    const bool stored = document.apply(group);
+    const QByteArray& after = document.image().bytes();
+    if (!stored) {
+        if (!locked || !document.refusal(group) || after != before ||
+            document.journal().count() != steps)
+            fail("a refused assignment had no reason or wrote: " + group.description);
+        return;
+    }
+    if (locked) fail("a natives' castle's garrison was stored: " + group.description);
+    if (!sameOutside(before, after, r->base() + s.field->offset, s.field->width))
+        fail("a byte changed that the assignment does not name: " + group.description);
+    const qint32 shown = s.field->shown(*r);
+    const bool ok = s.field->kind == fields::Kind::Code
+                        ? s.field->codes->rows()[s.value].shownCodes.contains(shown)
+                        : shown == std::clamp(s.value, s.field->lowest, s.field->highest);
+    if (!ok) fail(QString("%1 shows %2 after it was stored").arg(group.description).arg(shown));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const MemoryFile file;
     FuzzedDataProvider values(data, size);
-    OpenSave save;
-    QString error;
-    if (!save.load(file.hold(data, size), &error)) return 0;
+    SaveDocument document;
+    if (document.load(file.hold(data, size)).status != TSaveImage::LoadStatus::Loaded) return 0;
     QStringList assignments;
     const int count = values.ConsumeIntegralInRange(1, 4);
     for (int i = 0; i < count; ++i)
         assignments.append(values.ConsumeBool()
-                               ? madeAssignment(save, values)
+                               ? madeAssignment(document, values)
                                : QString::fromUtf8(values.ConsumeRandomLengthString(40)));
-    const QByteArray before = save.image.bytes();
-    const std::optional<QList<Store>> stores = planStores(save, assignments, &error);
-    if (!stores) {
-        if (error.isEmpty() || save.image.bytes() != before)
-            fail("a refused assignment had no message or wrote: " + assignments.join(' '));
+    const QString all = assignments.join(' ');
+    const QByteArray before = document.image().bytes();
+    QString error;
+    const std::optional<QList<EditGroup>> groups = planAssignments(document, assignments, &error);
+    if (!groups) {
+        if (error.isEmpty() || document.image().bytes() != before)
+            fail("a refused assignment had no message or wrote: " + all);
         return 0;
     }
-    runStores(*stores);
-    const QByteArray& after = save.image.bytes();
-    for (qsizetype at = 0; at < after.size(); ++at) {
-        if (after[at] == before[at]) continue;
-        const bool named = std::ranges::any_of(*stores, [&](const Store& s) {
-            return at >= s.entry.record.base() + s.field->offset &&
-                   at < s.entry.record.base() + s.field->offset + s.field->width;
-        });
-        if (!named)
-            fail(QString("byte %1 changed, which no assignment names: %2")
-                     .arg(at)
-                     .arg(assignments.join(' ')));
-    }
+    if (groups->size() != assignments.size()) fail("not every assignment was planned: " + all);
+    for (const EditGroup& g : *groups)
+        storeChecked(document, g, all);
+    (void)changesJson(document);
     return 0;
 }

@@ -246,7 +246,10 @@ SaveDocument::SaveStatus SaveDocument::save(IfChanged ifChanged, BackupPolicy po
     }
     if (policy == BackupPolicy::WhenDue) backupDue_ = false;
     QFile written(path());
-    if (written.open(QIODevice::ReadOnly)) stamp_ = FileStamp::of(written);
+    if (written.open(QIODevice::ReadOnly))
+        stamp_ = FileStamp::of(written);
+    else // the size and the bytes the editor wrote; only the bytes can tell a change
+        stamp_ = {image_.length(), {}, true, {}};
     stamp_.coarse = true; // written just now
     stamp_.hash = FileStamp::hashOf(image_.bytes());
     mergeOpen_ = false;
