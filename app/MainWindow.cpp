@@ -105,6 +105,8 @@ void TForm1::buildHistoryActions() {
          {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
         if (!redoKeys.contains(key)) redoKeys.append(key);
     redoAction->setShortcuts(redoKeys);
+    for (QAction* a : {undoAction, redoAction})
+        a->setEnabled(false); // nothing to undo or redo before the first edit
     addActions({undoAction, redoAction});
 }
 
@@ -112,6 +114,10 @@ void TForm1::wireHandlers() {
     connect(undoAction, &QAction::triggered, this, &TForm1::undoClick);
     connect(redoAction, &QAction::triggered, this, &TForm1::redoClick);
     connect(&document_, &SaveDocument::modifiedChanged, this, &TForm1::showTitle);
+    connect(&document_, &SaveDocument::historyChanged, this, [this] {
+        undoAction->setEnabled(document_.canUndo());
+        redoAction->setEnabled(document_.canRedo());
+    });
     connect(ButtonLoad, &QPushButton::clicked, this, &TForm1::ButtonLoadClick);
     connect(save, &QPushButton::clicked, this, &TForm1::saveClick);
     connect(ButtonExit, &QPushButton::clicked, this, &TForm1::ButtonExitClick);

@@ -156,10 +156,9 @@ void TKontorPage::storeGoods() {
 }
 
 void TKontorPage::storeAll(qint32 amount) {
+    // The buttons are shown once a kontor is chosen.
     if (const std::optional<int> entry = currentEntry(Picker::Kontor))
         store(actions::kontorAll(document_, *entry, amount));
-    else
-        setAllBoxes(QString::number(amount));
 }
 
 void TKontorPage::labelKeyPress(int /*slot*/) {

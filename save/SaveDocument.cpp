@@ -47,25 +47,15 @@ TSaveImage::LoadResult SaveDocument::load(const QString& path) {
     position_ = cleanPosition_ = 0;
     mergeOpen_ = false;
     backupDue_ = true;
-    emit loaded();
     emit historyChanged();
     emit modifiedChanged(false);
     return result;
 }
 
-std::optional<qint32> SaveDocument::recordOffset(RecordKind kind, int entry) const {
-    if (const std::optional<Picker> picker = fields::pickerOf(kind)) {
-        const std::optional<qint32> at = index_.recordOfEntry(*picker, entry);
-        if (at && image_.contains(*at, fields::recordSize(kind))) return at;
-        return std::nullopt;
-    }
-    return index_.playerRecord(entry);
-}
-
 std::optional<TSaveRecord> SaveDocument::writable(RecordKind kind, int entry) {
-    const std::optional<qint32> at = recordOffset(kind, entry);
-    if (!at) return std::nullopt;
-    return image_.record(*at, fields::recordSize(kind));
+    if (const std::optional<Picker> picker = fields::pickerOf(kind))
+        return entryRecord(image_, index_, *picker, entry);
+    return playerRecord(image_, index_, entry);
 }
 
 std::optional<const TSaveRecord> SaveDocument::record(RecordKind kind, int entry) const {
@@ -76,11 +66,8 @@ std::optional<const TSaveRecord> SaveDocument::record(RecordKind kind, int entry
 }
 
 std::optional<const TSaveRecord> SaveDocument::current(Picker picker) const {
-    const std::optional<int> entry = index_.currentEntry(picker);
-    if (!entry) return std::nullopt;
-    const RecordKind kinds[] = {RecordKind::Kontor, RecordKind::Ship, RecordKind::Yard,
-                                RecordKind::Castle};
-    return record(kinds[int(picker)], *entry);
+    // As record(): for reading only.
+    return currentRecord(const_cast<TSaveImage&>(image_), index_, picker);
 }
 
 QString SaveDocument::label(RecordKind kind, int entry) const {
@@ -250,7 +237,6 @@ SaveDocument::SaveStatus SaveDocument::save(IfChanged ifChanged, BackupPolicy po
         stamp_ = FileStamp::of(written);
     else // the size and the bytes the editor wrote; only the bytes can tell a change
         stamp_ = {image_.length(), {}, true, {}};
-    stamp_.coarse = true; // written just now
     stamp_.hash = FileStamp::hashOf(image_.bytes());
     mergeOpen_ = false;
     const bool wasModified = isModified();

@@ -77,15 +77,13 @@ public:
     bool backupDue() const { return backupDue_; }
 
 signals:
-    void loaded();
     // The fields with these keys of one record were stored, by an edit, an undo or a redo.
     void changed(fields::RecordKind kind, int entry, const QStringList& keys);
     void modifiedChanged(bool modified);
-    void historyChanged();
+    void historyChanged(); // a step was added, merged, dropped, undone or redone
 
 private:
     std::optional<TSaveRecord> writable(RecordKind kind, int entry);
-    std::optional<qint32> recordOffset(RecordKind kind, int entry) const;
     // The stamp's hash, taken from the image while the image still equals the file.
     void rememberFileHash();
     void addStep(const Journal::Step& step, quint32 mergeKey);

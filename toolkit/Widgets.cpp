@@ -27,13 +27,10 @@ class HistoryKeysToWindow : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ShortcutOverride &&
-            isHistoryKey(static_cast<QKeyEvent*>(event))) {
-            event->ignore();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress && isHistoryKey(static_cast<QKeyEvent*>(event))) {
-            event->ignore();
+        const bool key =
+            event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+        if (key && isHistoryKey(static_cast<QKeyEvent*>(event))) {
+            event->ignore(); // on to the window's shortcuts, or its parents
             return true;
         }
         return QObject::eventFilter(watched, event);

@@ -40,10 +40,6 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
 
-void pressKeys(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers) {
-    QTest::keyClick(w, key, modifiers);
-}
-
 } // namespace
 
 class HistoryTest : public QObject {
@@ -70,7 +66,7 @@ void HistoryTest::undoAndRedoOfEnterWithTheFocusInTheBox() {
     const qint32 at = l.kontorRecord(1) + goods::stockWordField(goods::Holz);
     QCOMPARE(f.form->image().readWord(at), quint16(3840));
 
-    pressKeys(holz, Qt::Key_Z, Qt::ControlModifier); // the box's own undo must not take it
+    QTest::keyClick(holz, Qt::Key_Z, Qt::ControlModifier); // the box's own undo must not take it
     QCOMPARE(holz->text(), QString::number(20 + goods::Holz));
     QCOMPARE(f.form->Labelstatus->toolTip(),
              "Undone: Enter: all goods of " + page->ComboBoxkontor->itemText(1));
@@ -80,13 +76,13 @@ void HistoryTest::undoAndRedoOfEnterWithTheFocusInTheBox() {
     for (const QKeyCombination redo :
          {QKeyCombination(Qt::ControlModifier, Qt::Key_Y),
           QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z)}) {
-        pressKeys(holz, redo.key(), redo.keyboardModifiers());
+        QTest::keyClick(holz, redo.key(), redo.keyboardModifiers());
         QCOMPARE(holz->text(), "120");
         QByteArray expected = l.bytes;
         expected[at] = char(0x00);
         expected[at + 1] = char(0x0F);
         QCOMPARE(f.saveAndRead(), expected);
-        pressKeys(holz, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(holz, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f.saveAndRead(), l.bytes);
     }
     QVERIFY(f.dialogs.boxes.isEmpty());
@@ -107,7 +103,7 @@ void HistoryTest::oneDragOfATrainingBarIsOneStep() {
     QCOMPARE(page->Gaugetrainingprogress[5]->value(), bar->value());
     QCOMPARE(f.form->document().position(), 1);
 
-    pressKeys(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(bar->value(), 35);
     QCOMPARE(page->Gaugetrainingprogress[5]->value(), 35);
     QVERIFY(!f.form->document().canUndo());
@@ -125,8 +121,8 @@ void HistoryTest::arrowClicksOfOneMoneyBarInARowAreOneStep() {
     QVERIFY(page->Labelmoneyp[1]->text() != before);
     move(page->ScrollBarmoney[2], Move::RightArrow); // another bar: a step of its own
     QCOMPARE(f.form->document().position(), 2);
-    pressKeys(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
-    pressKeys(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(page->Labelmoneyp[1]->text(), before);
     QCOMPARE(f.saveAndRead(), l.bytes);
 }
@@ -140,14 +136,14 @@ void HistoryTest::titleMarksTheImageDifferingFromTheFile() {
     QVERIFY(pickByKeys(f.form->castlePage->ComboBoxcastle, 1));
     clickBox(f.form->castlePage->CheckBoxready[5]);
     QCOMPARE(f.form->windowTitle(), caption + " *");
-    pressKeys(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(f.form->windowTitle(), caption);
-    pressKeys(f.form.get(), Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(f.form.get(), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(f.form->windowTitle(), caption + " *");
     f.saveAndRead();
     QCOMPARE(f.form->windowTitle(), caption);
     // Save keeps the history: an undo after it makes the image differ from the file again.
-    pressKeys(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(f.form->windowTitle(), caption + " *");
     QCOMPARE(f.saveAndRead(), l.bytes);
     QCOMPARE(f.form->windowTitle(), caption);
