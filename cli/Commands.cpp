@@ -31,6 +31,7 @@ struct Context {
     QString command;
     QTextStream& out;
     QTextStream& err;
+    const std::function<void()>& beforeWriting;
     QCommandLineParser parser;
     QCommandLineOption json{"json", "Write one JSON document (UTF-8) instead of text."};
 
@@ -248,17 +249,20 @@ int set(const QStringList& arguments, Context& c) {
     for (const EditGroup& g : *groups)
         if (!document.apply(g)) // refused only after an earlier assignment of this run
             return c.fail(document.refusal(g).value_or(g.description) + "; nothing written");
-    if (c.parser.isSet(c.json))
-        c.writeJson(changesJson(document));
-    else
-        printChanges(document, c.out);
-    if (c.parser.isSet(dryRun)) return 0;
-    c.out.flush(); // the changes are told before the file is written
+    const auto tell = [&] {
+        if (c.parser.isSet(c.json))
+            c.writeJson(changesJson(document));
+        else
+            printChanges(document, c.out);
+        return 0;
+    };
+    if (c.parser.isSet(dryRun)) return tell();
+    if (c.beforeWriting) c.beforeWriting();
     const auto backup = c.parser.isSet(noBackup) ? SaveDocument::BackupPolicy::Never
                                                  : SaveDocument::BackupPolicy::WhenDue;
     switch (document.save(SaveDocument::IfChanged::Refuse, backup)) {
-    case SaveDocument::SaveStatus::Saved:
-        return 0;
+    case SaveDocument::SaveStatus::Saved: // the changes are told only once they are written
+        return tell();
     case SaveDocument::SaveStatus::ChangedOnDisk:
         return c.fail(path + " changed while it was being edited; nothing written");
     case SaveDocument::SaveStatus::BackupFailed:
@@ -274,22 +278,27 @@ int check(const QStringList& arguments, Context& c) {
         "Tells what a Load would tell, lists cut short, codes outside their "
         "tables and values the pages would change if stored again. Exit "
         "status: 0 nothing found, 1 something found, 2 trouble.");
+    const QCommandLineOption strict("strict", "Exit with 1 also where there are only notes.");
+    c.parser.addOption(strict);
     int status = 0;
     SaveDocument save;
     if (!c.openOneSave(arguments, save, &status)) return status;
-    const QList<Finding> findings = checkSave(save);
+    const CheckReport report = checkSave(save);
     if (c.parser.isSet(c.json))
-        c.writeJson(findingsJson(findings));
+        c.writeJson(reportJson(report));
     else
-        printFindings(findings, c.out);
-    return findings.isEmpty() ? 0 : 1;
+        printReport(report, c.out);
+    const bool counted =
+        !report.findings.isEmpty() || (c.parser.isSet(strict) && !report.notes.isEmpty());
+    return counted ? 1 : 0;
 }
 
 } // namespace
 
-int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err,
+               const std::function<void()>& beforeWriting) {
     const QString command = arguments.value(1);
-    Context c{command, out, err, {}};
+    Context c{command, out, err, beforeWriting, {}};
     const QStringList rest = arguments.mid(0, 1) + arguments.mid(2);
     c.parser.setApplicationDescription(command);
     using Command = int (*)(const QStringList&, Context&);

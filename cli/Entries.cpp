@@ -1,7 +1,16 @@
 #include "cli/Entries.h"
 
+#include "cli/Printable.h"
+
 QString Entry::entryTitle(fields::RecordKind kind, int number, const QString& label) {
-    return QStringLiteral("%1 %2 \"%3\"").arg(fields::kindName(kind)).arg(number).arg(label);
+    return QStringLiteral("%1 %2 \"%3\"")
+        .arg(fields::kindName(kind))
+        .arg(number)
+        .arg(printable::escaped(label));
+}
+
+QJsonObject Entry::entryReference(fields::RecordKind kind, int number, const QString& label) {
+    return {{"kind", fields::kindName(kind)}, {"entry", number}, {"label", label}};
 }
 
 std::vector<Entry> entries(const SaveDocument& document, fields::RecordKind kind) {

@@ -2,6 +2,7 @@
 
 #include "save/SaveDocument.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <vector>
 
@@ -14,8 +15,12 @@ struct Entry {
     QString label;
     const TSaveRecord record;
 
+    // `ship 3 "Graue Gans"`, the label escaped for a terminal: text output names records so.
     QString title() const { return entryTitle(kind, number, label); }
     static QString entryTitle(fields::RecordKind kind, int number, const QString& label);
+    // {"kind": "ship", "entry": 3, "label": "Graue Gans"}, the label exact: JSON names records so.
+    QJsonObject reference() const { return entryReference(kind, number, label); }
+    static QJsonObject entryReference(fields::RecordKind kind, int number, const QString& label);
 };
 
 // Every record the pickers offer for `kind` that lies in the file, and the four players if all

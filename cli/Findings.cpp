@@ -73,7 +73,7 @@ void checkList(const SaveDocument& save, RecordKind kind, QList<Finding>& found)
 
 } // namespace
 
-QList<Finding> checkSave(SaveDocument& save) {
+CheckReport checkSave(SaveDocument& save) {
     QList<Finding> found;
     for (const QString& missing : save.index().missingSections())
         found.append({missing,
@@ -87,20 +87,20 @@ QList<Finding> checkSave(SaveDocument& save) {
                 if (const std::optional<QString> why = oddity(save, e, f))
                     found.append({e.title(), f.key, storedBytes(f, e.record), *why});
     }
-    return found;
+    return {found, {}};
 }
 
-void printFindings(const QList<Finding>& findings, QTextStream& out) {
-    for (const Finding& f : findings) {
+void printReport(const CheckReport& report, QTextStream& out) {
+    for (const Finding& f : report.findings) {
         out << f.record;
         if (!f.field.isEmpty()) out << ": " << f.field << " = " << f.stored;
         out << ": " << f.why << '\n';
     }
 }
 
-QJsonObject findingsJson(const QList<Finding>& findings) {
+QJsonObject reportJson(const CheckReport& report) {
     QJsonArray list;
-    for (const Finding& f : findings)
+    for (const Finding& f : report.findings)
         list.append(QJsonObject{{"record", f.record},
                                 {"field", f.field.isEmpty() ? QJsonValue() : f.field},
                                 {"stored", f.stored.isEmpty() ? QJsonValue() : f.stored},

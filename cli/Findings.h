@@ -17,9 +17,15 @@ struct Finding {
     QString why;
 };
 
+// What check reports: findings, which make it exit 1, and notes, which only --strict counts.
+struct CheckReport {
+    QList<Finding> findings;
+    QList<Finding> notes;
+};
+
 // The values stored again are stored through the document and undone at once: the save's bytes
 // end as they were.
-QList<Finding> checkSave(SaveDocument& save);
+CheckReport checkSave(SaveDocument& save);
 
-void printFindings(const QList<Finding>& findings, QTextStream& out);
-QJsonObject findingsJson(const QList<Finding>& findings);
+void printReport(const CheckReport& report, QTextStream& out);
+QJsonObject reportJson(const CheckReport& report);

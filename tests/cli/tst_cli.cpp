@@ -1,11 +1,8 @@
 // haventide-cli on saves of our own builder: what each assignment writes (compared on the
 // whole file), the dump against the values put in, diff, check, and every bad input leaving
 // the file as it was.
-#include "cli/Commands.h"
-#include "save/Goods.h"
-#include "testing/SaveBuilder.h"
+#include "tests/cli/CliRun.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,76 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-struct Run {
-    int status;
-    QString out, err;
-};
-
-Run cli(const QStringList& arguments) {
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    const int status = runCommand(QStringList{"haventide-cli"} + arguments, o, e);
-    o.flush();
-    e.flush();
-    return {status, out, err};
-}
-
-// The output of a run that another program interrupts: when set tells its changes, after it
-// read the save and before it writes it, `interrupt` runs once.
-class InterruptedOutput : public QBuffer {
-public:
-    std::function<void()> interrupt;
-
-protected:
-    qint64 writeData(const char* data, qint64 length) override {
-        if (interrupt) std::exchange(interrupt, nullptr)();
-        return QBuffer::writeData(data, length);
-    }
-};
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
-
-// A save whose fields hold known values, different from what the assignments below store.
-SaveLayout knownSave(int kontors = 3) {
-    SavePlan plan;
-    plan.ships = {"Seeadler", "Morgenwind", "Graue Gans"};
-    plan.kontors = kontors;
-    SaveLayout l = buildSave(plan);
-    for (int k = 0; k < 3; ++k) {
-        for (int g = 0; g < goods::Count && k < kontors; ++g)
-            l.setWord(l.kontorRecord(k) + goods::stockWordField(g), quint16((10 + g + k) * 32));
-        const qint32 ship = l.shipRecord(k);
-        l.setByte(ship + 66, 7 + k);            // cannons
-        l.setWord(ship + 60, 1000);             // energy
-        l.setByte(ship + 72, 22);               // Little Tradership
-        l.setByte(ship + 75, 4);                // Trader
-        for (int place = 0; place < 8; ++place) // Ziegel, loaded
-            l.setBytes(ship + 372 + 8 * place, QByteArray::fromHex("01025006"));
-    }
-    for (int y = 0; y < 2; ++y) {
-        l.setByte(l.yardRecord(y) + 6, 1);
-        l.setWord(l.yardRecord(y) + 8, 100);
-        l.setWord(l.yardRecord(y) + 10, 200);
-    }
-    for (int c = 0; c < 2; ++c) {
-        const qint32 castle = l.castleRecord(c);
-        for (int a = 0; a < 8; ++a)
-            l.setBytes(castle + 16 + 8 * a, QByteArray::fromHex("0320000000003000")); // 15 %
-        l.setBytes(castle + 8, QByteArray::fromHex("0a000b000c00"));
-    }
-    for (int k = 0; k < 4; ++k) {
-        l.setInt32(l.playerRecord(k), 5000 * (k + 1));
-        l.setBytes(l.playerRecord(k) + 52, QByteArray(8, '\0'));
-    }
-    return l;
-}
-
-} // namespace
+using namespace clitest;
 
 class CliTest : public QObject {
     Q_OBJECT
@@ -96,8 +24,6 @@ private slots:
     void assignmentWritesOnlyItsBytes();
     void dumpShowsTheValuesAsThePagesDo();
     void setThenDump();
-    void diffOfASaveWithItself();
-    void diffReportsEverythingThatDiffers();
     void badInputChangesNothing_data();
     void badInputChangesNothing();
     void dryRunAndNoBackup();
@@ -108,8 +34,6 @@ private slots:
     void anotherWriteBetweenReadAndWrite_data();
     void anotherWriteBetweenReadAndWrite();
     void backupThatCannotBeWrittenStopsTheSet();
-    void checkFindings_data();
-    void checkFindings();
     void helpAndVersion();
     void theProgramItself();
 
@@ -243,42 +167,6 @@ void CliTest::setThenDump() {
     QCOMPARE(d["players"].toArray()[0].toObject()["money"].toInt(), 2000000);
     QCOMPARE(d["kontors"].toArray()[1].toObject()["Ziegel"].toInt(), 17);
     QCOMPARE(d["yards"].toArray()[1].toObject()["type"].toObject()["code"].toInt(), 2);
-}
-
-void CliTest::diffOfASaveWithItself() {
-    const Run diff = cli({"diff", save_, save_});
-    QCOMPARE(diff.status, 0);
-    QCOMPARE(diff.out, QString());
-    QCOMPARE(diff.err, QString());
-}
-
-void CliTest::diffReportsEverythingThatDiffers() {
-    QByteArray changed = layout_.bytes;
-    changed[3] = char(changed[3] ^ 1);         // before the first section
-    changed[layout_.shipRecord(1) + 100] ^= 1; // in a ship, outside its fields
-    changed[layout_.shipRecord(1) + 66] = 30;  // cannons
-    changed[layout_.kontorRecord(0) + goods::stockWordField(0)] ^=
-        1; // shown the same, not stored the same
-    QVERIFY(writeFile(path("new.gam"), changed));
-    const Run diff = cli({"diff", save_, path("new.gam")});
-    QCOMPARE(diff.status, 1);
-    const QStringList lines = diff.out.split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines, (QStringList{
-                        "kontor 1 \"Nordhafen\": Eisenerz 10 [4001] -> 10 [4101]",
-                        "ship 2 \"Morgenwind\": cannons 8 -> 30",
-                        "bytes outside the fields:", "  3 to 3 (1 bytes) before the first section",
-                        QString("  %1 to %1 (1 bytes) in SHIP").arg(layout_.shipRecord(1) + 100)}));
-    // A save with one ship less: that entry is only in the old file.
-    QByteArray fewer = layout_.bytes;
-    fewer.replace(layout_.shipRecord(2), 6, "SOLDAT");
-    QVERIFY(writeFile(path("fewer.gam"), fewer));
-    const Run gone = cli({"diff", save_, path("fewer.gam"), "--json"});
-    QCOMPARE(gone.status, 1);
-    const QJsonObject d = QJsonDocument::fromJson(gone.out.toUtf8()).object();
-    QCOMPARE(d["onlyIn"].toArray(),
-             (QJsonArray{QJsonObject{{"record", "ship 3 \"Graue Gans\""}, {"file", "old"}}}));
-    QCOMPARE(d["otherBytes"].toArray()[0].toObject()["from"].toInt(), layout_.shipRecord(2));
-    QCOMPARE(d["otherBytes"].toArray()[0].toObject()["section"].toString(), "SHIP");
 }
 
 void CliTest::badInputChangesNothing_data() {
@@ -427,31 +315,25 @@ void CliTest::anotherWriteBetweenReadAndWrite_data() {
 
 void CliTest::anotherWriteBetweenReadAndWrite() {
     // Another program writes the save while set runs: other bytes of the same size, and the
-    // modification time put back. Set writes nothing over them.
+    // modification time put back. Set writes nothing over them and tells no change as made.
     QFETCH(QStringList, options);
     QByteArray other = layout_.bytes;
     other[layout_.shipRecord(1) + 66] = 55;
     const QDateTime modified = QFileInfo(save_).lastModified();
-    InterruptedOutput output;
-    QVERIFY(output.open(QIODevice::WriteOnly));
-    output.interrupt = [&] {
+    bool interrupted = false;
+    const Run set = cli(QStringList{"set", save_, "ship[1].cannons=42"} + options, [&] {
+        interrupted = true;
         QVERIFY(writeFile(save_, other));
         QFile f(save_);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
-    };
-    QString err;
-    QTextStream o(&output), e(&err);
-    const int status = runCommand(
-        QStringList{"haventide-cli", "set", save_, "ship[1].cannons=42"} + options, o, e);
-    o.flush();
-    e.flush();
-    QVERIFY(!output.interrupt); // it ran, before the save
+    });
+    QVERIFY(interrupted);
     QCOMPARE(QFileInfo(save_).lastModified(), modified);
-    QCOMPARE(status, 2);
-    QCOMPARE(err,
+    QCOMPARE(set.status, 2);
+    QCOMPARE(set.err,
              "haventide-cli: " + save_ + " changed while it was being edited; nothing written\n");
-    QVERIFY(output.data().contains("cannons"));
+    QCOMPARE(set.out, QString());
     QCOMPARE(readFile(save_), other);
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"test.gam"});
 }
@@ -462,77 +344,6 @@ void CliTest::backupThatCannotBeWrittenStopsTheSet() {
     QCOMPARE(set.status, 2);
     QVERIFY(set.err.contains("cannot write the backup"));
     QCOMPARE(readFile(save_), layout_.bytes);
-}
-
-void CliTest::checkFindings_data() {
-    QTest::addColumn<QByteArray>("save");
-    QTest::addColumn<QStringList>("found"); // "record: field" of each finding, or the list
-    const SaveLayout l = knownSave();
-    const auto with = [&](qint32 at, const char* hex) {
-        QByteArray b = l.bytes;
-        b.replace(at, QByteArray::fromHex(hex).size(), QByteArray::fromHex(hex));
-        return b;
-    };
-    const QString kontor = "kontor 2 \"S\u00fcdmark\"", ship = "ship 2 \"Morgenwind\"";
-    const qint32 holz = l.kontorRecord(1) + goods::stockWordField(goods::Holz);
-    QTest::newRow("clean") << l.bytes << QStringList{};
-    QTest::newRow("not a whole amount") << with(holz, "0101") << QStringList{kontor + ": Holz"};
-    QTest::newRow("above 255") << with(holz, "0020") << QStringList{kontor + ": Holz"};
-    QTest::newRow("120 cannons") << with(l.shipRecord(1) + 66, "78")
-                                 << QStringList{ship + ": cannons"};
-    QTest::newRow("owner 9") << with(l.shipRecord(1) + 75, "09") << QStringList{ship + ": owner"};
-    QTest::newRow("class 40") << with(l.shipRecord(1) + 72, "28") << QStringList{ship + ": class"};
-    QTest::newRow("cargo amount") << with(l.shipRecord(1) + 372 + 8, "d1070500")
-                                  << QStringList{ship + ": cargo2"};
-    QTest::newRow("yard type 7") << with(l.yardRecord(0) + 6, "07")
-                                 << QStringList{QString("yard 1 \"%1\": type")
-                                                    .arg(QString::asprintf(
-                                                        "%02X %02X HEX", l.byte(l.yardRecord(0)),
-                                                        l.byte(l.yardRecord(0) + 1)))};
-    const QString castle = QString("castle 1 \"%1\"")
-                               .arg(QString::asprintf("%02X%02X HEX", l.byte(l.castleRecord(0)),
-                                                      l.byte(l.castleRecord(0) + 1)));
-    QTest::newRow("training above 100 %")
-        << with(l.castleRecord(0) + 22, "9001") << QStringList{castle + ": area1.training"};
-    QTest::newRow("training between steps")
-        << with(l.castleRecord(0) + 30, "3100") << QStringList{castle + ": area2.training"};
-    QTest::newRow("ready flag 7") << with(l.castleRecord(0) + 33, "07")
-                                  << QStringList{castle + ": area3.ready"};
-    // The page stores no garrison of a natives' castle, so none would change if stored again.
-    QByteArray natives = with(l.castleRecord(0) + 16, "14");
-    natives.replace(l.castleRecord(0) + 30, 2, QByteArray::fromHex("3100"));
-    QTest::newRow("natives: training between steps") << natives << QStringList{};
-    QTest::newRow("money below 0")
-        << with(l.playerRecord(2), "ffffffff") << QStringList{"player 3 \"Marten\": money"};
-    QTest::newRow("money above the bar")
-        << with(l.playerRecord(2), "00127a00") << QStringList{"player 3 \"Marten\": money"};
-    QTest::newRow("permission mixed") << with(l.playerRecord(0) + 52, "ff00")
-                                      << QStringList{"player 1 \"Henrike\": allBuildings"};
-    QByteArray noYards = l.bytes;
-    noYards.replace(l.werft, 5, "werft");
-    QTest::newRow("no WERFT") << noYards << QStringList{"WERFT"};
-    QTest::newRow("castles run to the end") << l.bytes.left(l.siedle) << QStringList{"castle list"};
-    // Three towns and two kontor records: the third would run into the STADT section.
-    QTest::newRow("a town left out") << knownSave(2).bytes << QStringList{"kontor list"};
-}
-
-void CliTest::checkFindings() {
-    QFETCH(QByteArray, save);
-    QFETCH(QStringList, found);
-    QVERIFY(writeFile(save_, save));
-    const Run check = cli({"check", save_, "--json"});
-    QCOMPARE(check.status, found.isEmpty() ? 0 : 1);
-    QStringList where;
-    for (const QJsonValue f : QJsonDocument::fromJson(check.out.toUtf8())["findings"].toArray()) {
-        const QString field = f["field"].toString();
-        where.append(f["record"].toString() + (field.isEmpty() ? "" : ": " + field));
-        QVERIFY(!f["why"].toString().isEmpty());
-    }
-    QCOMPARE(where, found);
-    QCOMPARE(readFile(save_), save);
-    const Run text = cli({"check", save_});
-    QCOMPARE(text.status, check.status);
-    QCOMPARE(text.out.count('\n'), found.size());
 }
 
 void CliTest::helpAndVersion() {

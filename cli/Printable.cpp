@@ -1,0 +1,37 @@
+#include "cli/Printable.h"
+
+namespace printable {
+namespace {
+
+// Characters of an argument that a message quotes before it cuts it short.
+constexpr qsizetype ArgumentShown = 60;
+
+bool isControl(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+} // namespace
+
+QString escaped(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == u'\\' || c == u'"') {
+            out += u'\\';
+            out += ch;
+        } else if (isControl(c)) {
+            out += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+QString argument(QStringView text) {
+    if (text.size() <= ArgumentShown) return u'\'' + escaped(text) + u'\'';
+    return u'\'' + escaped(text.first(ArgumentShown)) + QStringLiteral("…'");
+}
+
+} // namespace printable
