@@ -29,7 +29,7 @@ QString locate(const QStringList& folders) {
 
 std::optional<QString> read(const QString& path) {
     QFile file;
-    if (!openRegularFile(file, path, QIODevice::ReadOnly)) return std::nullopt;
+    if (openRegularFile(file, path, QIODevice::ReadOnly) != OpenProblem::None) return std::nullopt;
     // One byte more than fits tells a file that is too large.
     const QByteArray bytes = file.read(MaxSize + 1);
     if (file.error() != QFileDevice::NoError || bytes.size() > MaxSize) return std::nullopt;

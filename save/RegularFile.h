@@ -4,11 +4,19 @@
 #include <QString>
 #include <optional>
 
+// Why a file could not be taken: what a refusal tells the user.
+enum class OpenProblem { None, Missing, NotReadable, NotWritable, NotRegular, TooLarge };
+
 // Opens `path` as `file` if it names a regular file. The check is made on the opened file, so
 // nothing can be swapped in between; a directory, a fifo or a device is refused. The open does
 // not wait, as it would for a fifo without a writer. `mode` is ReadOnly or ReadWrite; a file
-// that exists is never created.
-bool openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode);
+// that does not exist is never created. Gives OpenProblem::None when the file is open.
+OpenProblem openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode);
+
+// Renames the closed or open file `from` to `to` in one step, replacing whatever has that name,
+// a file or a symbolic link; a link is replaced, not followed. The written bytes are on the
+// disk first. False if the system refuses (`to` is a directory, the folder cannot be written).
+bool replaceName(QFileDevice& from, const QString& to);
 
 // The owner and group of a file.
 struct FileOwner {

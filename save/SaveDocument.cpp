@@ -38,8 +38,8 @@ private:
 
 } // namespace
 
-TSaveImage::LoadResult SaveDocument::load(const QString& path) {
-    TSaveImage::LoadResult result = image_.load(path);
+TSaveImage::LoadResult SaveDocument::load(const QString& path, TSaveImage::Access access) {
+    TSaveImage::LoadResult result = image_.load(path, access);
     if (result.status != TSaveImage::LoadStatus::Loaded) return result;
     index_.scanAll();
     stamp_ = result.stamp;
@@ -214,7 +214,8 @@ SaveDocument::SaveStatus SaveDocument::save(IfChanged ifChanged, BackupPolicy po
     rememberFileHash();
     {
         QFile file;
-        if (!openRegularFile(file, path(), QIODevice::ReadWrite)) return SaveStatus::CannotOpen;
+        if (openRegularFile(file, path(), QIODevice::ReadWrite) != OpenProblem::None)
+            return SaveStatus::CannotOpen;
         if (ifChanged == IfChanged::Refuse && !stillAsStamped(file, stamp_))
             return SaveStatus::ChangedOnDisk;
     }

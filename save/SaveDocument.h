@@ -26,7 +26,9 @@ public:
 
     // Reads the file whole and runs the five scans; a failed load leaves everything as it was.
     // A successful one starts a new history, and the first save after it keeps a backup.
-    TSaveImage::LoadResult load(const QString& path);
+    // With Access::ReadOnly the file need not be writable; such a document is not saved.
+    TSaveImage::LoadResult load(const QString& path,
+                                TSaveImage::Access access = TSaveImage::Access::ReadWrite);
     bool isLoaded() const { return !image_.sourcePath().isEmpty(); }
     const QString& path() const { return image_.sourcePath(); }
     const TSaveImage& image() const { return image_; }

@@ -5,13 +5,35 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace {
 
 // Save files are opened for reading and writing, as the game's own files are opened: a
 // missing or write-protected file, a directory, a fifo or a device is refused.
-bool openExistingForReadWrite(QFile& file, const QString& path) {
+OpenProblem openExistingForReadWrite(QFile& file, const QString& path) {
     return openRegularFile(file, path, QIODevice::ReadWrite);
+}
+
+// The permission bits of the file's owner, group and others; not those the running user has.
+constexpr QFileDevice::Permissions PermissionBits =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// The file as it was, kept under `path`: a new file beside it, readable by no one the save is
+// not readable by (it starts as the running user's alone), with the save's owner and group
+// where the system allows, then renamed over whatever has the name. A link at `path` is
+// replaced, so the backup cannot be sent into another file.
+bool writeBackup(const QString& path, QByteArrayView bytes, const QFileDevice& save,
+                 std::optional<FileOwner> owner) {
+    QTemporaryFile out(path + QStringLiteral(".XXXXXX"));
+    if (!out.open() || out.write(bytes.data(), bytes.size()) != bytes.size()) return false;
+    if (owner) giveOwner(out, *owner);
+    if (!out.setPermissions(save.permissions() & PermissionBits)) return false;
+    if (!replaceName(out, path)) return false;
+    out.setAutoRemove(false); // it is the backup now
+    return true;
 }
 
 // Writes `bytes` to `path` through a temporary file beside it that replaces the old file only
@@ -30,15 +52,18 @@ bool writeWhole(const QString& path, QByteArrayView bytes, std::optional<FileOwn
 
 } // namespace
 
-TSaveImage::LoadResult TSaveImage::load(const QString& path) {
+TSaveImage::LoadResult TSaveImage::load(const QString& path, Access access) {
     QFile file;
-    if (!openExistingForReadWrite(file, path)) return {LoadStatus::CannotOpen, {}, {}};
-    if (file.size() > Capacity) return {LoadStatus::CannotOpen, {}, {}};
+    const OpenProblem problem = openRegularFile(
+        file, path, access == Access::ReadOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite);
+    const LoadResult tooLarge{LoadStatus::CannotOpen, {}, {}, OpenProblem::TooLarge};
+    if (problem != OpenProblem::None) return {LoadStatus::CannotOpen, {}, {}, problem};
+    if (file.size() > Capacity) return tooLarge;
     // Taken before the read: a write by another program during the read shows as a change.
     const FileStamp stamp = FileStamp::of(file);
     CappedRead read = readCapped(file, Capacity);
     if (read.status == CappedRead::Status::Failed) return {LoadStatus::ReadFailed, read.error, {}};
-    if (read.status == CappedRead::Status::TooLong) return {LoadStatus::CannotOpen, {}, {}};
+    if (read.status == CappedRead::Status::TooLong) return tooLarge; // it grew while it was read
     bytes_ = std::move(read.bytes);
     sourcePath_ = path;
     return {LoadStatus::Loaded, {}, stamp};
@@ -46,22 +71,21 @@ TSaveImage::LoadResult TSaveImage::load(const QString& path) {
 
 TSaveImage::SaveStatus TSaveImage::save(Backup backup) const {
     if (sourcePath_.isEmpty()) return SaveStatus::NothingLoaded;
-    QByteArray onDisk;
     std::optional<FileOwner> owner;
     {
         // Save writes over the file it came from and never creates one.
         QFile test;
-        if (!openExistingForReadWrite(test, sourcePath_)) return SaveStatus::CannotOpen;
+        if (openExistingForReadWrite(test, sourcePath_) != OpenProblem::None)
+            return SaveStatus::CannotOpen;
         owner = ownerOf(test);
         if (backup == Backup::Keep) {
             // A file grown beyond any save since the load cannot be kept whole.
-            CappedRead read = readCapped(test, Capacity);
-            if (read.status != CappedRead::Status::Read) return SaveStatus::BackupFailed;
-            onDisk = std::move(read.bytes);
+            const CappedRead read = readCapped(test, Capacity);
+            if (read.status != CappedRead::Status::Read ||
+                !writeBackup(backupPath(sourcePath_), read.bytes, test, owner))
+                return SaveStatus::BackupFailed;
         }
     }
-    if (backup == Backup::Keep && !writeWhole(backupPath(sourcePath_), onDisk, owner))
-        return SaveStatus::BackupFailed;
     return writeWhole(sourcePath_, bytes_, owner) ? SaveStatus::Saved : SaveStatus::WriteFailed;
 }
 

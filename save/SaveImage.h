@@ -1,6 +1,7 @@
 #pragma once
 
 #include "save/FileStamp.h"
+#include "save/RegularFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,24 +20,31 @@ public:
     enum class LoadStatus { Loaded, CannotOpen, ReadFailed };
     struct LoadResult {
         LoadStatus status;
-        QString readError; // for ReadFailed: what the system said
-        FileStamp stamp;   // for Loaded: the file as it was read
+        QString readError;                       // for ReadFailed: what the system said
+        FileStamp stamp;                         // for Loaded: the file as it was read
+        OpenProblem problem = OpenProblem::None; // for CannotOpen: why
     };
+    // Saves are opened for reading and writing, as the game opens them; a file that is only to
+    // be read can be opened for reading alone.
+    enum class Access { ReadWrite, ReadOnly };
     enum class SaveStatus { Saved, NothingLoaded, CannotOpen, BackupFailed, WriteFailed };
     enum class Backup { None, Keep };
 
     // Reads the file whole. The image changes only on success: a file that cannot be opened
-    // for reading and writing, is no regular file, is longer than Capacity or fails part-way
-    // leaves bytes, length and source path as they were.
-    LoadResult load(const QString& path);
+    // for reading and writing (or with Access::ReadOnly for reading), is no regular file, is
+    // longer than Capacity, also by growing while it is read, or fails part-way leaves bytes,
+    // length and source path as they were.
+    LoadResult load(const QString& path, Access access = Access::ReadWrite);
 
     // Writes the image over its source file. The file must still exist and be writable; the
     // new content goes to a temporary file beside it that replaces the old one only when it
     // is complete, so a failure at any point leaves the old file whole; the folder must be
     // writable for that. The new file keeps the old one's permissions, and its owner and group
     // where the running user may give them. With Backup::Keep the file as it is on disk is
-    // first kept as backupPath() in the same way, replacing an older backup; a backup that
-    // cannot be written stops the save before the file is touched.
+    // first kept as backupPath(): a new file with the save's permissions, owner and group that
+    // replaces whatever has that name, an older backup or a symbolic link, which is replaced
+    // rather than followed. A backup that cannot be written stops the save before the file is
+    // touched.
     SaveStatus save(Backup backup = Backup::None) const;
     static QString backupPath(const QString& path) { return path + QStringLiteral(".bak"); }
 

@@ -32,7 +32,7 @@ QString read(const QString& path) {
     const auto cannotOpen = [&] {
         return EditorError(QString::fromUtf8("Datei %1 kann nicht ge\u00f6ffnet werden").arg(path));
     };
-    if (!openRegularFile(file, path, QIODevice::ReadOnly)) throw cannotOpen();
+    if (openRegularFile(file, path, QIODevice::ReadOnly) != OpenProblem::None) throw cannotOpen();
     // One byte more than fits tells a file that is too large, also one whose size the
     // system does not know in advance.
     const QByteArray bytes = file.read(MemoCapacity + 1);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -13,6 +14,7 @@
 
 using Status = TSaveImage::LoadStatus;
 using SaveStatus = TSaveImage::SaveStatus;
+Q_DECLARE_METATYPE(OpenProblem)
 
 namespace {
 
@@ -42,6 +44,7 @@ private slots:
     void failedLoadLeavesImageAsItWas_data();
     void failedLoadLeavesImageAsItWas();
     void writeProtectedFileCannotBeLoaded();
+    void aFileLongerThanItsSizeIsTooLarge();
     void laterShorterLoadSavesOnlyItsBytes();
     void failedLoadThenSaveWritesTheOldFile();
     void saveBeforeAnyLoadDoesNothing();
@@ -54,6 +57,11 @@ private slots:
     void recordsOnlyInsideTheFile();
     void backupKeepsTheFileAsItIsOnDisk();
     void backupThatCannotBeWrittenStopsTheSave();
+    void backupReplacesTheNameItself_data();
+    void backupReplacesTheNameItself();
+    void backupIsNoMoreReadableThanItsSave_data();
+    void backupIsNoMoreReadableThanItsSave();
+    void backupKeepsTheGroupForAnotherUser();
 
 private:
     QString file(const QString& name) const { return dir_->filePath(name); }
@@ -136,16 +144,19 @@ void SaveImageTest::saveKeepsOwnerAndGroup() {
 
 void SaveImageTest::failedLoadLeavesImageAsItWas_data() {
     QTest::addColumn<QString>("what");
-    QTest::newRow("missing file") << "missing";
-    QTest::newRow("directory") << "directory";
-    QTest::newRow("fifo") << "fifo";
-    QTest::newRow("device") << "device";
-    QTest::newRow("one byte over the capacity") << "too long";
-    QTest::newRow("empty name") << "empty name";
+    QTest::addColumn<OpenProblem>("problem");
+    QTest::newRow("missing file") << "missing" << OpenProblem::Missing;
+    QTest::newRow("in a missing folder") << "missing folder" << OpenProblem::Missing;
+    QTest::newRow("directory") << "directory" << OpenProblem::NotRegular;
+    QTest::newRow("fifo") << "fifo" << OpenProblem::NotRegular;
+    QTest::newRow("device") << "device" << OpenProblem::NotRegular;
+    QTest::newRow("one byte over the capacity") << "too long" << OpenProblem::TooLarge;
+    QTest::newRow("empty name") << "empty name" << OpenProblem::Missing;
 }
 
 void SaveImageTest::failedLoadLeavesImageAsItWas() {
     QFETCH(QString, what);
+    QFETCH(OpenProblem, problem);
     const QByteArray first = pattern(777, 5);
     QVERIFY(writeFile(file("first.gam"), first));
     TSaveImage image;
@@ -162,8 +173,12 @@ void SaveImageTest::failedLoadLeavesImageAsItWas() {
         QVERIFY(writeFile(bad, pattern(TSaveImage::Capacity + 1, 9)));
     else if (what == "empty name")
         bad.clear();
+    else if (what == "missing folder")
+        bad = file("nowhere/bad.gam");
 
-    QCOMPARE(image.load(bad).status, Status::CannotOpen);
+    const TSaveImage::LoadResult result = image.load(bad);
+    QCOMPARE(result.status, Status::CannotOpen);
+    QCOMPARE(result.problem, problem);
     QCOMPARE(image.length(), first.size());
     QCOMPARE(image.bytes(), first);
     QCOMPARE(image.sourcePath(), file("first.gam"));
@@ -176,16 +191,53 @@ void SaveImageTest::writeProtectedFileCannotBeLoaded() {
     QVERIFY(writeFile(file("locked.gam"), pattern(200, 2)));
     QVERIFY(::chmod(qPrintable(file("first.gam")), 0666) == 0);
     QVERIFY(::chmod(qPrintable(file("locked.gam")), 0444) == 0);
+    QVERIFY(writeFile(file("secret.gam"), pattern(50, 3)));
+    QVERIFY(::chmod(qPrintable(file("secret.gam")), 0600) == 0); // root's alone
+    QVERIFY(QDir(dir_->path()).mkdir("shut"));
+    QVERIFY(writeFile(file("shut/locked.gam"), pattern(200, 2)));
+    QVERIFY(::chmod(qPrintable(file("shut")), 0555) == 0);
     const QString first = file("first.gam"), locked = file("locked.gam");
     const int result = runInChild(
         [&] {
             TSaveImage image;
             if (image.load(first).status != Status::Loaded) return 1;
-            if (image.load(locked).status != Status::CannotOpen) return 2;
-            return image.length() == 100 && image.sourcePath() == first ? 0 : 3;
+            const TSaveImage::LoadResult refused = image.load(locked);
+            if (refused.status != Status::CannotOpen) return 2;
+            if (refused.problem != OpenProblem::NotWritable) return 3;
+            if (image.length() != 100 || image.sourcePath() != first) return 4;
+            if (image.load(file("secret.gam")).problem != OpenProblem::NotReadable) return 5;
+            if (image.load(file("secret.gam"), TSaveImage::Access::ReadOnly).problem !=
+                OpenProblem::NotReadable)
+                return 6;
+            // What is only to be read needs no write access, neither to the file nor its folder.
+            if (image.load(file("shut/locked.gam"), TSaveImage::Access::ReadOnly).status !=
+                Status::Loaded)
+                return 8;
+            return image.length() == 200 && image.save() == SaveStatus::CannotOpen ? 0 : 9;
         },
         true);
     QCOMPARE(result, 0);
+}
+
+void SaveImageTest::aFileLongerThanItsSizeIsTooLarge() {
+    // The system tells this file's size as 0 and gives some megabytes of the kernel's symbols:
+    // it grows past the capacity while it is read, as a save another program writes may.
+    const QString growing = "/proc/kallsyms";
+    QFile probe(growing);
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    qint64 length = 0;
+    for (qint64 got = 0; probe.isOpen() || probe.open(QIODevice::ReadOnly); length += got)
+        if ((got = probe.read(chunk.data(), chunk.size())) <= 0) break;
+    if (probe.size() != 0 || length <= TSaveImage::Capacity)
+        QSKIP("needs a file that reads longer than its size");
+    TSaveImage image;
+    const QByteArray first = pattern(99, 1);
+    QVERIFY(writeFile(file("first.gam"), first));
+    QCOMPARE(image.load(file("first.gam")).status, Status::Loaded);
+    const TSaveImage::LoadResult result = image.load(growing, TSaveImage::Access::ReadOnly);
+    QCOMPARE(result.status, Status::CannotOpen);
+    QCOMPARE(result.problem, OpenProblem::TooLarge);
+    QCOMPARE(image.bytes(), first);
 }
 
 void SaveImageTest::laterShorterLoadSavesOnlyItsBytes() {
@@ -363,6 +415,94 @@ void SaveImageTest::backupThatCannotBeWrittenStopsTheSave() {
     QCOMPARE(image.save(TSaveImage::Backup::Keep), SaveStatus::BackupFailed);
     QCOMPARE(readAll(save), pattern(300, 4));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"a.gam"});
+}
+
+void SaveImageTest::backupReplacesTheNameItself_data() {
+    QTest::addColumn<QString>("linkTo"); // what a link at the backup's name points to
+    QTest::newRow("another file") << "victim.txt";
+    QTest::newRow("a file that is not there") << "created.txt";
+    QTest::newRow("the save itself") << "a.gam";
+    QTest::newRow("a file in another folder") << "elsewhere/victim.txt";
+}
+
+void SaveImageTest::backupReplacesTheNameItself() {
+    // Whoever may write the folder may put a link where the backup goes: the backup must not
+    // write through it into another file, nor create one, nor vanish into the save.
+    QFETCH(QString, linkTo);
+    const QString save = file("a.gam"), backup = file("a.gam.bak");
+    QVERIFY(QDir(dir_->path()).mkdir("elsewhere"));
+    QVERIFY(writeFile(file("victim.txt"), "keep me"));
+    QVERIFY(writeFile(file("elsewhere/victim.txt"), "keep me too"));
+    QVERIFY(writeFile(save, pattern(300, 1)));
+    QVERIFY(QFile::link(linkTo, backup));
+    TSaveImage image;
+    QCOMPARE(image.load(save).status, Status::Loaded);
+    image.writeByte(5, 0x42);
+    QCOMPARE(image.save(TSaveImage::Backup::Keep), SaveStatus::Saved);
+    QVERIFY(!QFileInfo(backup).isSymLink());
+    QCOMPARE(readAll(backup), pattern(300, 1));
+    QCOMPARE(readAll(save), image.bytes());
+    QCOMPARE(readAll(file("victim.txt")), "keep me");
+    QCOMPARE(readAll(file("elsewhere/victim.txt")), "keep me too");
+    QVERIFY(!QFileInfo::exists(file("created.txt")));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList{"a.gam", "a.gam.bak", "victim.txt"}));
+}
+
+void SaveImageTest::backupIsNoMoreReadableThanItsSave_data() {
+    QTest::addColumn<uint>("uid");
+    QTest::addColumn<uint>("gid");
+    QTest::addColumn<uint>("mode");
+    QTest::newRow("root:root, rw-------") << 0u << 0u << 0600u;
+    QTest::newRow("nobody:nogroup, rw-r-----") << 65534u << 65534u << 0640u;
+    QTest::newRow("root:nogroup, rw-rw-r--") << 0u << 65534u << 0664u;
+}
+
+void SaveImageTest::backupIsNoMoreReadableThanItsSave() {
+    QFETCH(uint, uid);
+    QFETCH(uint, gid);
+    QFETCH(uint, mode);
+    const bool asRoot = canDropPrivileges();
+    const QString save = file("a.gam"), backup = file("a.gam.bak");
+    QVERIFY(writeFile(save, pattern(200, 2)));
+    QVERIFY(writeFile(backup, "an older backup")); // rw-r--r--
+    QCOMPARE(::chmod(qPrintable(save), mode), 0);
+    if (asRoot) QCOMPARE(::chown(qPrintable(save), uid, gid), 0);
+    TSaveImage image;
+    QCOMPARE(image.load(save).status, Status::Loaded);
+    QCOMPARE(image.save(TSaveImage::Backup::Keep), SaveStatus::Saved);
+    struct stat info {};
+    QCOMPARE(::lstat(qPrintable(backup), &info), 0);
+    QCOMPARE(uint(info.st_mode & 07777), mode);
+    QCOMPARE(readAll(backup), pattern(200, 2));
+    if (!asRoot) return;
+    QCOMPARE(uint(info.st_uid), uid);
+    QCOMPARE(uint(info.st_gid), gid);
+}
+
+void SaveImageTest::backupKeepsTheGroupForAnotherUser() {
+    // A user who is not root cannot give a backup the save's owner, but can give it the save's
+    // group where the user belongs to it: here the folder would give it root's group.
+    if (!canDropPrivileges()) QSKIP("needs root to run the case as an unprivileged user");
+    QCOMPARE(::chmod(qPrintable(dir_->path()), 02777), 0); // new files get the folder's group
+    const QString save = file("a.gam"), backup = file("a.gam.bak");
+    QVERIFY(writeFile(save, pattern(200, 3)));
+    QCOMPARE(::chown(qPrintable(save), 0, 65534), 0); // root's, in nobody's group
+    QCOMPARE(::chmod(qPrintable(save), 0666), 0);
+    const int result = runInChild(
+        [&] {
+            TSaveImage image;
+            if (image.load(save).status != Status::Loaded) return 1;
+            image.writeByte(0, 0x33);
+            return image.save(TSaveImage::Backup::Keep) == SaveStatus::Saved ? 0 : 2;
+        },
+        true);
+    QCOMPARE(result, 0);
+    struct stat info {};
+    QCOMPARE(::lstat(qPrintable(backup), &info), 0);
+    QCOMPARE(uint(info.st_uid), 65534u);
+    QCOMPARE(uint(info.st_gid), 65534u);
+    QCOMPARE(readAll(backup), pattern(200, 3));
 }
 
 QTEST_APPLESS_MAIN(SaveImageTest)
