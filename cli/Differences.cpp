@@ -1,116 +1,337 @@
 #include "cli/Differences.h"
 
 #include "cli/Entries.h"
+#include "cli/Printable.h"
 #include "cli/Values.h"
 #include "save/Sections.h"
 
 #include <QJsonArray>
-#include <QMap>
+#include <algorithm>
 #include <vector>
 
 using fields::RecordKind;
+using ByteRun = Differences::ByteRun;
+using Place = Differences::Place;
 
 namespace {
 
-QString hexOf(QByteArrayView bytes) {
-    return QString::fromLatin1(bytes.toByteArray().toHex());
-}
+// The sections diff knows: the six of the scans by their place in sections::All, then the
+// ends of the ship and castle lists.
+constexpr int SoldatId = int(std::size(sections::All));
+constexpr int SiedlerId = SoldatId + 1;
 
-// The section an offset lies in: the last of the six markers at or before it.
-QString sectionAt(const SaveDocument& save, qint64 offset) {
+struct Section {
+    int id;
     QString name;
-    qint64 best = -1;
-    for (const sections::Section& s : sections::All)
-        if (const std::optional<qint32> at = save.index().FindMarker(s.marker);
-            at && *at <= offset && *at > best) {
-            best = *at;
-            name = QString::fromLatin1(s.marker);
-        }
-    return name;
+    qint64 start;
+};
+
+// The name of a known section: its marker; the castle list ends with the SIEDLER header, which
+// the scans know by its first six letters.
+QString nameOf(int id) {
+    if (id == SoldatId) return QString::fromLatin1(sections::AfterShips);
+    if (id == SiedlerId) return QStringLiteral("SIEDLER");
+    return QString::fromLatin1(sections::All[id].marker);
 }
 
-void compareRecords(RecordKind kind, const SaveDocument& before, const SaveDocument& after,
-                    Differences& d, std::vector<bool>& catalogued) {
-    const std::vector<Entry> old = entries(before, kind), now = entries(after, kind);
-    const auto mark = [&](const Entry& e) {
-        for (const fields::Field& f : fields::catalogue(kind))
-            for (qint32 b = 0; b < f.width; ++b)
-                if (size_t(e.record.base() + f.offset + b) < catalogued.size())
-                    catalogued[e.record.base() + f.offset + b] = true;
+// How diff counts a byte of one file.
+enum Mark : quint8 {
+    Other,    // compared with its counterpart in the other file
+    Field,    // a catalogued field of an entry both files have: compared as that field
+    OnlyHere, // in the record of an entry only this file has: told as that entry
+};
+
+// One of the two files: its sections in offset order and the mark of each of its bytes.
+struct Side {
+    explicit Side(const SaveDocument& document)
+        : save(document), bytes(document.image().bytes()), marks(bytes.size(), Other) {
+        for (int id = 0; id < SoldatId; ++id)
+            if (const std::optional<qint32> at = save.index().FindMarker(sections::All[id].marker))
+                add(id, *at);
+        addListEnd(SoldatId, sections::Ship, RecordKind::Ship, sections::AfterShips);
+        addListEnd(SiedlerId, sections::Castle, RecordKind::Castle, sections::AfterCastles);
+        std::sort(list.begin(), list.end(),
+                  [](const Section& a, const Section& b) { return a.start < b.start; });
+    }
+
+    // The section that `offset` lies in: its place in `list`, -1 before the first.
+    int sectionAt(qint64 offset) const {
+        const auto after =
+            std::upper_bound(list.begin(), list.end(), offset,
+                             [](qint64 at, const Section& s) { return at < s.start; });
+        return int(after - list.begin()) - 1;
+    }
+    qint64 endOf(int place) const {
+        return place + 1 < int(list.size()) ? list[place + 1].start : bytes.size();
+    }
+    Place placeOf(qint64 offset) const {
+        const int s = sectionAt(offset);
+        return {offset, s < 0 ? QString() : list[s].name};
+    }
+    const Section* find(int id) const {
+        const auto s =
+            std::find_if(list.begin(), list.end(), [id](const Section& e) { return e.id == id; });
+        return s == list.end() ? nullptr : &*s;
+    }
+    void mark(const TSaveRecord& record, qint32 from, qint32 width, Mark m) {
+        const qint64 end = std::min<qint64>(qint64(record.base()) + from + width, bytes.size());
+        for (qint64 b = qint64(record.base()) + from; b < end; ++b)
+            marks[b] = std::max<quint8>(marks[b], m);
+    }
+
+    const SaveDocument& save;
+    QByteArrayView bytes;
+    std::vector<Section> list;
+    std::vector<quint8> marks;
+
+private:
+    void add(int id, qint64 at) { list.push_back({id, nameOf(id), at}); }
+    // The end of the list of `kind`, where `end` stands right behind its last record.
+    void addListEnd(int id, const sections::Section& s, RecordKind kind, QByteArrayView end) {
+        const std::optional<qint32> marker = save.index().FindMarker(s.marker);
+        if (!marker) return;
+        const qint64 at =
+            qint64(*marker) + sections::HeaderSize + qint64(s.recordSize) * save.entryCount(kind);
+        if (at + end.size() <= bytes.size() && bytes.sliced(at, end.size()) == end) add(id, at);
+    }
+};
+
+Differences::Record recordOf(const Entry& e) {
+    return {e.kind, e.number, e.label};
+}
+
+void compareField(const fields::Field& f, const Entry& was, const Entry& is, Differences& d) {
+    const QByteArrayView before = was.record.bytes(f.offset, f.width);
+    const QByteArrayView after = is.record.bytes(f.offset, f.width);
+    if (before == after) return;
+    Differences::FieldChange c{recordOf(is),
+                               &f,
+                               jsonValue(f, was.record),
+                               jsonValue(f, is.record),
+                               textValue(f, was.record),
+                               textValue(f, is.record),
+                               {},
+                               {}};
+    if (c.beforeText == c.afterText) { // the same as shown, but not the same bytes
+        c.beforeBytes = before.toByteArray();
+        c.afterBytes = after.toByteArray();
+        c.beforeText += " [" + QString::fromLatin1(c.beforeBytes.toHex()) + "]";
+        c.afterText += " [" + QString::fromLatin1(c.afterBytes.toHex()) + "]";
+    }
+    d.changes.append(std::move(c));
+}
+
+void compareRecords(RecordKind kind, Side& old, Side& now, Differences& d) {
+    const std::vector<Entry> was = entries(old.save, kind), is = entries(now.save, kind);
+    const size_t both = std::min(was.size(), is.size());
+    for (size_t i = 0; i < both; ++i)
+        for (const fields::Field& f : fields::catalogue(kind)) {
+            old.mark(was[i].record, f.offset, f.width, Field);
+            now.mark(is[i].record, f.offset, f.width, Field);
+            compareField(f, was[i], is[i], d);
+        }
+    const auto onlyHere = [&](const std::vector<Entry>& list, Side& side, bool inNew) {
+        for (size_t i = both; i < list.size(); ++i) {
+            d.onlyIn.append({recordOf(list[i]), inNew});
+            side.mark(list[i].record, 0, list[i].record.size(), OnlyHere);
+        }
     };
-    for (const Entry& e : old)
-        mark(e);
-    for (const Entry& e : now)
-        mark(e);
-    for (size_t i = 0; i < std::max(old.size(), now.size()); ++i) {
-        if (i >= old.size() || i >= now.size()) {
-            d.onlyIn.append({(i < now.size() ? now[i] : old[i]).title(), i < now.size()});
+    onlyHere(was, old, false);
+    onlyHere(is, now, true);
+}
+
+// The bytes of [from, to) of one file that nothing else tells, each run in one section: the
+// part of a section past the end of its counterpart in the other file.
+void addUncompared(const Side& side, qint64 from, qint64 to, bool inNew, QList<ByteRun>& runs) {
+    for (qint64 at = from; at < to;) {
+        if (side.marks[at] != Other) {
+            ++at;
             continue;
         }
-        for (const fields::Field& f : fields::catalogue(kind)) {
-            const QByteArrayView was = old[i].record.bytes(f.offset, f.width);
-            const QByteArrayView is = now[i].record.bytes(f.offset, f.width);
-            if (was == is) continue;
-            QString wasText = textValue(f, old[i].record), isText = textValue(f, now[i].record);
-            if (wasText == isText) { // the same as shown, but not the same bytes
-                wasText += " [" + hexOf(was) + "]";
-                isText += " [" + hexOf(is) + "]";
-            }
-            d.changes.append({now[i].title(), &f, jsonValue(f, old[i].record),
-                              jsonValue(f, now[i].record), wasText, isText});
-        }
+        const qint64 start = at, end = std::min(to, side.endOf(side.sectionAt(at)));
+        while (at < end && side.marks[at] == Other)
+            ++at;
+        const Place p = side.placeOf(start);
+        runs.append({inNew ? std::nullopt : std::optional(p),
+                     inNew ? std::optional(p) : std::nullopt, at - start});
     }
+}
+
+// Compares byte k of [oldFrom, oldTo) in the old file with byte k of [newFrom, newTo) in the
+// new one. A run ends where the section changes in either file.
+void comparePart(const Side& old, qint64 oldFrom, qint64 oldTo, const Side& now, qint64 newFrom,
+                 qint64 newTo, QList<ByteRun>& runs) {
+    const qint64 common = std::min(oldTo - oldFrom, newTo - newFrom);
+    const auto stray = [&](qint64 k) {
+        const quint8 a = old.marks[oldFrom + k], b = now.marks[newFrom + k];
+        const bool told = a == OnlyHere || b == OnlyHere || (a == Field && b == Field);
+        return !told && old.bytes[oldFrom + k] != now.bytes[newFrom + k];
+    };
+    for (qint64 k = 0; k < common;) {
+        if (!stray(k)) {
+            ++k;
+            continue;
+        }
+        const qint64 from = k;
+        const qint64 end = std::min({common, old.endOf(old.sectionAt(oldFrom + k)) - oldFrom,
+                                     now.endOf(now.sectionAt(newFrom + k)) - newFrom});
+        while (k < end && stray(k))
+            ++k;
+        runs.append({old.placeOf(oldFrom + from), now.placeOf(newFrom + from), k - from});
+    }
+    addUncompared(old, oldFrom + common, oldTo, false, runs);
+    addUncompared(now, newFrom + common, newTo, true, runs);
+}
+
+// The sections of `side` that `other` has too, in the order of `side`; the others are told as
+// only in `side`.
+std::vector<const Section*> sharedSections(const Side& side, const Side& other, bool inNew,
+                                           Differences& d) {
+    std::vector<const Section*> shared;
+    for (const Section& s : side.list)
+        if (other.find(s.id))
+            shared.push_back(&s);
+        else
+            d.sectionsOnlyIn.append({s.name, inNew});
+    return shared;
+}
+
+QStringList namesOf(const std::vector<const Section*>& list) {
+    QStringList names;
+    for (const Section* s : list)
+        names.append(s->name);
+    return names;
+}
+
+// The bytes outside the fields, part by part: before the first shared section, then from
+// each shared section's start to the next one's.
+void compareOtherBytes(const Side& old, const Side& now, Differences& d) {
+    const std::vector<const Section*> was = sharedSections(old, now, false, d);
+    const std::vector<const Section*> is = sharedSections(now, old, true, d);
+    const bool sameOrder =
+        std::equal(was.begin(), was.end(), is.begin(), is.end(),
+                   [](const Section* a, const Section* b) { return a->id == b->id; });
+    if (!sameOrder) {
+        d.beforeOrder = namesOf(was);
+        d.afterOrder = namesOf(is);
+    }
+    const size_t parts = sameOrder ? was.size() + 1 : 1;
+    const auto from = [](const std::vector<const Section*>& list, size_t part) {
+        return part == 0 ? 0 : list[part - 1]->start;
+    };
+    const auto to = [](const std::vector<const Section*>& list, size_t part, const Side& side) {
+        return part < list.size() ? list[part]->start : side.bytes.size();
+    };
+    for (size_t part = 0; part < parts; ++part)
+        comparePart(old, from(was, part), to(was, part, old), now, from(is, part),
+                    to(is, part, now), d.bytes);
+}
+
+QString titleOf(const Differences::Record& r) {
+    return Entry::entryTitle(r.kind, r.number, r.label);
+}
+
+QJsonObject referenceOf(const Differences::Record& r) {
+    return Entry::entryReference(r.kind, r.number, r.label);
+}
+
+QString where(const Place& p) {
+    return p.section.isEmpty() ? QStringLiteral("before the first section")
+                               : "in " + printable::escaped(p.section);
+}
+
+QString span(const Place& p, qint64 length) {
+    return QStringLiteral("%1 to %2").arg(p.from).arg(p.from + length - 1);
+}
+
+void printRun(QTextStream& out, const ByteRun& r) {
+    out << "  ";
+    if (r.compared()) {
+        if (r.before->from == r.after->from)
+            out << span(*r.before, r.length);
+        else
+            out << "old " << span(*r.before, r.length) << ", new " << span(*r.after, r.length);
+        out << " (" << r.length << " bytes) " << where(*r.before);
+        if (r.before->section != r.after->section)
+            out << " in the old file, " << where(*r.after) << " in the new";
+    } else {
+        const bool inNew = r.after.has_value();
+        const Place& p = inNew ? *r.after : *r.before;
+        out << (inNew ? "new " : "old ") << span(p, r.length) << " (" << r.length << " bytes) "
+            << where(p) << ", past its end in the " << (inNew ? "old" : "new")
+            << " file: not compared";
+    }
+    out << '\n';
+}
+
+QJsonValue placeJson(const std::optional<Place>& p, qint64 length) {
+    if (!p) return QJsonValue();
+    return QJsonObject{{"from", p->from},
+                       {"to", p->from + length - 1},
+                       {"section", p->section.isEmpty() ? QJsonValue() : p->section}};
+}
+
+QJsonArray namesJson(const QStringList& names) {
+    return QJsonArray::fromStringList(names);
 }
 
 } // namespace
 
 Differences compareSaves(const SaveDocument& before, const SaveDocument& after) {
     Differences d;
-    const QByteArray& a = before.image().bytes();
-    const QByteArray& b = after.image().bytes();
-    d.same = a == b;
-    std::vector<bool> catalogued(std::max(a.size(), b.size()), false);
+    d.same = before.image().bytes() == after.image().bytes();
+    Side old(before), now(after);
     for (RecordKind kind : fields::RecordKinds)
-        compareRecords(kind, before, after, d, catalogued);
-    const qint64 common = std::min(a.size(), b.size());
-    for (qint64 at = 0; at < std::max(a.size(), b.size());) {
-        const bool differs = at >= common || a[at] != b[at];
-        if (!differs || (at < common && catalogued[at])) {
-            ++at;
-            continue;
-        }
-        const qint64 from = at;
-        while (at < std::max(a.size(), b.size()) && (at >= common || a[at] != b[at]) &&
-               !(at < common && catalogued[at]))
-            ++at;
-        d.bytes.append({from, at, sectionAt(from < b.size() ? after : before, from)});
-    }
+        compareRecords(kind, old, now, d);
+    compareOtherBytes(old, now, d);
     return d;
 }
 
 void Differences::print(QTextStream& out) const {
     for (const FieldChange& c : changes)
-        out << c.record << ": " << c.field->key << ' ' << c.beforeText << " -> " << c.afterText
-            << '\n';
+        out << titleOf(c.record) << ": " << c.field->key << ' ' << c.beforeText << " -> "
+            << c.afterText << '\n';
     for (const OnlyIn& o : onlyIn)
-        out << o.record << ": only in the " << (o.inNew ? "new" : "old") << " file\n";
+        out << titleOf(o.record) << ": only in the " << (o.inNew ? "new" : "old") << " file\n";
+    for (const SectionOnlyIn& s : sectionsOnlyIn)
+        out << "section " << printable::escaped(s.section) << ": only in the "
+            << (s.inNew ? "new" : "old") << " file\n";
+    if (!beforeOrder.isEmpty())
+        out << "sections in another order, old: " << printable::escaped(beforeOrder.join(' '))
+            << ", new: " << printable::escaped(afterOrder.join(' '))
+            << "; their bytes outside the fields are not compared\n";
     if (!bytes.isEmpty()) out << "bytes outside the fields:\n";
     for (const ByteRun& r : bytes)
-        out << "  " << r.from << " to " << r.to - 1 << " (" << r.to - r.from << " bytes) "
-            << (r.section.isEmpty() ? QString("before the first section") : "in " + r.section)
-            << '\n';
+        printRun(out, r);
 }
 
 QJsonObject Differences::json() const {
-    QJsonArray changed, only, runs;
-    for (const FieldChange& c : changes)
-        changed.append(QJsonObject{
-            {"record", c.record}, {"field", c.field->key}, {"old", c.before}, {"new", c.after}});
+    QJsonArray changed, only, sectionsOnly, runs;
+    for (const FieldChange& c : changes) {
+        QJsonObject change{{"record", referenceOf(c.record)},
+                           {"field", c.field->key},
+                           {"old", c.before},
+                           {"new", c.after}};
+        if (!c.beforeBytes.isEmpty() || !c.afterBytes.isEmpty()) {
+            change["oldBytes"] = QString::fromLatin1(c.beforeBytes.toHex());
+            change["newBytes"] = QString::fromLatin1(c.afterBytes.toHex());
+        }
+        changed.append(change);
+    }
     for (const OnlyIn& o : onlyIn)
-        only.append(QJsonObject{{"record", o.record}, {"file", o.inNew ? "new" : "old"}});
+        only.append(
+            QJsonObject{{"record", referenceOf(o.record)}, {"file", o.inNew ? "new" : "old"}});
+    for (const SectionOnlyIn& s : sectionsOnlyIn)
+        sectionsOnly.append(QJsonObject{{"section", s.section}, {"file", s.inNew ? "new" : "old"}});
     for (const ByteRun& r : bytes)
-        runs.append(QJsonObject{{"from", r.from},
-                                {"to", r.to - 1},
-                                {"section", r.section.isEmpty() ? QJsonValue() : r.section}});
-    return {{"same", same}, {"changes", changed}, {"onlyIn", only}, {"otherBytes", runs}};
+        runs.append(QJsonObject{{"bytes", r.length},
+                                {"compared", r.compared()},
+                                {"old", placeJson(r.before, r.length)},
+                                {"new", placeJson(r.after, r.length)}});
+    const QJsonValue order = beforeOrder.isEmpty() ? QJsonValue()
+                                                   : QJsonObject{{"old", namesJson(beforeOrder)},
+                                                                 {"new", namesJson(afterOrder)}};
+    return {{"same", same},          {"changes", changed},
+            {"onlyIn", only},        {"sectionsOnlyIn", sectionsOnly},
+            {"sectionOrder", order}, {"otherBytes", runs}};
 }

@@ -2,31 +2,65 @@
 
 #include "save/SaveDocument.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <QStringList>
 #include <QTextStream>
+#include <optional>
 
 // What differs between two saves: records matched by kind and entry number, field by field;
-// entries that only one of them has; and the bytes that differ outside every catalogued field
-// of either, as runs with the section they lie in, so that nothing that differs goes
-// unreported.
+// entries that only one of them has; and the bytes that differ outside the catalogued fields,
+// as runs with the section they lie in, so that nothing that differs goes unreported.
+//
+// The sections are the six of the scans and the ends of the ship and castle lists (SOLDAT,
+// SIEDLER). The other bytes are compared part by part: the bytes before the first section
+// that both files have from offset 0, then each section that both have from its start to the
+// next such section, so that a save with one ship more is not different in every byte after
+// its ships. Where parts cannot be set side by side (a section only one file has, sections in
+// another order, the bytes of a part past its end in the other file) the differences say so
+// and compare nothing there. Each file's bytes count as its own fields where its own records
+// have them; the records of entries only one file has are not compared at all.
 struct Differences {
+    struct Record {
+        fields::RecordKind kind;
+        int number;
+        QString label;
+    };
     struct FieldChange {
-        QString record; // `ship 3 "Seeadler"`
+        Record record;
         const fields::Field* field;
         QJsonValue before, after;
-        QString beforeText, afterText;
+        QString beforeText, afterText; // with the bytes in brackets where both show the same
+        // The field's bytes, where both files show the same value and only the bytes differ.
+        QByteArray beforeBytes, afterBytes;
     };
     struct OnlyIn {
-        QString record;
+        Record record;
         bool inNew;
     };
-    struct ByteRun {
-        qint64 from, to; // [from, to)
+    struct SectionOnlyIn {
+        QString section;
+        bool inNew;
+    };
+    // Where a run of bytes lies in one file.
+    struct Place {
+        qint64 from;     // the first byte
         QString section; // empty: before the first section
+    };
+    // Bytes that differ outside the fields; a run past the end of its part in the other file
+    // has the place in one file only, and was not compared.
+    struct ByteRun {
+        std::optional<Place> before, after;
+        qint64 length;
+        bool compared() const { return before && after; }
     };
     QList<FieldChange> changes;
     QList<OnlyIn> onlyIn;
+    QList<SectionOnlyIn> sectionsOnlyIn;
+    // The sections that both files have, in each file's order, if the orders differ: their
+    // bytes outside the fields are not compared.
+    QStringList beforeOrder, afterOrder;
     QList<ByteRun> bytes;
     bool same = true; // the two files are byte for byte the same
 
