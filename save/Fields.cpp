@@ -283,6 +283,17 @@ const Field* findField(RecordKind kind, const QString& key) {
     return byKey[int(kind)].value(key);
 }
 
+QByteArray ScratchStore::bytesStored(const Field& field, const TSaveRecord& record, qint32 value) {
+    std::optional<TSaveRecord> copy = scratch_.record(record.base(), record.size());
+    if (!copy) return {};
+    const QByteArray before = copy->bytes(field.offset, field.width).toByteArray();
+    field.store(*copy, value);
+    const QByteArray after = copy->bytes(field.offset, field.width).toByteArray();
+    for (qint32 i = 0; i < before.size(); ++i)
+        copy->setByte(field.offset + i, quint8(before[i]));
+    return after;
+}
+
 QStringList keys(RecordKind kind) {
     QStringList list;
     for (const Field& f : catalogue(kind))

@@ -63,6 +63,19 @@ const Field* findField(RecordKind kind, const QString& key);
 inline const Field* findField(RecordKind kind, QStringView key) {
     return findField(kind, key.toString());
 }
+// What stores would write, without writing the save: each store goes into a scratch copy of
+// the image, which shares the image's bytes up to its first store, and is taken back at once.
+class ScratchStore {
+public:
+    explicit ScratchStore(const TSaveImage& image) : scratch_(image) {}
+    // The bytes of `field` as a store of `value` into `record`, a record of the image, would
+    // leave them.
+    QByteArray bytesStored(const Field& field, const TSaveRecord& record, qint32 value);
+
+private:
+    TSaveImage scratch_;
+};
+
 // The place of `field` in the catalogue of `kind`.
 int indexInCatalogue(RecordKind kind, const Field* field);
 QStringList keys(RecordKind kind);
