@@ -1,6 +1,7 @@
 #include "cli/Assignments.h"
 
 #include "cli/Entries.h"
+#include "cli/Printable.h"
 #include "save/Actions.h"
 #include "text/IntegerText.h"
 
@@ -16,19 +17,29 @@ struct Parts {
 };
 
 std::optional<Parts> split(const QString& text) {
-    // The label may hold blanks, dots and brackets; the key holds none of them.
-    static const QRegularExpression form(QStringLiteral(R"(^(\w+)\[(.+)\]\.([\w.]+)=(.*)$)"),
-                                         QRegularExpression::UseUnicodePropertiesOption);
+    // The label may hold blanks, dots, brackets and any other character; the key holds none of
+    // them. The value runs to the very end: a line break after it is part of it.
+    static const QRegularExpression form(QStringLiteral(R"(\A(\w+)\[(.+)\]\.([\w.]+)=(.*)\z)"),
+                                         QRegularExpression::UseUnicodePropertiesOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch()) return std::nullopt;
     return Parts{m.captured(1), m.captured(2), m.captured(3), m.captured(4)};
 }
 
+// A label in double quotes is a label even where it reads as a number: ship["7"].
+std::optional<QString> quotedLabel(const QString& name) {
+    if (name.size() < 2 || !name.startsWith(u'"') || !name.endsWith(u'"')) return std::nullopt;
+    return name.mid(1, name.size() - 2);
+}
+
 // The entry (from 0) named by its number or its label.
-std::optional<int> findEntry(const std::vector<Entry>& entries, const QString& name,
+std::optional<int> findEntry(const std::vector<Entry>& entries, const QString& entry,
                              const QString& kind, QString* why) {
+    const std::optional<QString> quoted = quotedLabel(entry);
+    const QString name = quoted.value_or(entry);
     bool isNumber = false;
-    const int number = name.toInt(&isNumber);
+    const int number = quoted ? 0 : name.toInt(&isNumber);
     if (isNumber) {
         for (const Entry& e : entries)
             if (e.number == number) return number - 1;
@@ -46,9 +57,9 @@ std::optional<int> findEntry(const std::vector<Entry>& entries, const QString& n
             found = e.number - 1;
         }
     if (numbers.size() == 1) return found;
-    *why = numbers.isEmpty() ? QStringLiteral("no %1 is called \"%2\"").arg(kind, name)
-                             : QStringLiteral("%1s %2 are all called \"%3\"; give the number")
-                                   .arg(kind, numbers.join(", "), name);
+    *why = numbers.isEmpty() ? QStringLiteral("no %1 has this label").arg(kind)
+                             : QStringLiteral("%1s %2 have this label; give the number")
+                                   .arg(kind, numbers.join(", "));
     return std::nullopt;
 }
 
@@ -57,7 +68,7 @@ std::optional<qint32> numberValue(const Field& f, const QString& text, QString* 
     if (text == u"min" && f.minButton) return *f.minButton;
     const std::optional<qint32> n = parseInteger(text);
     if (!n) {
-        *why = QStringLiteral("'%1' is no number").arg(text);
+        *why = "the value is no number";
         return std::nullopt;
     }
     if (!f.clamped && (*n < f.lowest || *n > f.highest || *n % f.step != 0)) {
@@ -105,15 +116,13 @@ std::optional<EditGroup> planAssignment(const SaveDocument& document, const QStr
     }
     const std::optional<fields::RecordKind> kind = fields::kindNamed(parts->kind);
     if (!kind) {
-        *why =
-            QStringLiteral("unknown kind '%1'; the kinds are: kontor, ship, yard, castle, player")
-                .arg(parts->kind);
+        *why = "unknown kind; the kinds are: kontor, ship, yard, castle, player";
         return std::nullopt;
     }
     const Field* field = fields::findField(*kind, parts->key);
     if (!field) {
-        *why = QStringLiteral("unknown field '%1' of a %2; the fields are: %3")
-                   .arg(parts->key, parts->kind, fields::keys(*kind).join(", "));
+        *why = QStringLiteral("a %1 has no such field; the fields are: %2")
+                   .arg(parts->kind, fields::keys(*kind).join(", "));
         return std::nullopt;
     }
     const std::optional<int> entry =
@@ -133,7 +142,7 @@ std::optional<QList<EditGroup>> planAssignments(const SaveDocument& document,
         QString why;
         const std::optional<EditGroup> group = planAssignment(document, text, &why);
         if (!group) {
-            *error = QStringLiteral("assignment '%1': %2").arg(text, why);
+            *error = QStringLiteral("assignment %1: %2").arg(printable::argument(text), why);
             return std::nullopt;
         }
         groups.append(*group);

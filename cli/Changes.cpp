@@ -36,10 +36,11 @@ void printChanges(const SaveDocument& document, QTextStream& out) {
 QJsonObject changesJson(const SaveDocument& document) {
     QJsonArray changes;
     forEachChange(document, [&](const Journal::Change& c) {
-        changes.append(QJsonObject{{"record", recordTitle(document, c)},
-                                   {"field", c.field->key},
-                                   {"old", shownJson(*c.field, c.shownBefore)},
-                                   {"new", shownJson(*c.field, c.shownAfter)}});
+        changes.append(QJsonObject{
+            {"record", Entry::entryReference(c.kind, c.entry + 1, document.label(c.kind, c.entry))},
+            {"field", c.field->key},
+            {"old", shownJson(*c.field, c.shownBefore)},
+            {"new", shownJson(*c.field, c.shownAfter)}});
     });
     return {{"changes", changes}};
 }

@@ -8,10 +8,14 @@
 #include "cli/Values.h"
 #include "save/Sections.h"
 
+#include "cli/Printable.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 using fields::RecordKind;
 
@@ -27,6 +31,24 @@ const char* const Overview = R"(Commands:
   check SAVE [--json]           what a Load would tell, and values the pages would change
 Run `haventide-cli COMMAND --help` for a command's options.)";
 
+QString whyNot(OpenProblem problem) {
+    switch (problem) {
+    case OpenProblem::None:
+        break;
+    case OpenProblem::Missing:
+        return "there is no such file";
+    case OpenProblem::NotReadable:
+        return "it is not readable";
+    case OpenProblem::NotWritable:
+        return "it is not writable";
+    case OpenProblem::NotRegular:
+        return "it is no regular file";
+    case OpenProblem::TooLarge:
+        return QStringLiteral("it is larger than %L1 bytes").arg(TSaveImage::Capacity);
+    }
+    return "it cannot be opened";
+}
+
 struct Context {
     QString command;
     QTextStream& out;
@@ -39,13 +61,25 @@ struct Context {
         err << "haventide-cli: " << message << '\n';
         return Trouble;
     }
+    bool saved = false;  // set has written the save
+    QString outputError; // what the system said when the output could not be written
     void writeUtf8(const QByteArray& utf8) {
         if (QIODevice* device = out.device()) { // a file: the bytes as they are
             out.flush();
-            device->write(utf8);
+            if (device->write(utf8) != utf8.size() && outputError.isEmpty())
+                outputError = device->errorString();
         } else {
             out << QString::fromUtf8(utf8);
         }
+    }
+    // Whether all output reached its file, a full disk or a closed pipe told as a failure.
+    bool outputWritten() {
+        out.flush();
+        auto* file = qobject_cast<QFileDevice*>(out.device());
+        if (file && !file->flush() && outputError.isEmpty()) outputError = file->errorString();
+        if (out.status() != QTextStream::Ok && outputError.isEmpty())
+            outputError = out.device() ? out.device()->errorString() : QString("write failed");
+        return outputError.isEmpty();
     }
     void writeJson(const QJsonObject& object) {
         writeUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
@@ -54,11 +88,13 @@ struct Context {
     bool parse(const QStringList& arguments, int positionals, bool atLeast, int* status) {
         parser.addHelpOption();
         if (!parser.parse(arguments)) {
-            *status = fail(parser.errorText());
+            *status = fail(printable::escaped(parser.errorText()));
             return false;
         }
         if (parser.isSet("help")) {
-            out << parser.helpText();
+            // The parser names the program alone; the usage line names the command too.
+            static const QRegularExpression program(QStringLiteral("^Usage: \\S+"));
+            out << parser.helpText().replace(program, "Usage: haventide-cli " + command);
             *status = 0;
             return false;
         }
@@ -72,20 +108,27 @@ struct Context {
         }
         return true;
     }
-    // Loads `path` as the window's Load command does, with its refusals.
-    bool open(SaveDocument& save, const QString& path, int* status) {
-        const TSaveImage::LoadResult result = save.load(path);
+    // Loads `path` with the refusals of the window's Load; a save that is only read needs no
+    // write access, one that set writes needs the file and its folder writable.
+    bool open(SaveDocument& save, const QString& path, int* status,
+              TSaveImage::Access access = TSaveImage::Access::ReadOnly) {
+        const TSaveImage::LoadResult result = save.load(path, access);
         switch (result.status) {
         case TSaveImage::LoadStatus::Loaded:
-            return true;
+            if (access == TSaveImage::Access::ReadOnly ||
+                QFileInfo(QFileInfo(path).absolutePath()).isWritable())
+                return true;
+            *status = fail(QStringLiteral("cannot change %1: its folder is not writable, and a "
+                                          "save is written beside the old file and renamed")
+                               .arg(printable::argument(path)));
+            return false;
         case TSaveImage::LoadStatus::CannotOpen:
-            *status = fail(QStringLiteral("cannot open %1: it is missing, not writable, no regular "
-                                          "file or larger than %2 bytes")
-                               .arg(path)
-                               .arg(TSaveImage::Capacity));
+            *status = fail(QStringLiteral("cannot open %1: %2")
+                               .arg(printable::argument(path), whyNot(result.problem)));
             return false;
         case TSaveImage::LoadStatus::ReadFailed:
-            *status = fail(QStringLiteral("cannot read %1: %2").arg(path, result.readError));
+            *status = fail(QStringLiteral("cannot read %1: %2")
+                               .arg(printable::argument(path), result.readError));
             return false;
         }
         return false;
@@ -112,28 +155,34 @@ int info(const QStringList& arguments, Context& c) {
     for (RecordKind kind :
          {RecordKind::Kontor, RecordKind::Ship, RecordKind::Yard, RecordKind::Castle})
         counts.insert(listName(kind), qint64(entries(save, kind).size()));
+    // The towns the kontor picker lists, and those it leaves out for want of a kontor record.
+    const int leftOut = save.index().notes(TSectionIndex::Picker::Kontor).leftOut;
+    const int towns = counts.value(listName(RecordKind::Kontor)).toInt() + leftOut;
     const bool players = !entries(save, RecordKind::Player).empty();
     if (c.parser.isSet(c.json)) {
         c.writeJson({{"size", save.image().length()},
                      {"sections", markers},
                      {"entries", counts},
+                     {"towns", towns},
                      {"players", players}});
         return 0;
     }
-    c.out << qSetFieldWidth(10) << Qt::left << "size" << qSetFieldWidth(0) << save.image().length()
-          << " bytes\n";
+    const auto line = [&](const QString& name) -> QTextStream& {
+        return c.out << qSetFieldWidth(10) << Qt::left << name << qSetFieldWidth(0);
+    };
+    line("size") << save.image().length() << " bytes\n";
     for (const sections::Section& s : sections::All) {
         const QJsonValue at = markers.value(QString::fromLatin1(s.marker));
-        c.out << qSetFieldWidth(10) << QString::fromLatin1(s.marker) << qSetFieldWidth(0)
-              << (at.isNull() ? QString("missing") : "at " + QString::number(at.toInt())) << '\n';
+        line(QString::fromLatin1(s.marker))
+            << (at.isNull() ? QString("missing") : "at " + QString::number(at.toInt())) << '\n';
     }
+    line("towns") << towns;
+    if (leftOut > 0) c.out << " (" << leftOut << " without a kontor record in the file)";
+    c.out << '\n';
     for (RecordKind kind :
          {RecordKind::Kontor, RecordKind::Ship, RecordKind::Yard, RecordKind::Castle})
-        c.out << qSetFieldWidth(10)
-              << (kind == RecordKind::Kontor ? QString("towns") : listName(kind))
-              << qSetFieldWidth(0) << counts.value(listName(kind)).toInt() << '\n';
-    c.out << qSetFieldWidth(10) << "players" << qSetFieldWidth(0)
-          << (players ? "all four" : "missing") << '\n';
+        line(listName(kind)) << counts.value(listName(kind)).toInt() << '\n';
+    line("players") << (players ? "all four" : "missing") << '\n';
     return 0;
 }
 
@@ -181,8 +230,8 @@ int dump(const QStringList& arguments, Context& c) {
     if (c.parser.isSet(kindOption)) {
         const std::optional<RecordKind> kind = fields::kindNamed(c.parser.value(kindOption));
         if (!kind)
-            return c.fail("unknown kind '" + c.parser.value(kindOption) +
-                          "'; the kinds are: kontor, ship, yard, castle, player");
+            return c.fail("unknown kind " + printable::argument(c.parser.value(kindOption)) +
+                          "; the kinds are: kontor, ship, yard, castle, player");
         kinds = {*kind};
     }
     if (!c.open(save, c.parser.positionalArguments()[0], &status)) return status;
@@ -239,16 +288,17 @@ int set(const QStringList& arguments, Context& c) {
     if (!c.parse(arguments, 2, true, &status)) return status;
     QStringList assignments = c.parser.positionalArguments();
     const QString path = assignments.takeFirst();
-    if (!c.open(document, path, &status)) return status;
+    if (!c.open(document, path, &status, TSaveImage::Access::ReadWrite)) return status;
     QString error;
     const std::optional<QList<EditGroup>> groups = planAssignments(document, assignments, &error);
     if (!groups) return c.fail(error);
     for (const EditGroup& g : *groups)
         if (const std::optional<QString> why = document.refusal(g))
-            return c.fail(*why + "; nothing written");
+            return c.fail(printable::escaped(*why) + "; nothing written");
     for (const EditGroup& g : *groups)
         if (!document.apply(g)) // refused only after an earlier assignment of this run
-            return c.fail(document.refusal(g).value_or(g.description) + "; nothing written");
+            return c.fail(printable::escaped(document.refusal(g).value_or(g.description)) +
+                          "; nothing written");
     const auto tell = [&] {
         if (c.parser.isSet(c.json))
             c.writeJson(changesJson(document));
@@ -262,14 +312,16 @@ int set(const QStringList& arguments, Context& c) {
                                                  : SaveDocument::BackupPolicy::WhenDue;
     switch (document.save(SaveDocument::IfChanged::Refuse, backup)) {
     case SaveDocument::SaveStatus::Saved: // the changes are told only once they are written
+        c.saved = true;
         return tell();
     case SaveDocument::SaveStatus::ChangedOnDisk:
-        return c.fail(path + " changed while it was being edited; nothing written");
+        return c.fail(printable::escaped(path) +
+                      " changed while it was being edited; nothing written");
     case SaveDocument::SaveStatus::BackupFailed:
-        return c.fail("cannot write the backup " + TSaveImage::backupPath(path) +
-                      "; the save is unchanged");
+        return c.fail("cannot write the backup " +
+                      printable::argument(TSaveImage::backupPath(path)) + "; nothing written");
     default:
-        return c.fail("cannot save " + path + "; the file is unchanged");
+        return c.fail("cannot save " + printable::argument(path) + "; nothing written");
     }
 }
 
@@ -304,18 +356,25 @@ int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err,
     using Command = int (*)(const QStringList&, Context&);
     const std::pair<const char*, Command> commands[] = {
         {"info", info}, {"dump", dump}, {"set", set}, {"diff", diff}, {"check", check}};
-    for (auto [name, run] : commands)
-        if (command == QLatin1StringView(name)) return run(rest, c);
+    for (auto [name, run] : commands) {
+        if (command != QLatin1StringView(name)) continue;
+        const int status = run(rest, c);
+        if (c.outputWritten()) return status;
+        return c.fail("cannot write the output: " + c.outputError +
+                      (c.saved ? "; the save was written" : ""));
+    }
     if (command == u"--version" || command == u"-v") {
         out << "haventide-cli " << QCoreApplication::applicationVersion() << '\n';
         return 0;
     }
-    if (command == u"--help" || command == u"-h" || command.isEmpty()) {
-        out << "Usage: haventide-cli COMMAND [OPTIONS] ...\n"
-            << "Reads and changes HAVENTIDE saves (*.gam) by the editor's own rules.\n\n"
-            << Overview << '\n';
-        return command.isEmpty() ? Trouble : 0;
+    if (command == u"--help" || command == u"-h" || arguments.size() < 2) {
+        // Asked for, the usage is the output; for no command at all, it is the complaint.
+        QTextStream& to = arguments.size() < 2 ? err : out;
+        to << "Usage: haventide-cli COMMAND [OPTIONS] ...\n"
+           << "Reads and changes HAVENTIDE saves (*.gam) by the editor's own rules.\n\n"
+           << Overview << '\n';
+        return arguments.size() < 2 ? Trouble : 0;
     }
-    return c.fail("unknown command '" + command +
-                  "'; the commands are info, dump, set, diff, check");
+    return c.fail("unknown command " + printable::argument(command) +
+                  "; the commands are info, dump, set, diff, check");
 }

@@ -3,10 +3,10 @@
 #include "cli/Printable.h"
 
 QString Entry::entryTitle(fields::RecordKind kind, int number, const QString& label) {
-    return QStringLiteral("%1 %2 \"%3\"")
+    return QStringLiteral("%1 %2 %3")
         .arg(fields::kindName(kind))
         .arg(number)
-        .arg(printable::escaped(label));
+        .arg(printable::quoted(label));
 }
 
 QJsonObject Entry::entryReference(fields::RecordKind kind, int number, const QString& label) {

@@ -10,14 +10,12 @@ bool isControl(char16_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
-} // namespace
-
-QString escaped(QStringView text) {
+QString escapedBut(QStringView text, char16_t quote) {
     QString out;
-    out.reserve(text.size());
+    out.reserve(text.size() + 2);
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
-        if (c == u'\\' || c == u'"') {
+        if (c == u'\\' || (quote && c == quote)) {
             out += u'\\';
             out += ch;
         } else if (isControl(c)) {
@@ -27,6 +25,16 @@ QString escaped(QStringView text) {
         }
     }
     return out;
+}
+
+} // namespace
+
+QString escaped(QStringView text) {
+    return escapedBut(text, 0);
+}
+
+QString quoted(QStringView text) {
+    return u'"' + escapedBut(text, u'"') + u'"';
 }
 
 QString argument(QStringView text) {

@@ -8,9 +8,12 @@
 // output keeps the text exact; only the text output goes through these.
 namespace printable {
 
-// Control characters (C0, DEL and C1) as \xHH, and the backslash and double quote that would
-// make that ambiguous as \\ and \"; every other character as it is.
+// Control characters (C0, DEL and C1) as \xHH, and the backslash that would make that
+// ambiguous as \\; every other character as it is.
 QString escaped(QStringView text);
+
+// In double quotes, escaped, a double quote inside as \": a name as the text output shows it.
+QString quoted(QStringView text);
 
 // An argument quoted in a message: escaped, cut to a readable length with "…" where it is
 // longer, in single quotes.

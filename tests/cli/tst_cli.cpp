@@ -175,17 +175,19 @@ void CliTest::badInputChangesNothing_data() {
     const auto row = [](const char* name, QStringList args, const char* error) {
         QTest::newRow(name) << args << QString::fromUtf8(error);
     };
-    row("unknown kind", {"set", "@", "boat[1].cannons=5"}, "unknown kind 'boat'");
+    row("unknown kind", {"set", "@", "boat[1].cannons=5"},
+        "assignment 'boat[1].cannons=5': unknown kind; the kinds are: kontor, ship");
     row("unknown field", {"set", "@", "ship[1].canons=5"},
-        "unknown field 'canons' of a ship; the fields are: cannons, energy, owner, class, cargo1");
+        "'ship[1].canons=5': a ship has no such field; the fields are: cannons, energy, owner");
     row("no such entry", {"set", "@", "ship[4].cannons=5"}, "there is no ship 4 (the save has 3)");
     row("entry 0", {"set", "@", "castle[0].sword=1"}, "there is no castle 0");
-    row("no such label", {"set", "@", "ship[Wal].cannons=5"}, "no ship is called \"Wal\"");
+    row("no such label", {"set", "@", "ship[Wal].cannons=5"}, "no ship has this label");
     row("above the range", {"set", "@", "ship[1].cannons=100"}, "cannons takes 0 to 99");
     row("between two steps", {"set", "@", "castle[1].area1.training=33"},
         "takes 0 to 100 in steps of 5");
-    row("no max button", {"set", "@", "yard[1].progress=max"}, "'max' is no number");
-    row("no number", {"set", "@", "kontor[1].Holz=12a"}, "'12a' is no number");
+    row("no max button", {"set", "@", "yard[1].progress=max"}, "the value is no number");
+    row("no number", {"set", "@", "kontor[1].Holz=12a"},
+        "'kontor[1].Holz=12a': the value is no number");
     row("no such name", {"set", "@", "ship[1].cargo2=Bier"}, "cargo2 takes one of: Alkohol, Eisen");
     row("letter case counts", {"set", "@", "ship[1].owner=pirat"}, "owner takes one of");
     row("no flag", {"set", "@", "player[1].allBuildings=yes"}, "takes true or false");
@@ -247,10 +249,12 @@ void CliTest::setTellsEveryStep() {
     QCOMPARE(json.status, 0);
     const QJsonArray changes = QJsonDocument::fromJson(json.out.toUtf8())["changes"].toArray();
     QCOMPARE(changes.size(), 3);
-    QCOMPARE(
-        changes[0].toObject(),
-        (QJsonObject{
-            {"record", "ship 3 \"Graue Gans\""}, {"field", "cannons"}, {"old", 9}, {"new", 20}}));
+    QCOMPARE(changes[0].toObject(),
+             (QJsonObject{
+                 {"record", QJsonObject{{"kind", "ship"}, {"entry", 3}, {"label", "Graue Gans"}}},
+                 {"field", "cannons"},
+                 {"old", 9},
+                 {"new", 20}}));
     QCOMPARE(changes[1].toObject()["new"].toInt(), 10);
     QCOMPARE(changes[2].toObject()["old"].toInt(), 20);
     QCOMPARE(quint8(readFile(save_)[layout_.shipRecord(2) + 66]), quint8(30));
