@@ -35,6 +35,11 @@ private slots:
     void anotherWriteBetweenReadAndWrite();
     void backupThatCannotBeWrittenStopsTheSet();
     void helpAndVersion();
+    void namesAreNoTerminalCommands();
+    void assignmentForms_data();
+    void assignmentForms();
+    void aLongArgumentIsQuotedOnceCutShort();
+    void infoCountsWhatItNames();
     void theProgramItself();
 
 private:
@@ -360,7 +365,96 @@ void CliTest::helpAndVersion() {
     const Run overview = cli({"--help"});
     QCOMPARE(overview.status, 0);
     QVERIFY(overview.out.contains("diff OLD NEW"));
-    QCOMPARE(cli({}).status, 2);
+    for (const char* command : {"info", "dump", "set", "diff", "check"})
+        QVERIFY2(cli({command, "--help"})
+                     .out.startsWith("Usage: haventide-cli " + QString(command) + " [options]"),
+                 command);
+    const Run nothing = cli({});
+    QCOMPARE(nothing.status, 2);
+    QCOMPARE(nothing.out, QString());
+    QVERIFY(nothing.err.startsWith("Usage: haventide-cli COMMAND"));
+}
+
+void CliTest::namesAreNoTerminalCommands() {
+    // A name with an escape sequence, a bell, a line break and a quote: the text output shows
+    // each escaped, JSON the name as it is.
+    const QByteArray name = "\x1b[31mRED\x07\n\"x\\";
+    const QString shown = QString::fromLatin1("\\x1b[31mRED\\x07\\x0a\\\"x\\\\");
+    layout_.setBytes(layout_.shipRecord(0), name + QByteArray(16 - name.size(), '\0'));
+    QVERIFY(writeFile(save_, layout_.bytes));
+    const Run dump = cli({"dump", save_, "--kind", "ship"});
+    QCOMPARE(dump.status, 0);
+    QVERIFY2(dump.out.startsWith("ship 1 \"" + shown + "\" at "), qPrintable(dump.out));
+    const Run set = cli({"set", save_, "ship[1].cannons=42"});
+    QCOMPARE(set.status, 0);
+    QCOMPARE(set.out, "ship 1 \"" + shown + "\": cannons 7 -> 42\n");
+    for (const Run& run : {dump, set})
+        for (const QChar c : run.out)
+            QVERIFY2(c == u'\n' || c >= u' ', qPrintable(run.out));
+    const QJsonObject json =
+        QJsonDocument::fromJson(cli({"dump", save_, "--kind", "ship", "--json"}).out.toUtf8())
+            .object();
+    QCOMPARE(json["ships"][0]["label"].toString(), QString::fromLatin1(name));
+    const Run setJson = cli({"set", save_, "ship[1].cannons=43", "--json"});
+    QCOMPARE(setJson.status, 0);
+    QCOMPARE(QJsonDocument::fromJson(setJson.out.toUtf8())["changes"][0]["record"].toObject(),
+             (QJsonObject{{"kind", "ship"}, {"entry", 1}, {"label", QString::fromLatin1(name)}}));
+}
+
+void CliTest::assignmentForms_data() {
+    QTest::addColumn<QString>("assignment");
+    QTest::addColumn<int>("ship"); // the entry written (from 1), or 0 for none
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a label that is a number, quoted") << "ship[\"7\"].cannons=5" << 2 << "";
+    QTest::newRow("a number is an entry") << "ship[7].cannons=5" << 0 << "there is no ship 7";
+    QTest::newRow("a label two ships have")
+        << "ship[Seeadler].cannons=5" << 0 << "ships 1, 3 have this label; give the number";
+    QTest::newRow("a line break after the value") << "ship[1].owner=Pirat\n"
+                                                  << 0 << "owner takes one of";
+    QTest::newRow("a line break after a number") << "ship[1].cannons=5\n" << 0 << "no number";
+    QTest::newRow("a blank after the value") << "ship[1].cannons=5 " << 0 << "no number";
+    QTest::newRow("a line break before the key") << "ship[1].\ncannons=5" << 0 << "reads KIND";
+}
+
+void CliTest::assignmentForms() {
+    QFETCH(QString, assignment);
+    QFETCH(int, ship);
+    QFETCH(QString, error);
+    SavePlan plan;
+    plan.ships = {"Seeadler", "7", "Seeadler"};
+    SaveLayout l = buildSave(plan);
+    QVERIFY(writeFile(save_, l.bytes));
+    const Run set = cli({"set", save_, assignment, "--no-backup"});
+    QCOMPARE(set.status, ship ? 0 : 2);
+    QVERIFY2(error.isEmpty() ? set.err.isEmpty() : set.err.contains(error), qPrintable(set.err));
+    if (ship) l.setByte(l.shipRecord(ship - 1) + 66, 5);
+    QCOMPARE(readFile(save_), l.bytes);
+}
+
+void CliTest::aLongArgumentIsQuotedOnceCutShort() {
+    const QString label(5000, u'W');
+    const Run set = cli({"set", save_, "ship[" + label + "].cannons=5"});
+    QCOMPARE(set.status, 2);
+    QCOMPARE(set.err.count("[WWWW"), 1); // once
+    QVERIFY2(set.err.size() < 200 && set.err.contains(u'…'), qPrintable(set.err));
+    const Run value = cli({"set", save_, "kontor[1].Holz=" + label});
+    QVERIFY2(value.err.size() < 200 && value.err.count("=WWWW") == 1, qPrintable(value.err));
+    const Run path = cli({"dump", label});
+    QVERIFY2(path.err.size() < 200 && path.err.count("'WWWW") == 1, qPrintable(path.err));
+}
+
+void CliTest::infoCountsWhatItNames() {
+    // Three towns, two kontor records: the third town has none in the file.
+    QVERIFY(writeFile(save_, knownSave(2).bytes));
+    const Run info = cli({"info", save_});
+    QCOMPARE(info.status, 0);
+    QVERIFY2(info.out.contains("\ntowns     3 (1 without a kontor record in the file)\n"
+                               "kontors   2\n"),
+             qPrintable(info.out));
+    const QJsonObject json =
+        QJsonDocument::fromJson(cli({"info", save_, "--json"}).out.toUtf8()).object();
+    QCOMPARE(json["towns"].toInt(), 3);
+    QCOMPARE(json["entries"]["kontors"].toInt(), 2);
 }
 
 void CliTest::theProgramItself() {
