@@ -1,10 +1,12 @@
 #pragma once
 
 #include "save/SaveDocument.h"
+#include "save/Sections.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QTextStream>
+#include <array>
 #include <optional>
 
 // What the check command finds in a save and what it notes. Findings: what a Load would tell
@@ -15,20 +17,37 @@
 // values that only a store of that one control would change. A natives' castle's garrison,
 // which no page edits, is not looked at.
 struct Finding {
-    // The record, as the command line names it; none for a list or a section of its own.
+    enum class Reason : quint8 {
+        SectionMissing, // section
+        CutShort,       // list
+        TownsLeftOut,   // list; `shown` counts the towns
+        CodeOutsideItsTable,
+        StoredOtherwise,  // by the store of its group, or (a note) of its own control: `stores`
+        OutsideTheRange,  // of the page, which stores it back unchanged (a note)
+        NameHidesSection, // record, section
+    };
+    // The record, as the command line names it.
     struct Record {
         fields::RecordKind kind;
         int number;
         QString label;
     };
-    std::optional<Record> record;
-    QString list;    // the kind of the list: "castle"
-    QString section; // the marker of the section: "WERFT"
-    QString field;
-    QString stored; // the stored value: a number, a code and its amount word, or bytes
-    QString why;
+    std::optional<Record> record = {};
+    const fields::Field* field = nullptr;
+    const sections::Section* section = nullptr;  // one of sections::All
+    std::array<char, 8> stored{};                // the field's bytes in the file
+    std::array<char, 8> stores{};                // the bytes a store of the shown value writes
+    qint32 shown = 0;                            // the field's value as the page shows it
+    std::optional<fields::RecordKind> list = {}; // the list of that kind
+    Reason reason = Reason::SectionMissing;
+    bool byItsGroup = false; // StoredOtherwise: the store of the field's group
+
+    // The stored value: a number, a cargo place's code and amount word, bytes in hexadecimal.
+    QString storedText() const;
+    QString why() const;
 };
-// A large save may hold tens of thousands: the list moves them as bytes when it grows.
+// A large save may hold tens of thousands: they are facts, made text only when they are told,
+// and the list moves them as bytes when it grows.
 Q_DECLARE_TYPEINFO(Finding, Q_RELOCATABLE_TYPE);
 
 struct CheckReport {
