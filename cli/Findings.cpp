@@ -178,11 +178,17 @@ QJsonArray listJson(const QList<Finding>& list) {
     const QJsonObject keys{{"record", {}}, {"list", {}},   {"section", {}},
                            {"field", {}},  {"stored", {}}, {"why", {}}};
     QJsonArray array;
+    std::optional<std::pair<RecordKind, int>> referred; // a record's findings follow one another
+    QJsonObject reference;
     for (const Finding& f : list) {
         QJsonObject object = keys;
-        if (f.record)
-            object["record"] =
-                Entry::entryReference(f.record->kind, f.record->number, f.record->label);
+        if (const std::optional<Finding::Record>& r = f.record) {
+            if (referred != std::pair(r->kind, r->number)) {
+                referred = std::pair(r->kind, r->number);
+                reference = Entry::entryReference(r->kind, r->number, r->label);
+            }
+            object["record"] = reference;
+        }
         if (f.list) object["list"] = fields::kindName(*f.list);
         if (f.section) object["section"] = QString::fromLatin1(f.section->marker);
         if (f.field) object["field"] = f.field->key;
