@@ -1,5 +1,6 @@
 // Figure 5: the command line's dump of every record of the largest save as JSON, against the
-// core Load of the same file that it starts with.
+// core Load of the same file that it starts with. Figures 10: every command as a whole
+// process, as a user starts it.
 
 #include "bench/Figures.h"
 #include "bench/Fixture.h"
@@ -7,6 +8,7 @@
 #include "save/SaveDocument.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTextStream>
 #include <cstdio>
 #include <cstdlib>
@@ -36,5 +38,57 @@ void BM_CliDump(benchmark::State& state) {
     reportFigure(state, f);
 }
 BENCHMARK(BM_CliDump)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The commands, SAVE standing for the largest save and COPY for a copy of it that set writes.
+const char* const Commands[] = {
+    "info SAVE",
+    "dump SAVE",
+    "dump SAVE --json",
+    "check SAVE",
+    "diff SAVE COPY",
+    "set COPY ship[1].cannons=N --dry-run",
+    "set COPY ship[1].cannons=N",
+};
+
+void BM_CliProcess(benchmark::State& state) {
+    const QString command = Commands[state.range(0)];
+    const QString path = fixture().savePath, copy = fixture().folder + "/copy.gam";
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy)) std::exit(1);
+    std::vector<CommandFigure>& figures = commandFigures();
+    auto f = std::find_if(figures.begin(), figures.end(),
+                          [&](const CommandFigure& c) { return c.command == command; });
+    if (f == figures.end()) f = figures.insert(figures.end(), {command, {}, {}});
+    f->processSeconds.clear();
+    f->coreLoadSeconds.clear();
+    SaveDocument document;
+    int n = 0;
+    for (auto _ : state) {
+        QStringList arguments = command.split(' ');
+        arguments.replaceInStrings("SAVE", path).replaceInStrings("COPY", copy);
+        arguments.replaceInStrings("=N", "=" + QString::number(n++ % 90));
+        f->coreLoadSeconds.push_back(secondsOf([&] { document.load(path); }));
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        const double s = secondsOf([&] {
+            p.start(HAVENTIDE_CLI, arguments);
+            p.waitForFinished();
+        });
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() > 1) {
+            std::fprintf(stderr, "benchmark stopped: %s\n", p.readAllStandardError().constData());
+            std::exit(1);
+        }
+        f->processSeconds.push_back(s);
+        state.SetIterationTime(s);
+    }
+    state.SetLabel(command.toStdString());
+    state.counters["process_ms"] = medianOf(f->processSeconds) * 1e3;
+    state.counters["core_load_ms"] = medianOf(f->coreLoadSeconds) * 1e3;
+}
+BENCHMARK(BM_CliProcess)
+    ->DenseRange(0, std::size(Commands) - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 } // namespace

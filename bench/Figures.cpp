@@ -89,6 +89,11 @@ Figure& figure(FigureId id) {
     return figures[static_cast<size_t>(id)];
 }
 
+std::vector<CommandFigure>& commandFigures() {
+    static std::vector<CommandFigure> figures;
+    return figures;
+}
+
 JournalFigure& journalFigure() {
     static JournalFigure figure;
     return figure;
@@ -122,6 +127,17 @@ bool printSummary(const MemoryFigure& memory) {
                     qPrintable(milliseconds(f.referenceTime())), qPrintable(f.reference), f.ratio(),
                     f.goal, met ? "met" : "MISSED");
         if (!f.note.isEmpty()) std::printf("    %s\n", qPrintable(f.note));
+    }
+    for (const CommandFigure& c : commandFigures()) {
+        const double process = medianOf(c.processSeconds), load = medianOf(c.coreLoadSeconds);
+        const bool met = process <= CommandFigure::GoalSeconds;
+        allMet &= met;
+        std::printf("10 haventide-cli %s on the largest save, the whole process\n"
+                    "    %s against %s (core Load of the same file): ratio %.1f, goal at most "
+                    "%.0f ms: %s\n",
+                    qPrintable(c.command), qPrintable(milliseconds(process)),
+                    qPrintable(milliseconds(load)), process / load,
+                    CommandFigure::GoalSeconds * 1e3, met ? "met" : "MISSED");
     }
     if (const JournalFigure& j = journalFigure(); j.steps > 0) {
         const bool met = j.oneGoodKiB <= JournalFigure::GoalKiB;

@@ -68,6 +68,15 @@ struct JournalFigure {
 };
 JournalFigure& journalFigure();
 
+// A command of haventide-cli on the largest save, run as a whole process (start, load, work,
+// output to /dev/null, end), against the core Load in the same process as the benchmark.
+struct CommandFigure {
+    QString command;
+    std::vector<double> processSeconds, coreLoadSeconds;
+    static constexpr double GoalSeconds = 0.1;
+};
+std::vector<CommandFigure>& commandFigures();
+
 // The closing table: every figure with its reference, ratio, goal and whether it is met.
 // Returns false if any goal is missed.
 bool printSummary(const MemoryFigure& memory);

@@ -87,8 +87,7 @@ std::optional<qint32> numberValue(const Field& f, const QString& text, QString* 
 std::optional<qint32> codeValue(const Field& f, const QString& text, QString* why) {
     if (const std::optional<int> row = f.codes->rowNamed(text)) return *row;
     if (const std::optional<qint32> code = parseInteger(text))
-        for (int row = 0; row < f.codes->rows().size(); ++row)
-            if (f.codes->rows()[row].shownCodes.contains(*code)) return row;
+        if (const std::optional<int> row = f.codes->rowOf(*code)) return *row;
     *why = QStringLiteral("%1 takes one of: %2").arg(f.key, f.codes->names().join(", "));
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include "cli/Differences.h"
 #include "cli/Entries.h"
 #include "cli/Findings.h"
+#include "cli/RecordsJson.h"
 #include "cli/Values.h"
 #include "save/Sections.h"
 
@@ -196,24 +197,6 @@ void printRecord(const Entry& e, QTextStream& out) {
             << textValue(f, e.record) << '\n';
 }
 
-// The dump's JSON document, written a record at a time, one record to a line, the lists in the
-// order of their names: built whole, the document of the largest save took five times as long
-// as writing it this way.
-void writeRecordLists(Context& c, const SaveDocument& save, QList<RecordKind> kinds) {
-    std::ranges::sort(kinds, {}, listName);
-    QByteArray text = "{";
-    for (qsizetype k = 0; k < kinds.size(); ++k) {
-        text += (k ? ",\n\"" : "\n\"") + listName(kinds[k]).toUtf8() + "\": [";
-        const std::vector<Entry> list = entries(save, kinds[k]);
-        for (size_t i = 0; i < list.size(); ++i) {
-            text += i ? ",\n" : "\n";
-            text += QJsonDocument(recordJson(list[i])).toJson(QJsonDocument::Compact);
-        }
-        text += "\n]";
-    }
-    c.writeUtf8(text + "\n}\n");
-}
-
 int dump(const QStringList& arguments, Context& c) {
     c.parser.setApplicationDescription(
         "Writes every record the pickers offer, and the four players, "
@@ -236,7 +219,7 @@ int dump(const QStringList& arguments, Context& c) {
     }
     if (!c.open(save, c.parser.positionalArguments()[0], &status)) return status;
     if (c.parser.isSet(c.json)) {
-        writeRecordLists(c, save, kinds);
+        c.writeUtf8(recordListsJson(save, kinds));
         return 0;
     }
     for (RecordKind kind : kinds)

@@ -2,7 +2,7 @@
 
 #include "cli/Entries.h"
 
-#include <QJsonObject>
+#include <QByteArray>
 #include <QJsonValue>
 #include <QString>
 
@@ -15,9 +15,24 @@ QString textValue(const fields::Field& field, const TSaveRecord& record);
 QJsonValue shownJson(const fields::Field& field, qint32 shown);
 QString shownText(const fields::Field& field, qint32 shown);
 
-// A record with `entry`, `label`, `offset` and every catalogue field; a castle area's fields
-// go into an object of their own ("area3": {"unit": ..., "training": ..., "ready": ...}).
-QJsonObject recordJson(const Entry& entry);
+// The name of a code in UTF-8, made once for each code of each table; none outside the table.
+const QByteArray* codeName(const TCodeTable& codes, qint32 code);
+
+// The JSON form of a shown value, the one rule for every JSON writer: `out` takes a number, a
+// flag, or a code and its name (nullptr for none).
+template <typename Out> void writeShown(const fields::Field& field, qint32 shown, Out& out) {
+    switch (field.kind) {
+    case fields::Kind::Number:
+        out.number(shown);
+        return;
+    case fields::Kind::Flag:
+        out.flag(shown != 0);
+        return;
+    case fields::Kind::Code:
+        out.code(shown, codeName(*field.codes, shown));
+        return;
+    }
+}
 
 // The key's name in the plural, as the dump's lists are named: "kontors", "ships", ...
 QString listName(fields::RecordKind kind);

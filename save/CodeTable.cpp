@@ -1,10 +1,27 @@
 #include "save/CodeTable.h"
 
 #include <QStringList>
+#include <algorithm>
+
+TCodeTable::TCodeTable(QList<Row> rows, QString otherCodesName)
+    : rows_(std::move(rows)), otherCodesName_(std::move(otherCodesName)) {
+    // A dump reads every code of the largest save: by search, not by walking every row.
+    for (int row = 0; row < rows_.size(); ++row)
+        for (int code : rows_[row].shownCodes)
+            if (!rowOf(code)) { // the first row that shows a code names it
+                rowsByCode_.append({code, row});
+                std::ranges::sort(rowsByCode_);
+            }
+}
+
+std::optional<int> TCodeTable::rowOf(int code) const {
+    const auto it = std::ranges::lower_bound(rowsByCode_, std::pair(code, 0));
+    if (it == rowsByCode_.end() || it->first != code) return std::nullopt;
+    return it->second;
+}
 
 std::optional<QString> TCodeTable::nameOf(int code) const {
-    for (const Row& row : rows_)
-        if (row.shownCodes.contains(code)) return row.name;
+    if (const std::optional<int> row = rowOf(code)) return rows_[*row].name;
     if (!otherCodesName_.isEmpty()) return otherCodesName_;
     return std::nullopt;
 }

@@ -16,10 +16,13 @@ public:
         QList<int> shownCodes; // the codes shown under this name, `stored` among them
     };
 
-    TCodeTable(QList<Row> rows, QString otherCodesName = {})
-        : rows_(std::move(rows)), otherCodesName_(std::move(otherCodesName)) {}
+    TCodeTable(QList<Row> rows, QString otherCodesName = {});
 
     const QList<Row>& rows() const { return rows_; }
+    // The row that shows a stored code: the one code-to-row lookup of the table.
+    std::optional<int> rowOf(int code) const;
+    // The name of the codes no row shows, if the table names them (empty if it does not).
+    const QString& otherCodesName() const { return otherCodesName_; }
     // The name the page shows for a stored code; none for a code outside the table, unless
     // the table names every other code too (the natives' unit kinds).
     std::optional<QString> nameOf(int code) const;
@@ -30,4 +33,5 @@ public:
 private:
     QList<Row> rows_;
     QString otherCodesName_;
+    QList<std::pair<int, int>> rowsByCode_; // (shown code, row), in the order of the codes
 };

@@ -3,6 +3,9 @@
 #include "save/Sections.h"
 #include "text/Windows1252.h"
 
+#include <algorithm>
+#include <functional>
+
 using namespace sections;
 
 namespace {
@@ -25,9 +28,16 @@ QString hexLabel(quint8 first, quint8 second, bool spaced) {
 } // namespace
 
 std::optional<qint32> TSectionIndex::FindMarker(QByteArrayView letters) const {
-    const qsizetype at = QByteArrayView(image_.bytes()).indexOf(letters);
-    if (at < 0) return std::nullopt;
-    return static_cast<qint32>(at);
+    // Skipping by the marker's length: the later sections of a large save lie megabytes in,
+    // and a byte-by-byte search for each marker was half of what a command of the command
+    // line took on the largest save.
+    const QByteArrayView bytes(image_.bytes());
+    if (letters.isEmpty()) return 0;
+    const auto found =
+        std::search(bytes.begin(), bytes.end(),
+                    std::boyer_moore_horspool_searcher(letters.begin(), letters.end()));
+    if (found == bytes.end()) return std::nullopt;
+    return static_cast<qint32>(found - bytes.begin());
 }
 
 std::optional<qint32> TSectionIndex::findSection(QByteArrayView marker) {

@@ -14,4 +14,4 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-install_missing cmake g++ make qt6-base-dev fonts-liberation2 xvfb xauth
+install_missing cmake g++ make qt6-base-dev rapidjson-dev fonts-liberation2 xvfb xauth
