@@ -64,6 +64,11 @@ struct Side {
     qint64 endOf(int place) const {
         return place + 1 < int(list.size()) ? list[place + 1].start : bytes.size();
     }
+    // Where the section of `offset` ends: a run of bytes stops there, and holds at least the
+    // byte it starts with.
+    qint64 sectionEnd(qint64 offset) const {
+        return std::max(offset + 1, endOf(sectionAt(offset)));
+    }
     Place placeOf(qint64 offset) const {
         const int s = sectionAt(offset);
         return {offset, s < 0 ? QString() : list[s].name};
@@ -148,7 +153,7 @@ void addUncompared(const Side& side, qint64 from, qint64 to, bool inNew, QList<B
             ++at;
             continue;
         }
-        const qint64 start = at, end = std::min(to, side.endOf(side.sectionAt(at)));
+        const qint64 start = at, end = std::min(to, side.sectionEnd(at));
         while (at < end && side.marks[at] == Other)
             ++at;
         const Place p = side.placeOf(start);
@@ -173,8 +178,8 @@ void comparePart(const Side& old, qint64 oldFrom, qint64 oldTo, const Side& now,
             continue;
         }
         const qint64 from = k;
-        const qint64 end = std::min({common, old.endOf(old.sectionAt(oldFrom + k)) - oldFrom,
-                                     now.endOf(now.sectionAt(newFrom + k)) - newFrom});
+        const qint64 end = std::min(
+            {common, old.sectionEnd(oldFrom + k) - oldFrom, now.sectionEnd(newFrom + k) - newFrom});
         while (k < end && stray(k))
             ++k;
         runs.append({old.placeOf(oldFrom + from), now.placeOf(newFrom + from), k - from});

@@ -62,6 +62,7 @@ private slots:
     void strayByteNamesItsSection();
     void shiftedSectionsAreComparedByEntryAndSection();
     void aByteThatIsAFieldInOneFileOnly();
+    void entryInOneFileOnlyIsToldOnce();
     void sectionsInAnotherOrderAreNotCompared();
     void shipNameIsEscapedInTextAndExactInJson();
 
@@ -280,6 +281,22 @@ void DiffTest::aByteThatIsAFieldInOneFileOnly() {
     QCOMPARE(d["changes"].toArray(), QJsonArray());
     QCOMPARE(d["otherBytes"].toArray(),
              QJsonArray{comparedRun(money, money + p.shift, 1, "PLAYER", "PLAYER")});
+}
+
+void DiffTest::entryInOneFileOnlyIsToldOnce() {
+    // The third town's flag ends the list in the new file: its kontor is no entry there, and
+    // the changed bytes of its record are told as that entry only.
+    QByteArray changed = layout_.bytes;
+    const qint32 flag = layout_.townRecord(2) + sections::TownFlag;
+    changed[flag] = '\0';
+    changed[layout_.kontorRecord(2) + goods::stockWordField(1)] ^= 0x40;
+    changed[layout_.kontorRecord(2) + 3] ^= 1;
+    const Run diff = diffWith(changed);
+    QCOMPARE(diff.status, 1);
+    QCOMPARE(diff.out.split('\n', Qt::SkipEmptyParts),
+             (QStringList{
+                 "kontor 3 \"Kaltenbruck\": only in the old file",
+                 "bytes outside the fields:", QString("  %1 to %1 (1 bytes) in STADT").arg(flag)}));
 }
 
 void DiffTest::sectionsInAnotherOrderAreNotCompared() {
