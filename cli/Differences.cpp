@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 using fields::RecordKind;
@@ -45,9 +46,14 @@ enum Mark : quint8 {
 struct Side {
     explicit Side(const SaveDocument& document)
         : save(document), bytes(document.image().bytes()), marks(bytes.size(), Other) {
-        for (int id = 0; id < SoldatId; ++id)
-            if (const std::optional<qint32> at = save.index().FindMarker(sections::All[id].marker))
-                add(id, *at);
+        // The lowest offset of each marker, as the index finds it; searched here by the
+        // standard library's search, which skips to the marker's first letter at once.
+        const std::string_view file(bytes.data(), size_t(bytes.size()));
+        for (int id = 0; id < SoldatId; ++id) {
+            const QByteArrayView marker = sections::All[id].marker;
+            const size_t at = file.find(std::string_view(marker.data(), size_t(marker.size())));
+            if (at != std::string_view::npos) add(id, qint64(at));
+        }
         addListEnd(SoldatId, sections::Ship, RecordKind::Ship, sections::AfterShips);
         addListEnd(SiedlerId, sections::Castle, RecordKind::Castle, sections::AfterCastles);
         std::sort(list.begin(), list.end(),
@@ -91,12 +97,16 @@ struct Side {
 
 private:
     void add(int id, qint64 at) { list.push_back({id, nameOf(id), at}); }
-    // The end of the list of `kind`, where `end` stands right behind its last record.
-    void addListEnd(int id, const sections::Section& s, RecordKind kind, QByteArrayView end) {
-        const std::optional<qint32> marker = save.index().FindMarker(s.marker);
-        if (!marker) return;
+    // The end of the list of `kind` in section `of` (found already), where `end` stands right
+    // behind its last record.
+    void addListEnd(int id, const sections::Section& of, RecordKind kind, QByteArrayView end) {
+        const auto known =
+            std::find_if(std::begin(sections::All), std::end(sections::All),
+                         [&](const sections::Section& s) { return s.marker == of.marker; });
+        const Section* const section = find(int(known - std::begin(sections::All)));
+        if (!section) return;
         const qint64 at =
-            qint64(*marker) + sections::HeaderSize + qint64(s.recordSize) * save.entryCount(kind);
+            section->start + sections::HeaderSize + qint64(of.recordSize) * save.entryCount(kind);
         if (at + end.size() <= bytes.size() && bytes.sliced(at, end.size()) == end) add(id, at);
     }
 };
@@ -167,12 +177,16 @@ void addUncompared(const Side& side, qint64 from, qint64 to, bool inNew, QList<B
 void comparePart(const Side& old, qint64 oldFrom, qint64 oldTo, const Side& now, qint64 newFrom,
                  qint64 newTo, QList<ByteRun>& runs) {
     const qint64 common = std::min(oldTo - oldFrom, newTo - newFrom);
+    const char* const was = old.bytes.data() + oldFrom;
+    const char* const is = now.bytes.data() + newFrom;
     const auto stray = [&](qint64 k) {
         const quint8 a = old.marks[oldFrom + k], b = now.marks[newFrom + k];
         const bool told = a == OnlyHere || b == OnlyHere || (a == Field && b == Field);
-        return !told && old.bytes[oldFrom + k] != now.bytes[newFrom + k];
+        return !told && was[k] != is[k];
     };
     for (qint64 k = 0; k < common;) {
+        k = std::mismatch(was + k, was + common, is + k).first - was; // the next byte that differs
+        if (k == common) break;
         if (!stray(k)) {
             ++k;
             continue;
