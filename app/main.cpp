@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -14,17 +15,45 @@ namespace {
 // editor. A message box at start would wait, and so fail it.
 constexpr char SmokeTest[] = "HAVENTIDE_EDITOR_SMOKE_TEST";
 
+void nameTheProgram() {
+    QCoreApplication::setApplicationName("haventide-editor");
+    QCoreApplication::setApplicationVersion(HAVENTIDE_VERSION);
+}
+
+// Prints the help, the version or what was wrong, and gives the status to end with.
+int end(const CommandLine& command) {
+    std::fputs(qPrintable(command.output), *command.exitStatus == 0 ? stdout : stderr);
+    return *command.exitStatus;
+}
+
+// The command line without Qt's options, read before the window's application object, which
+// needs a display: help, version and wrong arguments end here without one. A QCoreApplication
+// of its own, on a copy of argv (it takes its own options out of what it is given), names the
+// program in the help.
+CommandLine readBeforeTheWindow(int argc, char** argv) {
+    std::vector<char*> copy(argv, argv + argc);
+    copy.push_back(nullptr);
+    int count = argc;
+    QCoreApplication core(count, copy.data());
+    nameTheProgram();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return readCommandLine(withoutQtOptions(arguments, qtStartingPlatform()));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const CommandLine early = readBeforeTheWindow(argc, argv); early.exitStatus)
+        return end(early);
     QApplication app(argc, argv);
-    QApplication::setApplicationName("haventide-editor");
-    QApplication::setApplicationVersion(HAVENTIDE_VERSION);
+    nameTheProgram();
+    // Read again from what the application object left: the same, unless its platform plugin
+    // was not the one whose options were taken out above (-display, and xcb not loaded), and
+    // then that option is wrong, as it always was.
     const CommandLine command = readCommandLine(QApplication::arguments());
-    if (command.exitStatus) {
-        std::fputs(qPrintable(command.output), *command.exitStatus == 0 ? stdout : stderr);
-        return *command.exitStatus;
-    }
+    if (command.exitStatus) return end(command);
     TForm1 window;
     window.show();
     if (!command.saveFile.isEmpty()) window.loadFromCommandLine(command.saveFile);

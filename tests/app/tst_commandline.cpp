@@ -1,6 +1,7 @@
 // The editor's command line: a save named there is loaded as if it had been chosen in the
 // Load dialog; --help and --version print and end; wrong arguments end with status 2 before
-// any window is made.
+// any window is made, and all three without a display; Qt's own options are Qt's, as Qt takes
+// them.
 #include "app/CommandLine.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/EditorFixture.h"
@@ -9,9 +10,11 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
@@ -55,6 +58,64 @@ QString whereTheLoadDialogStarts(EditorFixture& f) {
     return start;
 }
 
+// Set in its environment, this test program makes a QApplication of its arguments and prints
+// what it left of them, each ended by a NUL: what Qt itself takes.
+constexpr char TellWhatQtLeaves[] = "HAVENTIDE_TEST_TELL_WHAT_QT_LEAVES";
+
+int tellWhatQtLeaves(int argc, char** argv) {
+    QApplication app(argc, argv);
+    for (const QString& argument : QApplication::arguments().mid(1)) {
+        const QByteArray bytes = argument.toLocal8Bit() + '\0';
+        std::fwrite(bytes.constData(), 1, bytes.size(), stdout);
+    }
+    return 0;
+}
+
+// An environment without a display: no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM, nor a
+// session type that would choose Wayland, and empty application data folders (no installed
+// help text).
+QProcessEnvironment withoutDisplay(const QString& folder) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        env.remove(name);
+    env.insert("XDG_DATA_HOME", folder + "/.no-data-home");
+    env.insert("XDG_DATA_DIRS", folder + "/.no-data-dirs");
+    return env;
+}
+
+struct Run {
+    bool ended = false; // by itself, within the time given, and not by a signal (no core dump)
+    int status = -1;
+    QByteArray out, err;
+};
+
+Run run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+        const QString& folder, int seconds = 20) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    Run r;
+    if (!process.waitForFinished(seconds * 1000)) {
+        process.kill();
+        process.waitForFinished();
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+        r.ended = true;
+        r.status = process.exitCode();
+    }
+    r.out = process.readAllStandardOutput();
+    r.err = process.readAllStandardError();
+    return r;
+}
+
+// A folder with a help text and two saves, where a window that was made would load the save,
+// print its HELP page under HAVENTIDE_EDITOR_SMOKE_TEST and end with status 0.
+bool fillFolder(const QTemporaryDir& dir) {
+    return writeFile(dir.filePath("readme"), "help\r\n") &&
+           writeFile(dir.filePath("a.gam"), buildSave().bytes) &&
+           writeFile(dir.filePath("b.gam"), buildSave().bytes);
+}
+
 } // namespace
 
 class CommandLineTest : public QObject {
@@ -72,6 +133,12 @@ private slots:
     void aSaveAtStartIsLoadedAsTheLoadDialogLoadsIt();
     void aRefusedSaveAtStartIsToldAndChangesNothing_data();
     void aRefusedSaveAtStartIsToldAndChangesNothing();
+    void qtOptionsAreTakenAsQtTakesThem_data();
+    void qtOptionsAreTakenAsQtTakesThem();
+    void helpVersionAndWrongArgumentsNeedNoDisplay_data();
+    void helpVersionAndWrongArgumentsNeedNoDisplay();
+    void qtOptionsWithASaveStillLoadIt_data();
+    void qtOptionsWithASaveStillLoadIt();
 };
 
 void CommandLineTest::initTestCase() {
@@ -232,5 +299,201 @@ void CommandLineTest::aRefusedSaveAtStartIsToldAndChangesNothing() {
     QCOMPARE(whereTheLoadDialogStarts(f), path);
 }
 
-QTEST_MAIN(CommandLineTest)
+void CommandLineTest::qtOptionsAreTakenAsQtTakesThem_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("platform"); // the one Qt starts from
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<bool>("byQt"); // Qt can start here (offscreen at the end) and is asked too
+    const QString x = "xcb", o = "offscreen";
+    const QStringList none;
+    QTest::newRow("-platform, a save")
+        << QStringList{"-platform", o, "a.gam"} << x << QStringList{"a.gam"} << true;
+    QTest::newRow("--platform, after --help")
+        << QStringList{"--help", "--platform", o} << x << QStringList{"--help"} << true;
+    QTest::newRow("the window's")
+        << QStringList{"-qwindowgeometry", "800x600", "-qwindowtitle", "T",
+                       "-qwindowicon",     "i.png",   "a.gam"}
+        << o << QStringList{"a.gam"} << true;
+    QTest::newRow("the plugins'") << QStringList{"-platformpluginpath",
+                                                 "/nowhere",
+                                                 "-platformtheme",
+                                                 "none",
+                                                 "-plugin",
+                                                 "p",
+                                                 "-v"}
+                                  << o << QStringList{"-v"} << true;
+    QTest::newRow("styles") << QStringList{"-style",       "Fusion", "-style=Windows",
+                                           "--stylesheet", "x.qss",  "-stylesheet=y.qss",
+                                           "a.gam"}
+                            << o << QStringList{"a.gam"} << true;
+    QTest::newRow("the flags") << QStringList{"-reverse",     "--reverse", "-widgetcount",
+                                              "-testability", "-qdevel",   "-qdebug",
+                                              "a.gam"}
+                               << o << QStringList{"a.gam"} << true;
+    QTest::newRow("a session, the QML debugger")
+        << QStringList{"-session", "s", "-qmljsdebugger=port:1", "-qmljsdebugger", "port:2"} << o
+        << none << true;
+    QTest::newRow("X11's, while the platform is xcb")
+        << QStringList{"-geometry", "1x1", "-title", "T", "--icon", "i", "-platform", o, "a.gam"}
+        << x << QStringList{"a.gam"} << true;
+    QTest::newRow("X11's, after -platform offscreen")
+        << QStringList{"-platform", o, "-geometry", "1x1", "a.gam"} << x
+        << QStringList{"-geometry", "1x1", "a.gam"} << true;
+    QTest::newRow("X11's, starting offscreen")
+        << QStringList{"-title", "T"} << o << QStringList{"-title", "T"} << true;
+    QTest::newRow("X11's, Wayland first") << QStringList{"-geometry", "1x1"} << "wayland;xcb"
+                                          << QStringList{"-geometry", "1x1"} << false;
+    QTest::newRow("the xcb plugin's")
+        << QStringList{"-display", ":1", "-name", "n", "--visual", "0x21", "-nograb", "-dograb"}
+        << x << none << false;
+    QTest::newRow("the xcb plugin's, after Wayland")
+        << QStringList{"-display", ":1", "a.gam"} << "wayland;xcb" << QStringList{"a.gam"} << false;
+    QTest::newRow("the xcb plugin's, named with options")
+        << QStringList{"-platform", "XCB:nodpi", "-display", ":1"} << o << none << false;
+    QTest::newRow("the xcb plugin's, xcb not loaded")
+        << QStringList{"-display", ":1", "-platform", o, "a.gam"} << x
+        << QStringList{"-display", ":1", "a.gam"} << true;
+    QTest::newRow("the xcb plugin's, the last alone")
+        << QStringList{"-display", ":1", "-name"} << x << QStringList{"-name"} << false;
+    QTest::newRow("-style, the last alone")
+        << QStringList{"a.gam", "-style"} << o << QStringList{"a.gam", "-style"} << true;
+    QTest::newRow("-qwindowtitle, the last alone")
+        << QStringList{"-qwindowtitle"} << o << none << true;
+    QTest::newRow("a value that looks like an option")
+        << QStringList{"-qwindowtitle", "--help", "a.gam"} << o << QStringList{"a.gam"} << true;
+    QTest::newRow("the platform's first: -style takes what follows them")
+        << QStringList{"-style", "-platform", o, "a.gam"} << x << none << true;
+    QTest::newRow("the platform's first: -qmljsdebugger is a title")
+        << QStringList{"-qwindowtitle", "-qmljsdebugger", "x", "a.gam"} << o
+        << QStringList{"x", "a.gam"} << true;
+    QTest::newRow("-reverse before -stylesheet")
+        << QStringList{"-stylesheet", "-reverse"} << o << QStringList{"-stylesheet"} << true;
+    QTest::newRow("-- ends nothing")
+        << QStringList{"--", "-reverse", "a.gam"} << o << QStringList{"--", "a.gam"} << true;
+    QTest::newRow("not quite Qt's")
+        << QStringList{"---reverse", "-reverse=1", "-Reverse", "-widgetcount=1", "-psn_1", "-"} << o
+        << QStringList{"---reverse", "-reverse=1", "-Reverse", "-widgetcount=1", "-psn_1", "-"}
+        << true;
+}
+
+void CommandLineTest::qtOptionsAreTakenAsQtTakesThem() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    QFETCH(QStringList, left);
+    QFETCH(bool, byQt);
+    QCOMPARE(withoutQtOptions(QStringList{"haventide-editor"} + arguments, platform),
+             QStringList{"haventide-editor"} + left);
+    if (!byQt) return; // the xcb plugin would need a display
+    QTemporaryDir dir;
+    QProcessEnvironment env = withoutDisplay(dir.path());
+    env.insert("QT_QPA_PLATFORM", platform);
+    env.insert(TellWhatQtLeaves, "1");
+    const Run qt = run(QCoreApplication::applicationFilePath(), arguments, env, dir.path());
+    QVERIFY2(qt.ended && qt.status == 0, qt.err.constData());
+    QStringList leftByQt;
+    for (const QByteArray& argument : qt.out.split('\0'))
+        leftByQt.append(QString::fromLocal8Bit(argument));
+    leftByQt.removeLast(); // after the last NUL
+    QCOMPARE(leftByQt, left);
+}
+
+void CommandLineTest::helpVersionAndWrongArgumentsNeedNoDisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // what it begins with, or all of it with a newline last
+    QTest::addColumn<QString>("err"); // all of it
+    const QString usage = "Usage: " HAVENTIDE_EDITOR " [options] [SAVE.gam]";
+    const QString version = "haventide-editor 1.2\n";
+    const auto wrong = [](const QString& what) {
+        return "haventide-editor: " + what +
+               "\nTry 'haventide-editor --help' for more information.\n";
+    };
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << "";
+    QTest::newRow("-h, with a save") << QStringList{"-h", "a.gam"} << 0 << usage << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << version << "";
+    QTest::newRow("--no-such-option")
+        << QStringList{"--no-such-option"} << 2 << "" << wrong("Unknown option 'no-such-option'.");
+    QTest::newRow("two saves") << QStringList{"a.gam", "b.gam"} << 2 << ""
+                               << wrong("only one save file can be opened, 2 were given: "
+                                        "a.gam b.gam");
+    QTest::newRow("-platform offscreen --help")
+        << QStringList{"-platform", "offscreen", "--help"} << 0 << usage << "";
+    QTest::newRow("a display that is not there, --version")
+        << QStringList{"-display", ":99", "--version"} << 0 << version << "";
+    QTest::newRow("styles and X11's, --version")
+        << QStringList{"-style",    "Fusion",  "-reverse", "-stylesheet", "x.qss",
+                       "-geometry", "800x600", "-title",   "T",           "--version"}
+        << 0 << version << "";
+    QTest::newRow("-platform offscreen, an unknown option")
+        << QStringList{"-platform", "offscreen", "-x", "a.gam"} << 2 << ""
+        << wrong("Unknown option 'x'.");
+}
+
+void CommandLineTest::helpVersionAndWrongArgumentsNeedNoDisplay() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QVERIFY(fillFolder(dir));
+    QProcessEnvironment env = withoutDisplay(dir.path());
+    env.insert("HAVENTIDE_EDITOR_SMOKE_TEST", "1");
+    const Run editor = run(HAVENTIDE_EDITOR, arguments, env, dir.path());
+    QVERIFY2(editor.ended, editor.err.constData());
+    QCOMPARE(editor.status, status);
+    if (out.endsWith('\n'))
+        QCOMPARE(QString::fromLocal8Bit(editor.out), out);
+    else
+        QVERIFY2(editor.out.startsWith(out.toLocal8Bit()), editor.out.constData());
+    QCOMPARE(QString::fromLocal8Bit(editor.err), err);
+}
+
+void CommandLineTest::qtOptionsWithASaveStillLoadIt_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen", "a.gam"};
+    QTest::newRow("the save first") << QStringList{"a.gam", "--platform", "offscreen"};
+    QTest::newRow("styles, the window's, X11's before the platform")
+        << QStringList{"-geometry",
+                       "640x480",
+                       "-platform",
+                       "offscreen",
+                       "-style",
+                       "Fusion",
+                       "-reverse",
+                       "-stylesheet=STYLE",
+                       "-qwindowgeometry",
+                       "800x600",
+                       "-qwindowtitle",
+                       "T",
+                       "a.gam"};
+    QTest::newRow("a save named like an option, after --")
+        << QStringList{"-platform", "offscreen", "--", "-odd.gam"};
+}
+
+void CommandLineTest::qtOptionsWithASaveStillLoadIt() {
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("readme"), "help text\r\n"));
+    QVERIFY(writeFile(dir.filePath("a.gam"), buildSave().bytes));
+    QVERIFY(writeFile(dir.filePath("-odd.gam"), buildSave().bytes));
+    QVERIFY(writeFile(dir.filePath("style.qss"), "QWidget { }\n"));
+    arguments.replaceInStrings("STYLE", dir.filePath("style.qss"));
+    QProcessEnvironment env = withoutDisplay(dir.path());
+    env.insert("HAVENTIDE_EDITOR_SMOKE_TEST", "1");
+    const Run editor = run(HAVENTIDE_EDITOR, arguments, env, dir.path());
+    QVERIFY2(editor.ended, editor.err.constData());
+    QCOMPARE(editor.status, 0);
+    QCOMPARE(QString::fromUtf8(editor.out),
+             QString::fromUtf8("help text\ntowns: Nordhafen, S\u00fcdmark, Kaltenbruck\n"));
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet(TellWhatQtLeaves)) return tellWhatQtLeaves(argc, argv);
+    // As QTEST_MAIN does.
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    CommandLineTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_commandline.moc"
