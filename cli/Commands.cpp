@@ -64,14 +64,17 @@ struct Context {
     }
     bool saved = false;  // set has written the save
     QString outputError; // what the system said when the output could not be written
-    void writeUtf8(const QByteArray& utf8) {
+    void writeUtf8(QByteArrayView utf8) {
         if (QIODevice* device = out.device()) { // a file: the bytes as they are
             out.flush();
-            if (device->write(utf8) != utf8.size() && outputError.isEmpty())
+            if (device->write(utf8.data(), utf8.size()) != utf8.size() && outputError.isEmpty())
                 outputError = device->errorString();
         } else {
             out << QString::fromUtf8(utf8);
         }
+    }
+    void writeUtf8(const std::string& utf8) {
+        writeUtf8(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
     }
     // Whether all output reached its file, a full disk or a closed pipe told as a failure.
     bool outputWritten() {
@@ -187,14 +190,34 @@ int info(const QStringList& arguments, Context& c) {
     return 0;
 }
 
-void printRecord(const Entry& e, QTextStream& out) {
-    out << e.title() << " at " << e.record.base() << '\n';
+// The start of each field's line in a record's text: the key and the blanks up to the column
+// of the values, after the longest key.
+const std::vector<std::string>& fieldLineStarts(RecordKind kind) {
+    static std::array<std::vector<std::string>, std::size(fields::RecordKinds)> made;
+    std::vector<std::string>& starts = made[int(kind)];
+    if (!starts.empty()) return starts;
     qsizetype width = 0;
-    for (const fields::Field& f : fields::catalogue(e.kind))
+    for (const fields::Field& f : fields::catalogue(kind))
         width = std::max(width, f.key.size());
-    for (const fields::Field& f : fields::catalogue(e.kind))
-        out << "  " << qSetFieldWidth(int(width) + 2) << Qt::left << f.key << qSetFieldWidth(0)
-            << textValue(f, e.record) << '\n';
+    for (const fields::Field& f : fields::catalogue(kind))
+        starts.push_back("  " + f.key.toStdString() + std::string(width + 2 - f.key.size(), ' '));
+    return starts;
+}
+
+// A record as text: its title and offset, then a line for each field; appended to UTF-8 text,
+// as the dump of the largest save has 70,000 lines.
+void printRecord(const Entry& e, std::string& text) {
+    const QList<fields::Field>& catalogue = fields::catalogue(e.kind);
+    const std::vector<std::string>& starts = fieldLineStarts(e.kind);
+    text += e.title().toStdString();
+    text += " at ";
+    appendNumber(text, e.record.base());
+    text += '\n';
+    for (qsizetype i = 0; i < catalogue.size(); ++i) {
+        text += starts[size_t(i)];
+        appendShownText(text, catalogue[i], catalogue[i].shown(e.record));
+        text += '\n';
+    }
 }
 
 int dump(const QStringList& arguments, Context& c) {
@@ -222,9 +245,15 @@ int dump(const QStringList& arguments, Context& c) {
         c.writeUtf8(recordListsJson(save, kinds));
         return 0;
     }
+    std::string text;
     for (RecordKind kind : kinds)
-        for (const Entry& e : entries(save, kind))
-            printRecord(e, c.out);
+        for (const Entry& e : entries(save, kind)) {
+            printRecord(e, text);
+            if (text.size() < (1 << 16)) continue;
+            c.writeUtf8(text);
+            text.clear();
+        }
+    c.writeUtf8(text);
     return 0;
 }
 
@@ -320,9 +349,9 @@ int check(const QStringList& arguments, Context& c) {
     if (!c.openOneSave(arguments, save, &status)) return status;
     const CheckReport report = checkSave(save);
     if (c.parser.isSet(c.json))
-        c.writeJson(reportJson(report));
+        c.writeUtf8(reportJson(report));
     else
-        printReport(report, c.out);
+        c.writeUtf8(reportText(report));
     const bool counted =
         !report.findings.isEmpty() || (c.parser.isSet(strict) && !report.notes.isEmpty());
     return counted ? 1 : 0;

@@ -3,10 +3,8 @@
 #include "cli/Printable.h"
 
 QString Entry::entryTitle(fields::RecordKind kind, int number, const QString& label) {
-    return QStringLiteral("%1 %2 %3")
-        .arg(fields::kindName(kind))
-        .arg(number)
-        .arg(printable::quoted(label));
+    return fields::kindName(kind) + u' ' + QString::number(number) + u' ' +
+           printable::quoted(label);
 }
 
 QJsonObject Entry::entryReference(fields::RecordKind kind, int number, const QString& label) {

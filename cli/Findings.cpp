@@ -1,12 +1,11 @@
 #include "cli/Findings.h"
 
 #include "cli/Entries.h"
+#include "cli/JsonText.h"
 #include "cli/Values.h"
 #include "save/Player.h"
 #include "save/Sections.h"
 
-#include <QJsonArray>
-#include <QStringBuilder>
 #include <vector>
 
 using fields::Field;
@@ -25,37 +24,30 @@ quint32 lowFirst(const std::array<char, 8>& bytes, int from, int count) {
 }
 
 // The row that the page shows for a stored code, and so stores when it stores the field again.
-std::optional<int> rowShowing(const TCodeTable& codes, qint32 code) {
-    const QList<TCodeTable::Row>& rows = codes.rows();
-    for (int i = 0; i < rows.size(); ++i)
-        if (rows[i].shownCodes.contains(code)) return i;
-    return std::nullopt;
-}
-
 // The page's store that stores a field of `kind` with the others of its group.
-QStringView groupStore(RecordKind kind) {
+QByteArrayView groupStore(RecordKind kind) {
     switch (kind) {
     case RecordKind::Kontor:
-        return u"when Enter stores all 23 goods";
+        return "when Enter stores all 23 goods";
     case RecordKind::Ship:
-        return u"when a cargo choice stores the cannons and every cargo place";
+        return "when a cargo choice stores the cannons and every cargo place";
     case RecordKind::Player:
-        return u"when a money bar stores the money of all four players";
+        return "when a money bar stores the money of all four players";
     default:
-        return u"when the page stores the field's group";
+        return "when the page stores the field's group";
     }
 }
 
 // The records of each section, which a name holding the section's marker hides.
-QStringView heldBy(QByteArrayView marker) {
-    const std::pair<QByteArrayView, QStringView> held[] = {
-        {sections::Kontor.marker, u"kontors"}, {sections::Town.marker, u"towns"},
-        {sections::Ship.marker, u"ships"},     {sections::Player.marker, u"players"},
-        {sections::Yard.marker, u"yards"},     {sections::Castle.marker, u"castles"},
+QByteArrayView heldBy(QByteArrayView marker) {
+    const std::pair<QByteArrayView, QByteArrayView> held[] = {
+        {sections::Kontor.marker, "kontors"}, {sections::Town.marker, "towns"},
+        {sections::Ship.marker, "ships"},     {sections::Player.marker, "players"},
+        {sections::Yard.marker, "yards"},     {sections::Castle.marker, "castles"},
     };
     for (const auto& [m, records] : held)
         if (m == marker) return records;
-    return u"records";
+    return "records";
 }
 
 Finding::Record recordOf(const Entry& e) {
@@ -79,7 +71,7 @@ std::optional<std::pair<Finding, bool>> look(fields::ScratchStore& scratch, cons
     copyInto(found.stored, e.record.bytes(f.offset, f.width));
     qint32 value = found.shown;
     if (f.kind == Kind::Code) {
-        const std::optional<int> row = rowShowing(*f.codes, found.shown);
+        const std::optional<int> row = f.codes->rowOf(found.shown);
         if (!row && !f.codes->nameOf(found.shown)) return std::pair(found, true);
         // A code is stored only when the user chooses another, unless its group stores it.
         if (!row || !f.storedWithItsGroup) return std::nullopt;
@@ -148,103 +140,156 @@ void checkNames(const SaveDocument& save, std::optional<qint32> towns,
     }
 }
 
-// Prints one line each, with `prefix`. A record's findings follow one another: its title is
-// made once for them.
-void printLines(const QList<Finding>& list, QStringView prefix, QTextStream& out) {
+// One line each, with `prefix`, in UTF-8. A record's findings follow one another: its title
+// is made once for them.
+void printLines(const QList<Finding>& list, std::string_view prefix, std::string& text) {
     std::optional<std::pair<RecordKind, int>> titled;
-    QString title, line;
+    std::string title;
     for (const Finding& f : list) {
-        line.clear();
-        line += prefix;
+        text += prefix;
         if (f.record) {
             const Finding::Record& r = *f.record;
             if (titled != std::pair(r.kind, r.number)) {
                 titled = std::pair(r.kind, r.number);
-                title = Entry::entryTitle(r.kind, r.number, r.label);
+                title = Entry::entryTitle(r.kind, r.number, r.label).toStdString();
             }
-            line += title;
+            text += title;
         }
-        const QStringView comma = f.record ? u", " : u"";
-        if (f.list) line += comma % fields::kindName(*f.list) % u" list";
-        if (f.section) line += comma % u"section " % QLatin1StringView(f.section->marker);
-        if (f.field) line += u": " % f.field->key % u" = " % f.storedText();
-        line += u": " % f.why() % u'\n';
-        out << line;
+        const std::string_view comma = f.record ? ", " : "";
+        if (f.list)
+            text.append(comma).append(fields::kindName(*f.list).toStdString()).append(" list");
+        if (f.section) {
+            text.append(comma).append("section ");
+            append(text, f.section->marker);
+        }
+        if (f.field) {
+            text.append(": ").append(f.field->key.toStdString()).append(" = ");
+            f.appendStored(text);
+        }
+        text += ": ";
+        f.appendWhy(text);
+        text += '\n';
     }
 }
 
-QJsonArray listJson(const QList<Finding>& list) {
-    // Every key in place: setting a value is cheaper than adding a key.
-    const QJsonObject keys{{"record", {}}, {"list", {}},   {"section", {}},
-                           {"field", {}},  {"stored", {}}, {"why", {}}};
-    QJsonArray array;
-    std::optional<std::pair<RecordKind, int>> referred; // a record's findings follow one another
-    QJsonObject reference;
-    for (const Finding& f : list) {
-        QJsonObject object = keys;
+// UTF-8 text, null for none.
+void utf8OrNull(JsonWriter& w, QByteArrayView text) {
+    if (text.isEmpty())
+        w.Null();
+    else
+        w.String(text.data(), rapidjson::SizeType(text.size()));
+}
+
+// One finding to a line, the keys in the same order for every one, null where not given. A
+// record's findings follow one another: its reference is made once for them.
+void writeList(JsonWriter& w, rapidjson::StringBuffer& text, const QList<Finding>& list) {
+    std::optional<std::pair<RecordKind, int>> referred;
+    rapidjson::StringBuffer reference;
+    std::string value;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const Finding& f = list[i];
+        jsontext::raw(text, i ? ",\n" : "\n");
+        w.Reset(text);
+        w.StartObject();
+        w.Key("record");
         if (const std::optional<Finding::Record>& r = f.record) {
             if (referred != std::pair(r->kind, r->number)) {
                 referred = std::pair(r->kind, r->number);
-                reference = Entry::entryReference(r->kind, r->number, r->label);
+                reference.Clear();
+                JsonWriter one(reference);
+                jsontext::reference(one, r->kind, r->number, r->label);
             }
-            object["record"] = reference;
+            w.RawValue(reference.GetString(), reference.GetSize(), rapidjson::kObjectType);
+        } else {
+            w.Null();
         }
-        if (f.list) object["list"] = fields::kindName(*f.list);
-        if (f.section) object["section"] = QString::fromLatin1(f.section->marker);
-        if (f.field) object["field"] = f.field->key;
-        const QString stored = f.storedText();
-        if (!stored.isEmpty()) object["stored"] = stored;
-        object["why"] = f.why();
-        array.append(object);
+        w.Key("list");
+        utf8OrNull(w, f.list ? fields::kindName(*f.list).toLatin1() : QByteArray());
+        w.Key("section");
+        utf8OrNull(w, f.section ? f.section->marker : QByteArrayView());
+        w.Key("field");
+        jsontext::stringOrNull(w, f.field ? QStringView(f.field->key) : QStringView());
+        w.Key("stored");
+        value.clear();
+        f.appendStored(value);
+        utf8OrNull(w, QByteArrayView(value.data(), qsizetype(value.size())));
+        w.Key("why");
+        value.clear();
+        f.appendWhy(value);
+        w.String(value.data(), rapidjson::SizeType(value.size()));
+        w.EndObject();
     }
-    return array;
 }
 
 } // namespace
 
-QString Finding::storedText() const {
-    if (reason == Reason::TownsLeftOut) return QString::number(shown);
-    if (!field) return {};
+void Finding::appendStored(std::string& text) const {
+    if (reason == Reason::TownsLeftOut) appendNumber(text, shown);
+    if (!field) return;
     const qint32 width = field->width;
-    if (field->kind == Kind::Code && width == 4)
-        return u"code " % QString::number(lowFirst(stored, 0, 2)) % u", amount word " %
-               QString::number(lowFirst(stored, 2, 2));
-    if (width == 4) return QString::number(qint32(lowFirst(stored, 0, 4)));
-    if (width < 4) return QString::number(lowFirst(stored, 0, width));
-    return QString::fromLatin1(QByteArray(stored.data(), width).toHex(' '));
+    if (field->kind == Kind::Code && width == 4) {
+        text.append("code ");
+        appendNumber(text, lowFirst(stored, 0, 2));
+        text.append(", amount word ");
+        appendNumber(text, lowFirst(stored, 2, 2));
+    } else if (width == 4) {
+        appendNumber(text, qint32(lowFirst(stored, 0, 4)));
+    } else if (width < 4) {
+        appendNumber(text, lowFirst(stored, 0, width));
+    } else {
+        append(text, QByteArray(stored.data(), width).toHex(' '));
+    }
 }
 
-QString Finding::why() const {
+void Finding::appendWhy(std::string& text) const {
     switch (reason) {
     case Reason::SectionMissing:
-        return "the section is missing: a Load says so, and its pages offer nothing";
+        text += "the section is missing: a Load says so, and its pages offer nothing";
+        return;
     case Reason::CutShort:
-        return "it ends at the end of the file, not where its end is marked";
+        text += "it ends at the end of the file, not where its end is marked";
+        return;
     case Reason::TownsLeftOut:
-        return QString::number(shown) %
-               u" towns are left out: their kontor records would run past the file or into the "
-               u"next section";
+        appendNumber(text, shown);
+        text.append(" towns are left out: their kontor records would run past the file "
+                    "or into the next section");
+        return;
     case Reason::CodeOutsideItsTable:
-        return u"code " % QString::number(shown) % u" is not in the table of " % field->key;
-    case Reason::StoredOtherwise: {
-        const QString stores =
-            shownText(*field, shown) % u" and would store it as " %
-            QString::fromLatin1(QByteArray(this->stores.data(), field->width).toHex(' '));
-        if (byItsGroup) return u"the page shows " % stores % u' ' % groupStore(record->kind);
-        return u"the page shows " % stores % u", but only a store of this control itself does so";
-    }
+        text.append("code ");
+        appendNumber(text, shown);
+        text.append(" is not in the table of ").append(field->key.toStdString());
+        return;
+    case Reason::StoredOtherwise:
+        text.append("the page shows ");
+        appendShownText(text, *field, shown);
+        text.append(" and would store it as ");
+        append(text, QByteArray(this->stores.data(), field->width).toHex(' '));
+        if (byItsGroup) {
+            text += ' ';
+            append(text, groupStore(record->kind));
+        } else {
+            text += ", but only a store of this control itself does so";
+        }
+        return;
     case Reason::OutsideTheRange:
-        return u"the page shows " % QString::number(shown) % u", outside the " %
-               QString::number(field->lowest) % u" to " % QString::number(field->highest) %
-               u" it sets, and stores it back unchanged";
-    case Reason::NameHidesSection: {
-        const QString marker = QString::fromLatin1(section->marker);
-        return u"the name holds " % marker % u", which the editor takes for the " % marker %
-               u" section as it comes first in the file: the " % heldBy(section->marker) %
-               u" behind the section's own marker are not offered";
+        text.append("the page shows ");
+        appendNumber(text, shown);
+        text.append(", outside the ");
+        appendNumber(text, field->lowest);
+        text.append(" to ");
+        appendNumber(text, field->highest);
+        text.append(" it sets, and stores it back unchanged");
+        return;
+    case Reason::NameHidesSection:
+        text += "the name holds ";
+        append(text, section->marker);
+        text += ", which the editor takes for the ";
+        append(text, section->marker);
+        text += " section as it comes first in the file: the ";
+        append(text, heldBy(section->marker));
+        text += " behind the section's own marker are not offered";
+        return;
     }
-    }
-    return {};
 }
 
 CheckReport checkSave(const SaveDocument& save) {
@@ -275,11 +320,20 @@ CheckReport checkSave(const SaveDocument& save) {
     return report;
 }
 
-void printReport(const CheckReport& report, QTextStream& out) {
-    printLines(report.findings, u"", out);
-    printLines(report.notes, u"note: ", out);
+std::string reportText(const CheckReport& report) {
+    std::string text;
+    printLines(report.findings, "", text);
+    printLines(report.notes, "note: ", text);
+    return text;
 }
 
-QJsonObject reportJson(const CheckReport& report) {
-    return {{"findings", listJson(report.findings)}, {"notes", listJson(report.notes)}};
+QByteArray reportJson(const CheckReport& report) {
+    rapidjson::StringBuffer text;
+    JsonWriter w;
+    jsontext::raw(text, "{\"findings\": [");
+    writeList(w, text, report.findings);
+    jsontext::raw(text, "\n], \"notes\": [");
+    writeList(w, text, report.notes);
+    jsontext::raw(text, "\n]}\n");
+    return jsontext::bytesOf(text);
 }

@@ -3,11 +3,12 @@
 #include "save/SaveDocument.h"
 #include "save/Sections.h"
 
-#include <QJsonObject>
+#include <QByteArray>
 #include <QList>
 #include <QTextStream>
 #include <array>
 #include <optional>
+#include <string>
 
 // What the check command finds in a save and what it notes. Findings: what a Load would tell
 // (missing sections), lists cut short by the file's end, towns left out, codes outside their
@@ -42,9 +43,11 @@ struct Finding {
     Reason reason = Reason::SectionMissing;
     bool byItsGroup = false; // StoredOtherwise: the store of the field's group
 
-    // The stored value: a number, a cargo place's code and amount word, bytes in hexadecimal.
-    QString storedText() const;
-    QString why() const;
+    // The stored value: a number, a cargo place's code and amount word, bytes in hexadecimal;
+    // and why it is told.
+    // Both appended to UTF-8 text.
+    void appendStored(std::string& text) const;
+    void appendWhy(std::string& text) const;
 };
 // A large save may hold tens of thousands: they are facts, made text only when they are told,
 // and the list moves them as bytes when it grows.
@@ -59,7 +62,7 @@ struct CheckReport {
 CheckReport checkSave(const SaveDocument& save);
 
 // One line each, findings first, then the notes after "note: ".
-void printReport(const CheckReport& report, QTextStream& out);
+std::string reportText(const CheckReport& report); // UTF-8
 // {"findings": [...], "notes": [...]}, each {"record", "list", "section", "field", "stored",
 // "why"}, null where not given; a record is {"kind", "entry", "label"}.
-QJsonObject reportJson(const CheckReport& report);
+QByteArray reportJson(const CheckReport& report);

@@ -1,5 +1,7 @@
 #include "cli/Printable.h"
 
+#include <algorithm>
+
 namespace printable {
 namespace {
 
@@ -11,6 +13,10 @@ bool isControl(char16_t c) {
 }
 
 QString escapedBut(QStringView text, char16_t quote) {
+    const auto plain = [quote](QChar ch) {
+        return ch != u'\\' && ch != quote && !isControl(ch.unicode());
+    };
+    if (std::all_of(text.begin(), text.end(), plain)) return text.toString(); // most names
     QString out;
     out.reserve(text.size() + 2);
     for (const QChar ch : text) {

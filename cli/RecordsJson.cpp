@@ -1,17 +1,16 @@
 #include "cli/RecordsJson.h"
 
 #include "cli/Entries.h"
+#include "cli/JsonText.h"
 #include "cli/Values.h"
 
 #include <array>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 // The dump of the largest save is some 5 MB of JSON: a streaming writer makes it without an
 // object per record, in a tenth of the time that Qt's JSON objects and their writer took.
 namespace {
 
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+using Writer = JsonWriter;
 
 // Takes a shown value for the writer (see writeShown).
 struct RapidJson {
@@ -59,8 +58,7 @@ void writeRecord(Writer& w, const Entry& e) {
     w.Key("entry");
     w.Int(e.number);
     w.Key("label");
-    const QByteArray label = e.label.toUtf8();
-    w.String(label.constData(), rapidjson::SizeType(label.size()));
+    jsontext::string(w, e.label);
     w.Key("offset");
     w.Int(e.record.base());
     const QList<fields::Field>& catalogue = fields::catalogue(e.kind);
@@ -89,14 +87,11 @@ QByteArray recordListsJson(const SaveDocument& document, QList<fields::RecordKin
     std::ranges::sort(kinds, {}, listName);
     rapidjson::StringBuffer text;
     Writer w;
-    const auto raw = [&](const char* s) {
-        for (; *s; ++s)
-            text.Put(*s);
-    };
+    const auto raw = [&](QByteArrayView bytes) { jsontext::raw(text, bytes); };
     raw("{");
     for (qsizetype k = 0; k < kinds.size(); ++k) {
         raw(k ? ",\n\"" : "\n\"");
-        raw(listName(kinds[k]).toLatin1().constData());
+        raw(listName(kinds[k]).toLatin1());
         raw("\": [");
         const std::vector<Entry> list = entries(document, kinds[k]);
         for (size_t i = 0; i < list.size(); ++i) {
@@ -107,5 +102,5 @@ QByteArray recordListsJson(const SaveDocument& document, QList<fields::RecordKin
         raw("\n]");
     }
     raw("\n}\n");
-    return QByteArray(text.GetString(), qsizetype(text.GetSize()));
+    return jsontext::bytesOf(text);
 }

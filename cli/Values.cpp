@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <charconv>
 
 using fields::Kind;
 
@@ -51,15 +52,38 @@ QJsonValue shownJson(const fields::Field& field, qint32 shown) {
 }
 
 QString shownText(const fields::Field& field, qint32 shown) {
+    std::string text;
+    appendShownText(text, field, shown);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+void appendShownText(std::string& text, const fields::Field& field, qint32 shown) {
     switch (field.kind) {
     case Kind::Number:
-        return QString::number(shown);
+        appendNumber(text, shown);
+        return;
     case Kind::Flag:
-        return shown ? "true" : "false";
-    case Kind::Code:
-        return QStringLiteral("%1 (%2)").arg(field.codes->nameOf(shown).value_or("?")).arg(shown);
+        text += shown ? "true" : "false";
+        return;
+    case Kind::Code: {
+        const QByteArray* name = codeName(*field.codes, shown);
+        append(text, name ? QByteArrayView(*name) : QByteArrayView("?"));
+        text += " (";
+        appendNumber(text, shown);
+        text += ')';
+        return;
     }
-    return {};
+    }
+}
+
+void appendNumber(std::string& text, qint64 number) {
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    text.append(digits, end);
+}
+
+void append(std::string& text, QByteArrayView bytes) {
+    text.append(bytes.data(), size_t(bytes.size()));
 }
 
 QString listName(fields::RecordKind kind) {

@@ -1,0 +1,37 @@
+#include "cli/JsonText.h"
+
+namespace jsontext {
+
+void string(JsonWriter& w, QStringView text) {
+    const QByteArray utf8 = text.toUtf8();
+    w.String(utf8.constData(), rapidjson::SizeType(utf8.size()));
+}
+
+void stringOrNull(JsonWriter& w, QStringView text) {
+    if (text.isEmpty())
+        w.Null();
+    else
+        string(w, text);
+}
+
+void reference(JsonWriter& w, fields::RecordKind kind, int number, QStringView label) {
+    w.StartObject();
+    w.Key("kind");
+    string(w, fields::kindName(kind));
+    w.Key("entry");
+    w.Int(number);
+    w.Key("label");
+    string(w, label);
+    w.EndObject();
+}
+
+void raw(rapidjson::StringBuffer& text, QByteArrayView bytes) {
+    for (const char c : bytes)
+        text.Put(c);
+}
+
+QByteArray bytesOf(const rapidjson::StringBuffer& text) {
+    return QByteArray(text.GetString(), qsizetype(text.GetSize()));
+}
+
+} // namespace jsontext

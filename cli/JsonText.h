@@ -1,0 +1,24 @@
+#pragma once
+
+#include "save/Fields.h"
+
+#include <QByteArray>
+#include <QString>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+// A streaming JSON writer for the commands whose documents grow with the save (the dump of the
+// largest save is 5 MB, its check 48,000 findings): a value at a time, no object per record.
+using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+namespace jsontext {
+
+void string(JsonWriter& w, QStringView text);
+void stringOrNull(JsonWriter& w, QStringView text); // null for an empty text
+// A record as JSON names it: {"kind": "ship", "entry": 3, "label": "Graue Gans"}.
+void reference(JsonWriter& w, fields::RecordKind kind, int number, QStringView label);
+// Raw text between the values the writer writes, such as a line break.
+void raw(rapidjson::StringBuffer& text, QByteArrayView bytes);
+QByteArray bytesOf(const rapidjson::StringBuffer& text);
+
+} // namespace jsontext
