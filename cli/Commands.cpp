@@ -29,7 +29,7 @@ const char* const Overview = R"(Commands:
   dump SAVE [--kind K] [--json] every record with every field, as the pages show them
   set SAVE ASSIGNMENT...        store values as the pages do: KIND[ENTRY].FIELD=VALUE
   diff OLD NEW [--json]         what differs between two saves, field by field
-  check SAVE [--json]           what a Load would tell, and values the pages would change
+  check SAVE [--json] [--strict] findings a Load or a page's store would show; notes
 Run `haventide-cli COMMAND --help` for a command's options.)";
 
 QString whyNot(OpenProblem problem) {
@@ -62,8 +62,8 @@ struct Context {
         err << "haventide-cli: " << message << '\n';
         return Trouble;
     }
-    bool saved = false;  // set has written the save
-    QString outputError; // what the system said when the output could not be written
+    bool saved = false;       // set has written the save
+    QString outputError = {}; // what the system said when the output could not be written
     void writeUtf8(QByteArrayView utf8) {
         if (QIODevice* device = out.device()) { // a file: the bytes as they are
             out.flush();
@@ -283,13 +283,14 @@ int set(const QStringList& arguments, Context& c) {
         "Stores values into a save as the pages store them, and tells the changes. An assignment "
         "is "
         "KIND[ENTRY].FIELD=VALUE: KIND kontor, ship, yard, castle or player; ENTRY the entry's "
-        "number "
-        "or its label; FIELD a field key as dump shows it; VALUE a number (decimal or $hex), max "
-        "or "
-        "min where the page has such a button, a name of the field's table, or true or false. "
+        "number or its label, a label in double quotes where it reads as a number (ship[\"7\"]); "
+        "FIELD a field key as dump shows it; VALUE a number (decimal or $hex), max or min where "
+        "the page has such a button, a name of the field's table, or true or false, and nothing "
+        "after it. "
         "Every assignment is checked before anything is written; a natives' castle's garrison is "
         "not edited. The file as it was is kept as SAVE.bak. A save that another program wrote "
-        "since it was read is left as that program wrote it.");
+        "since it was read is left as that program wrote it. The changes are told once they are "
+        "written; the save and its folder must be writable.");
     c.parser.addPositionalArgument("SAVE", "the save file");
     c.parser.addPositionalArgument("ASSIGNMENT", "what to store", "ASSIGNMENT...");
     const QCommandLineOption dryRun("dry-run", "Tell the changes and write nothing.");
@@ -339,9 +340,12 @@ int set(const QStringList& arguments, Context& c) {
 
 int check(const QStringList& arguments, Context& c) {
     c.parser.setApplicationDescription(
-        "Tells what a Load would tell, lists cut short, codes outside their "
-        "tables and values the pages would change if stored again. Exit "
-        "status: 0 nothing found, 1 something found, 2 trouble.");
+        "Tells what a Load would tell, lists cut short, towns left out, codes outside their "
+        "tables, section markers in a name that hide a section, and values the pages would "
+        "change when they store them with their group: findings. Values that no page sets but "
+        "the pages keep, or that only their own control would change, are told as notes. A "
+        "natives' castle's garrison is not looked at. Exit status: 0 no findings, 1 findings "
+        "(with --strict also notes alone), 2 trouble.");
     const QCommandLineOption strict("strict", "Exit with 1 also where there are only notes.");
     c.parser.addOption(strict);
     int status = 0;

@@ -30,16 +30,29 @@ namespace {
     std::abort();
 }
 
-// An assignment built from the save: a kind, an entry by number or label, a key and a value
-// that may or may not be one the field takes.
-QString madeAssignment(const SaveDocument& document, FuzzedDataProvider& values) {
+// An assignment built from the save: a kind, an entry by number, by label or by a label in
+// quotes, a key and a value that may or may not be one the field takes, at times with a line
+// break or a blank after it, which no assignment may have.
+struct Made {
+    QString text;
+    bool trailing = false;         // something follows the value: it must be refused
+    std::optional<QString> quoted; // the label named in quotes: only an entry of it is meant
+};
+
+Made madeAssignment(const SaveDocument& document, FuzzedDataProvider& values) {
     const RecordKind kind = fields::RecordKinds[values.ConsumeIntegralInRange(0, 4)];
     const std::vector<Entry> list = entries(document, kind);
     const QList<fields::Field>& all = fields::catalogue(kind);
     const fields::Field& f = all[values.ConsumeIntegralInRange<qsizetype>(0, all.size() - 1)];
+    Made made;
     QString entry = QString::number(values.ConsumeIntegralInRange(0, int(list.size()) + 1));
-    if (!list.empty() && values.ConsumeBool())
+    if (!list.empty() && values.ConsumeBool()) {
         entry = list[values.ConsumeIntegralInRange<size_t>(0, list.size() - 1)].label;
+        if (values.ConsumeBool()) {
+            made.quoted = entry;
+            entry = '"' + entry + '"';
+        }
+    }
     QString value;
     switch (values.ConsumeIntegralInRange(0, 3)) {
     case 0:
@@ -54,7 +67,12 @@ QString madeAssignment(const SaveDocument& document, FuzzedDataProvider& values)
     default:
         value = QString::fromLatin1(values.ConsumeRandomLengthString(8));
     }
-    return QStringLiteral("%1[%2].%3=%4").arg(fields::kindName(kind), entry, f.key, value);
+    if (values.ConsumeIntegralInRange(0, 7) == 0) {
+        value += values.ConsumeBool() ? "\n" : " ";
+        made.trailing = true;
+    }
+    made.text = QStringLiteral("%1[%2].%3=%4").arg(fields::kindName(kind), entry, f.key, value);
+    return made;
 }
 
 // The bytes of `before` and `after` are the same outside [from, from + width).
@@ -103,11 +121,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SaveDocument document;
     if (document.load(file.hold(data, size)).status != TSaveImage::LoadStatus::Loaded) return 0;
     QStringList assignments;
+    QList<Made> made; // of each assignment; none for one of any text
+    bool trailing = false;
     const int count = values.ConsumeIntegralInRange(1, 4);
-    for (int i = 0; i < count; ++i)
-        assignments.append(values.ConsumeBool()
-                               ? madeAssignment(document, values)
-                               : QString::fromUtf8(values.ConsumeRandomLengthString(40)));
+    for (int i = 0; i < count; ++i) {
+        made.append(values.ConsumeBool()
+                        ? madeAssignment(document, values)
+                        : Made{QString::fromUtf8(values.ConsumeRandomLengthString(40))});
+        assignments.append(made.last().text);
+        trailing |= made.last().trailing;
+    }
     const QString all = assignments.join(' ');
     const QByteArray before = document.image().bytes();
     QString error;
@@ -118,6 +141,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (groups->size() != assignments.size()) fail("not every assignment was planned: " + all);
+    if (trailing) fail("a value with something after it was taken: " + all);
+    for (qsizetype i = 0; i < groups->size(); ++i)
+        if (made[i].quoted &&
+            document.label((*groups)[i].kind, (*groups)[i].stores.first().entry) != *made[i].quoted)
+            fail("a label in quotes named another entry: " + assignments[i]);
     for (const EditGroup& g : *groups)
         storeChecked(document, g, all);
     (void)changesJson(document);
