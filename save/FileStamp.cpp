@@ -13,6 +13,7 @@ constexpr qint64 CoarsestTick = 3000;
 
 FileStamp FileStamp::of(const QFileDevice& file) {
     FileStamp s;
+    s.identity = identityOf(file);
     s.size = file.size();
     s.modified = file.fileTime(QFileDevice::FileModificationTime);
     s.coarse =
@@ -27,6 +28,7 @@ QByteArray FileStamp::hashOf(QByteArrayView bytes) {
 bool stillAsStamped(QFile& file, const FileStamp& stamp) {
     const FileStamp now = FileStamp::of(file);
     if (now.size != stamp.size) return false;
+    if (stamp.identity && now.identity != stamp.identity) return false; // another file now
     if (!stamp.coarse && now.modified == stamp.modified) return true;
     if (!stamp.hash) return false;
     const CappedRead read = readCapped(file, stamp.size);

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "save/RegularFile.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
 #include <QString>
 #include <optional>
 
-// What a save file was when the editor read or wrote it: its size and modification time, and
-// the hash of its bytes. Another program's write shows in the size or the time; where the time
-// is too close to the moment of the stamp to tell (a file system counts whole seconds, or two),
-// only the bytes tell.
+// What a save file was when the editor read or wrote it: which file it was, its size and
+// modification time, and the hash of its bytes. Another program's write shows in the size or
+// the time, a file put in its place in its identity; where the time is too close to the moment
+// of the stamp to tell (a file system counts whole seconds, or two), only the bytes tell.
 struct FileStamp {
+    std::optional<FileIdentity> identity; // none where the system cannot tell
     qint64 size = -1;
     QDateTime modified;
     bool coarse = true;

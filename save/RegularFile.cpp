@@ -61,6 +61,12 @@ bool replaceName(QFileDevice& from, const QString& to) {
                     QFile::encodeName(to).constData()) == 0;
 }
 
+std::optional<FileIdentity> identityOf(const QFileDevice& file) {
+    struct stat info {};
+    if (::fstat(file.handle(), &info) != 0) return std::nullopt;
+    return FileIdentity{quint64(info.st_dev), quint64(info.st_ino)};
+}
+
 std::optional<FileOwner> ownerOf(const QFileDevice& file) {
     struct stat info {};
     if (::fstat(file.handle(), &info) != 0) return std::nullopt;

@@ -18,6 +18,13 @@ OpenProblem openRegularFile(QFile& file, const QString& path, QIODevice::OpenMod
 // disk first. False if the system refuses (`to` is a directory, the folder cannot be written).
 bool replaceName(QFileDevice& from, const QString& to);
 
+// Which file an opened file is, whatever its name: a file renamed over another is another.
+struct FileIdentity {
+    quint64 device = 0, inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> identityOf(const QFileDevice& file);
+
 // The owner and group of a file.
 struct FileOwner {
     uint uid = 0, gid = 0;

@@ -237,7 +237,7 @@ SaveDocument::SaveStatus SaveDocument::save(IfChanged ifChanged, BackupPolicy po
     if (written.open(QIODevice::ReadOnly))
         stamp_ = FileStamp::of(written);
     else // the size and the bytes the editor wrote; only the bytes can tell a change
-        stamp_ = {image_.length(), {}, true, {}};
+        stamp_ = {{}, image_.length(), {}, true, {}};
     stamp_.hash = FileStamp::hashOf(image_.bytes());
     mergeOpen_ = false;
     const bool wasModified = isModified();

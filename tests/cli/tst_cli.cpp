@@ -318,21 +318,38 @@ void CliTest::aShownClassKeepsItsCode() {
 
 void CliTest::anotherWriteBetweenReadAndWrite_data() {
     QTest::addColumn<QStringList>("options");
-    QTest::newRow("text") << QStringList{};
-    QTest::newRow("json, no backup") << QStringList{"--json", "--no-backup"};
+    QTest::addColumn<bool>("replaced"); // by another file renamed over it, or written in place
+    QTest::newRow("text") << QStringList{} << false;
+    QTest::newRow("json, no backup") << QStringList{"--json", "--no-backup"} << false;
+    QTest::newRow("replaced") << QStringList{} << true;
 }
 
 void CliTest::anotherWriteBetweenReadAndWrite() {
     // Another program writes the save while set runs: other bytes of the same size, and the
-    // modification time put back. Set writes nothing over them and tells no change as made.
+    // modification time put back, so that size and time cannot tell. Set writes nothing over
+    // them and tells no change as made. A file written in place is told by its bytes, as its
+    // time is too recent to be trusted; one renamed over the save by being another file, also
+    // where its time is an hour old.
     QFETCH(QStringList, options);
+    QFETCH(bool, replaced);
     QByteArray other = layout_.bytes;
     other[layout_.shipRecord(1) + 66] = 55;
-    const QDateTime modified = QFileInfo(save_).lastModified();
+    QDateTime modified = QFileInfo(save_).lastModified();
+    if (replaced) {
+        modified = modified.addSecs(-3600);
+        QFile f(save_);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
     bool interrupted = false;
     const Run set = cli(QStringList{"set", save_, "ship[1].cannons=42"} + options, [&] {
         interrupted = true;
-        QVERIFY(writeFile(save_, other));
+        if (replaced) {
+            QVERIFY(writeFile(path("new.gam"), other));
+            QVERIFY(::rename(qPrintable(path("new.gam")), qPrintable(save_)) == 0);
+        } else {
+            QVERIFY(writeFile(save_, other));
+        }
         QFile f(save_);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
