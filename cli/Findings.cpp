@@ -6,6 +6,7 @@
 #include "save/Player.h"
 #include "save/Sections.h"
 
+#include <QHash>
 #include <vector>
 
 using fields::Field;
@@ -142,18 +143,20 @@ void checkNames(const SaveDocument& save, std::optional<qint32> towns,
 
 // One line each, with `prefix`, in UTF-8. A record's findings follow one another: its title
 // is made once for them.
-void printLines(const QList<Finding>& list, std::string_view prefix, std::string& text) {
-    std::optional<std::pair<RecordKind, int>> titled;
-    std::string title;
+// The titles of the records, made once for each record's findings and notes.
+using Titles = QHash<std::pair<int, int>, std::string>; // by kind and entry
+
+void printLines(const QList<Finding>& list, std::string_view prefix, Titles& titles,
+                std::string& text) {
     for (const Finding& f : list) {
         text += prefix;
         if (f.record) {
             const Finding::Record& r = *f.record;
-            if (titled != std::pair(r.kind, r.number)) {
-                titled = std::pair(r.kind, r.number);
-                title = Entry::entryTitle(r.kind, r.number, r.label).toStdString();
-            }
-            text += title;
+            auto title = titles.find({int(r.kind), r.number});
+            if (title == titles.end())
+                title = titles.insert({int(r.kind), r.number},
+                                      Entry::entryTitle(r.kind, r.number, r.label).toStdString());
+            text += *title;
         }
         const std::string_view comma = f.record ? ", " : "";
         if (f.list)
@@ -163,7 +166,7 @@ void printLines(const QList<Finding>& list, std::string_view prefix, std::string
             append(text, f.section->marker);
         }
         if (f.field) {
-            text.append(": ").append(f.field->key.toStdString()).append(" = ");
+            text.append(": ").append(keyText(*f.field)).append(" = ");
             f.appendStored(text);
         }
         text += ": ";
@@ -237,7 +240,7 @@ void Finding::appendStored(std::string& text) const {
     } else if (width < 4) {
         appendNumber(text, lowFirst(stored, 0, width));
     } else {
-        append(text, QByteArray(stored.data(), width).toHex(' '));
+        appendHex(text, QByteArrayView(stored.data(), width));
     }
 }
 
@@ -257,13 +260,13 @@ void Finding::appendWhy(std::string& text) const {
     case Reason::CodeOutsideItsTable:
         text.append("code ");
         appendNumber(text, shown);
-        text.append(" is not in the table of ").append(field->key.toStdString());
+        text.append(" is not in the table of ").append(keyText(*field));
         return;
     case Reason::StoredOtherwise:
         text.append("the page shows ");
         appendShownText(text, *field, shown);
         text.append(" and would store it as ");
-        append(text, QByteArray(this->stores.data(), field->width).toHex(' '));
+        appendHex(text, QByteArrayView(this->stores.data(), field->width));
         if (byItsGroup) {
             text += ' ';
             append(text, groupStore(record->kind));
@@ -322,8 +325,9 @@ CheckReport checkSave(const SaveDocument& save) {
 
 std::string reportText(const CheckReport& report) {
     std::string text;
-    printLines(report.findings, "", text);
-    printLines(report.notes, "note: ", text);
+    Titles titles;
+    printLines(report.findings, "", titles, text);
+    printLines(report.notes, "note: ", titles, text);
     return text;
 }
 
