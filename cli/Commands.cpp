@@ -73,6 +73,9 @@ struct Context {
             out << QString::fromUtf8(utf8);
         }
     }
+    TextSink sink() {
+        return [this](QByteArrayView utf8) { writeUtf8(utf8); };
+    }
     void writeUtf8(const std::string& utf8) {
         writeUtf8(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
     }
@@ -242,7 +245,7 @@ int dump(const QStringList& arguments, Context& c) {
     }
     if (!c.open(save, c.parser.positionalArguments()[0], &status)) return status;
     if (c.parser.isSet(c.json)) {
-        c.writeUtf8(recordListsJson(save, kinds));
+        writeRecordListsJson(save, kinds, c.sink());
         return 0;
     }
     std::string text;
@@ -353,9 +356,9 @@ int check(const QStringList& arguments, Context& c) {
     if (!c.openOneSave(arguments, save, &status)) return status;
     const CheckReport report = checkSave(save);
     if (c.parser.isSet(c.json))
-        c.writeUtf8(reportJson(report));
+        writeReportJson(report, c.sink());
     else
-        c.writeUtf8(reportText(report));
+        printReport(report, c.sink());
     const bool counted =
         !report.findings.isEmpty() || (c.parser.isSet(strict) && !report.notes.isEmpty());
     return counted ? 1 : 0;

@@ -147,8 +147,12 @@ void checkNames(const SaveDocument& save, std::optional<qint32> towns,
 using Titles = QHash<std::pair<int, int>, std::string>; // by kind and entry
 
 void printLines(const QList<Finding>& list, std::string_view prefix, Titles& titles,
-                std::string& text) {
+                std::string& text, const TextSink& write) {
     for (const Finding& f : list) {
+        if (qsizetype(text.size()) >= OutputPart) { // a large save gives megabytes
+            write(QByteArrayView(text.data(), qsizetype(text.size())));
+            text.clear();
+        }
         text += prefix;
         if (f.record) {
             const Finding::Record& r = *f.record;
@@ -185,13 +189,15 @@ void utf8OrNull(JsonWriter& w, QByteArrayView text) {
 
 // One finding to a line, the keys in the same order for every one, null where not given. A
 // record's findings follow one another: its reference is made once for them.
-void writeList(JsonWriter& w, rapidjson::StringBuffer& text, const QList<Finding>& list) {
+void writeList(JsonWriter& w, rapidjson::StringBuffer& text, const QList<Finding>& list,
+               const TextSink& write) {
     std::optional<std::pair<RecordKind, int>> referred;
     rapidjson::StringBuffer reference;
     std::string value;
     for (qsizetype i = 0; i < list.size(); ++i) {
         const Finding& f = list[i];
         jsontext::raw(text, i ? ",\n" : "\n");
+        jsontext::writeFull(text, write);
         w.Reset(text);
         w.StartObject();
         w.Key("record");
@@ -301,13 +307,6 @@ CheckReport checkSave(const SaveDocument& save) {
     for (const sections::Section& s : sections::All)
         if (missing.contains(QString::fromLatin1(s.marker)))
             report.findings.append({.section = &s, .reason = Reason::SectionMissing});
-    // Room for the most findings and notes a save can give: only the part written to takes
-    // memory, and the lists never move.
-    qsizetype most = 0;
-    for (RecordKind kind : fields::RecordKinds)
-        most += save.entryCount(kind) * fields::catalogue(kind).size();
-    report.findings.reserve(report.findings.size() + most + 2 * std::size(fields::RecordKinds));
-    report.notes.reserve(most);
     fields::ScratchStore scratch(save.image());
     const std::optional<qint32> towns = save.index().FindMarker(sections::Town.marker);
     for (RecordKind kind : fields::RecordKinds) {
@@ -323,21 +322,21 @@ CheckReport checkSave(const SaveDocument& save) {
     return report;
 }
 
-std::string reportText(const CheckReport& report) {
+void printReport(const CheckReport& report, const TextSink& write) {
     std::string text;
     Titles titles;
-    printLines(report.findings, "", titles, text);
-    printLines(report.notes, "note: ", titles, text);
-    return text;
+    printLines(report.findings, "", titles, text, write);
+    printLines(report.notes, "note: ", titles, text, write);
+    write(QByteArrayView(text.data(), qsizetype(text.size())));
 }
 
-QByteArray reportJson(const CheckReport& report) {
+void writeReportJson(const CheckReport& report, const TextSink& write) {
     rapidjson::StringBuffer text;
     JsonWriter w;
     jsontext::raw(text, "{\"findings\": [");
-    writeList(w, text, report.findings);
+    writeList(w, text, report.findings, write);
     jsontext::raw(text, "\n], \"notes\": [");
-    writeList(w, text, report.notes);
+    writeList(w, text, report.notes, write);
     jsontext::raw(text, "\n]}\n");
-    return jsontext::bytesOf(text);
+    jsontext::writeAll(text, write);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/Values.h"
 #include "save/SaveDocument.h"
 #include "save/Sections.h"
 
@@ -7,6 +8,7 @@
 #include <QList>
 #include <QTextStream>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -62,7 +64,7 @@ struct CheckReport {
 CheckReport checkSave(const SaveDocument& save);
 
 // One line each, findings first, then the notes after "note: ".
-std::string reportText(const CheckReport& report); // UTF-8
+void printReport(const CheckReport& report, const TextSink& write);
 // {"findings": [...], "notes": [...]}, each {"record", "list", "section", "field", "stored",
 // "why"}, null where not given; a record is {"kind", "entry", "label"}.
-QByteArray reportJson(const CheckReport& report);
+void writeReportJson(const CheckReport& report, const TextSink& write);

@@ -30,8 +30,13 @@ void raw(rapidjson::StringBuffer& text, QByteArrayView bytes) {
         text.Put(c);
 }
 
-QByteArray bytesOf(const rapidjson::StringBuffer& text) {
-    return QByteArray(text.GetString(), qsizetype(text.GetSize()));
+void writeFull(rapidjson::StringBuffer& text, const TextSink& write) {
+    if (qsizetype(text.GetSize()) >= OutputPart) writeAll(text, write);
+}
+
+void writeAll(rapidjson::StringBuffer& text, const TextSink& write) {
+    write(QByteArrayView(text.GetString(), qsizetype(text.GetSize())));
+    text.Clear();
 }
 
 } // namespace jsontext

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/Values.h"
 #include "save/Fields.h"
 
 #include <QByteArray>
@@ -19,6 +20,9 @@ void stringOrNull(JsonWriter& w, QStringView text); // null for an empty text
 void reference(JsonWriter& w, fields::RecordKind kind, int number, QStringView label);
 // Raw text between the values the writer writes, such as a line break.
 void raw(rapidjson::StringBuffer& text, QByteArrayView bytes);
-QByteArray bytesOf(const rapidjson::StringBuffer& text);
+// Hands the text made so far to `write` and starts anew: writeFull() once it holds a part's
+// worth, between two values; writeAll() at the end.
+void writeFull(rapidjson::StringBuffer& text, const TextSink& write);
+void writeAll(rapidjson::StringBuffer& text, const TextSink& write);
 
 } // namespace jsontext

@@ -83,7 +83,8 @@ void writeRecord(Writer& w, const Entry& e) {
 
 } // namespace
 
-QByteArray recordListsJson(const SaveDocument& document, QList<fields::RecordKind> kinds) {
+void writeRecordListsJson(const SaveDocument& document, QList<fields::RecordKind> kinds,
+                          const TextSink& write) {
     std::ranges::sort(kinds, {}, listName);
     rapidjson::StringBuffer text;
     Writer w;
@@ -96,11 +97,12 @@ QByteArray recordListsJson(const SaveDocument& document, QList<fields::RecordKin
         const std::vector<Entry> list = entries(document, kinds[k]);
         for (size_t i = 0; i < list.size(); ++i) {
             raw(i ? ",\n" : "\n");
+            jsontext::writeFull(text, write);
             w.Reset(text);
             writeRecord(w, list[i]);
         }
         raw("\n]");
     }
     raw("\n}\n");
-    return jsontext::bytesOf(text);
+    jsontext::writeAll(text, write);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/Values.h"
 #include "save/SaveDocument.h"
 
 #include <QByteArray>
@@ -9,4 +10,5 @@
 // ("castles", "kontors", ...), one record to a line. A record holds `entry`, `label`, `offset`
 // and every catalogue field by its key; a castle area's fields go into an object of their own
 // ("area3": {"unit": ..., "training": ..., "ready": ...}).
-QByteArray recordListsJson(const SaveDocument& document, QList<fields::RecordKind> kinds);
+void writeRecordListsJson(const SaveDocument& document, QList<fields::RecordKind> kinds,
+                          const TextSink& write);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QJsonValue>
 #include <QString>
+#include <functional>
 #include <string>
 
 // A field's value as its page shows it, for people and as JSON: a number; a code with its name
@@ -44,6 +45,11 @@ template <typename Out> void writeShown(const fields::Field& field, qint32 shown
         return;
     }
 }
+
+// Takes output a part at a time, in UTF-8: the large documents go out as they are made.
+using TextSink = std::function<void(QByteArrayView)>;
+// The size of those parts.
+inline constexpr qsizetype OutputPart = 1 << 16;
 
 // The key's name in the plural, as the dump's lists are named: "kontors", "ships", ...
 QString listName(fields::RecordKind kind);
