@@ -83,31 +83,6 @@ QProcessEnvironment withoutDisplay(const QString& folder) {
     return env;
 }
 
-struct Run {
-    bool ended = false; // by itself, within the time given, and not by a signal (no core dump)
-    int status = -1;
-    QByteArray out, err;
-};
-
-Run run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
-        const QString& folder, int seconds = 20) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    Run r;
-    if (!process.waitForFinished(seconds * 1000)) {
-        process.kill();
-        process.waitForFinished();
-    } else if (process.exitStatus() == QProcess::NormalExit) {
-        r.ended = true;
-        r.status = process.exitCode();
-    }
-    r.out = process.readAllStandardOutput();
-    r.err = process.readAllStandardError();
-    return r;
-}
-
 // A folder with a help text and two saves, where a window that was made would load the save,
 // print its HELP page under HAVENTIDE_EDITOR_SMOKE_TEST and end with status 0.
 bool fillFolder(const QTemporaryDir& dir) {
@@ -388,8 +363,9 @@ void CommandLineTest::qtOptionsAreTakenAsQtTakesThem() {
     QProcessEnvironment env = withoutDisplay(dir.path());
     env.insert("QT_QPA_PLATFORM", platform);
     env.insert(TellWhatQtLeaves, "1");
-    const Run qt = run(QCoreApplication::applicationFilePath(), arguments, env, dir.path());
-    QVERIFY2(qt.ended && qt.status == 0, qt.err.constData());
+    const EditorRun qt =
+        runProgram(QCoreApplication::applicationFilePath(), arguments, env, dir.path());
+    QVERIFY2(qt.status == 0, qt.err.constData());
     QStringList leftByQt;
     for (const QByteArray& argument : qt.out.split('\0'))
         leftByQt.append(QString::fromLocal8Bit(argument));
@@ -438,8 +414,8 @@ void CommandLineTest::helpVersionAndWrongArgumentsNeedNoDisplay() {
     QVERIFY(fillFolder(dir));
     QProcessEnvironment env = withoutDisplay(dir.path());
     env.insert("HAVENTIDE_EDITOR_SMOKE_TEST", "1");
-    const Run editor = run(HAVENTIDE_EDITOR, arguments, env, dir.path());
-    QVERIFY2(editor.ended, editor.err.constData());
+    const EditorRun editor = runProgram(HAVENTIDE_EDITOR, arguments, env, dir.path());
+    QVERIFY2(editor.status != -1, editor.err.constData());
     QCOMPARE(editor.status, status);
     if (out.endsWith('\n'))
         QCOMPARE(QString::fromLocal8Bit(editor.out), out);
@@ -480,8 +456,8 @@ void CommandLineTest::qtOptionsWithASaveStillLoadIt() {
     arguments.replaceInStrings("STYLE", dir.filePath("style.qss"));
     QProcessEnvironment env = withoutDisplay(dir.path());
     env.insert("HAVENTIDE_EDITOR_SMOKE_TEST", "1");
-    const Run editor = run(HAVENTIDE_EDITOR, arguments, env, dir.path());
-    QVERIFY2(editor.ended, editor.err.constData());
+    const EditorRun editor = runProgram(HAVENTIDE_EDITOR, arguments, env, dir.path());
+    QVERIFY2(editor.status != -1, editor.err.constData());
     QCOMPARE(editor.status, 0);
     QCOMPARE(QString::fromUtf8(editor.out),
              QString::fromUtf8("help text\ntowns: Nordhafen, S\u00fcdmark, Kaltenbruck\n"));

@@ -18,7 +18,28 @@ struct EditorRun {
     QByteArray out, err;
 };
 
-// Runs `program` (the built editor by default) in `folder` with `arguments`. With
+// Runs `program` in `folder` with `arguments` and `env`; a run that does not end by itself
+// within `seconds` (or ends by a signal, a core dump) is stopped and has status -1.
+inline EditorRun runProgram(const QString& program, const QStringList& arguments,
+                            const QProcessEnvironment& env, const QString& folder,
+                            int seconds = 20) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    EditorRun run;
+    if (!process.waitForFinished(seconds * 1000)) {
+        process.kill();
+        process.waitForFinished();
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+        run.status = process.exitCode();
+    }
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// Runs `program` (the built editor by default) in `folder` with `arguments`, offscreen. With
 // `smokeTest` the editor prints its HELP page and ends once it has started; a message box at
 // start waits for a user, so the run does not end and is stopped after `seconds`. The
 // application data folders are empty ones, so that no installed help text is found there.
@@ -30,18 +51,5 @@ inline EditorRun runEditor(const QStringList& arguments, const QString& folder,
     env.insert("XDG_DATA_HOME", folder + "/.no-data-home");
     env.insert("XDG_DATA_DIRS", folder + "/.no-data-dirs");
     if (smokeTest) env.insert("HAVENTIDE_EDITOR_SMOKE_TEST", "1");
-    QProcess editor;
-    editor.setProcessEnvironment(env);
-    editor.setWorkingDirectory(folder);
-    editor.start(program, arguments);
-    EditorRun run;
-    if (!editor.waitForFinished(seconds * 1000)) {
-        editor.kill();
-        editor.waitForFinished();
-    } else if (editor.exitStatus() == QProcess::NormalExit) {
-        run.status = editor.exitCode();
-    }
-    run.out = editor.readAllStandardOutput();
-    run.err = editor.readAllStandardError();
-    return run;
+    return runProgram(program, arguments, env, folder, seconds);
 }
