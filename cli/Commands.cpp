@@ -2,27 +2,23 @@
 
 #include "cli/Assignments.h"
 #include "cli/Changes.h"
+#include "cli/CommandContext.h"
 #include "cli/Differences.h"
 #include "cli/Entries.h"
 #include "cli/Findings.h"
+#include "cli/Printable.h"
 #include "cli/RecordsJson.h"
 #include "cli/Values.h"
 #include "save/Sections.h"
 
-#include "cli/Printable.h"
-
-#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QIODevice>
-#include <QJsonDocument>
-#include <QRegularExpression>
 
 using fields::RecordKind;
 
 namespace {
 
-constexpr int Trouble = 2;
+using Context = CommandContext;
+constexpr int Trouble = CommandContext::Trouble;
 
 const char* const Overview = R"(Commands:
   info SAVE                     sections, entries and players of a save
@@ -31,123 +27,6 @@ const char* const Overview = R"(Commands:
   diff OLD NEW [--json]         what differs between two saves, field by field
   check SAVE [--json] [--strict] findings a Load or a page's store would show; notes
 Run `haventide-cli COMMAND --help` for a command's options.)";
-
-QString whyNot(OpenProblem problem) {
-    switch (problem) {
-    case OpenProblem::None:
-        break;
-    case OpenProblem::Missing:
-        return "there is no such file";
-    case OpenProblem::NotReadable:
-        return "it is not readable";
-    case OpenProblem::NotWritable:
-        return "it is not writable";
-    case OpenProblem::NotRegular:
-        return "it is no regular file";
-    case OpenProblem::TooLarge:
-        return QStringLiteral("it is larger than %L1 bytes").arg(TSaveImage::Capacity);
-    }
-    return "it cannot be opened";
-}
-
-struct Context {
-    QString command;
-    QTextStream& out;
-    QTextStream& err;
-    const std::function<void()>& beforeWriting;
-    QCommandLineParser parser;
-    QCommandLineOption json{"json", "Write one JSON document (UTF-8) instead of text."};
-
-    int fail(const QString& message) {
-        err << "haventide-cli: " << message << '\n';
-        return Trouble;
-    }
-    bool saved = false;       // set has written the save
-    QString outputError = {}; // what the system said when the output could not be written
-    void writeUtf8(QByteArrayView utf8) {
-        if (QIODevice* device = out.device()) { // a file: the bytes as they are
-            out.flush();
-            if (device->write(utf8.data(), utf8.size()) != utf8.size() && outputError.isEmpty())
-                outputError = device->errorString();
-        } else {
-            out << QString::fromUtf8(utf8);
-        }
-    }
-    TextSink sink() {
-        return [this](QByteArrayView utf8) { writeUtf8(utf8); };
-    }
-    void writeUtf8(const std::string& utf8) {
-        writeUtf8(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
-    }
-    // Whether all output reached its file, a full disk or a closed pipe told as a failure.
-    bool outputWritten() {
-        out.flush();
-        auto* file = qobject_cast<QFileDevice*>(out.device());
-        if (file && !file->flush() && outputError.isEmpty()) outputError = file->errorString();
-        if (out.status() != QTextStream::Ok && outputError.isEmpty())
-            outputError = out.device() ? out.device()->errorString() : QString("write failed");
-        return outputError.isEmpty();
-    }
-    void writeJson(const QJsonObject& object) {
-        writeUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
-    }
-    // Parses the command's own options; false (with `status` set) when the command ends here.
-    bool parse(const QStringList& arguments, int positionals, bool atLeast, int* status) {
-        parser.addHelpOption();
-        if (!parser.parse(arguments)) {
-            *status = fail(printable::escaped(parser.errorText()));
-            return false;
-        }
-        if (parser.isSet("help")) {
-            // The parser names the program alone; the usage line names the command too.
-            static const QRegularExpression program(QStringLiteral("^Usage: \\S+"));
-            out << parser.helpText().replace(program, "Usage: haventide-cli " + command);
-            *status = 0;
-            return false;
-        }
-        const qsizetype given = parser.positionalArguments().size();
-        if (atLeast ? given < positionals : given != positionals) {
-            *status = fail(QStringLiteral("%1 takes %2%3 argument(s); see --help")
-                               .arg(command)
-                               .arg(atLeast ? "at least " : "")
-                               .arg(positionals));
-            return false;
-        }
-        return true;
-    }
-    // Loads `path` with the refusals of the window's Load; a save that is only read needs no
-    // write access, one that set writes needs the file and its folder writable.
-    bool open(SaveDocument& save, const QString& path, int* status,
-              TSaveImage::Access access = TSaveImage::Access::ReadOnly) {
-        const TSaveImage::LoadResult result = save.load(path, access);
-        switch (result.status) {
-        case TSaveImage::LoadStatus::Loaded:
-            if (access == TSaveImage::Access::ReadOnly ||
-                QFileInfo(QFileInfo(path).absolutePath()).isWritable())
-                return true;
-            *status = fail(QStringLiteral("cannot change %1: its folder is not writable, and a "
-                                          "save is written beside the old file and renamed")
-                               .arg(printable::argument(path)));
-            return false;
-        case TSaveImage::LoadStatus::CannotOpen:
-            *status = fail(QStringLiteral("cannot open %1: %2")
-                               .arg(printable::argument(path), whyNot(result.problem)));
-            return false;
-        case TSaveImage::LoadStatus::ReadFailed:
-            *status = fail(QStringLiteral("cannot read %1: %2")
-                               .arg(printable::argument(path), result.readError));
-            return false;
-        }
-        return false;
-    }
-    // A command of one save and --json: its options parsed and the save opened.
-    bool openOneSave(const QStringList& arguments, SaveDocument& save, int* status) {
-        parser.addPositionalArgument("SAVE", "the save file");
-        parser.addOption(json);
-        return parse(arguments, 1, false, status) &&
-               open(save, parser.positionalArguments()[0], status);
-    }
-};
 
 int info(const QStringList& arguments, Context& c) {
     c.parser.setApplicationDescription("Tells the size, the sections and the entries of a save.");

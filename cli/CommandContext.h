@@ -1,0 +1,50 @@
+#pragma once
+
+#include "cli/Values.h"
+#include "save/SaveDocument.h"
+
+#include <QCommandLineParser>
+#include <QJsonObject>
+#include <QTextStream>
+#include <functional>
+#include <string>
+
+// What one run of a command works with: its name, its output and error streams, its options,
+// and the routines every command shares: parsing, opening a save with its refusals, writing
+// output and telling whether all of it was written.
+struct CommandContext {
+    static constexpr int Trouble = 2; // bad input, or a file that cannot be read or written
+
+    QString command;
+    QTextStream& out;
+    QTextStream& err;
+    const std::function<void()>& beforeWriting;
+    QCommandLineParser parser;
+    QCommandLineOption json{"json", "Write one JSON document (UTF-8) instead of text."};
+    bool saved = false;       // set has written the save
+    QString outputError = {}; // what the system said when the output could not be written
+
+    // One line on the error stream; gives Trouble.
+    int fail(const QString& message);
+
+    // Output in UTF-8: into a file as the bytes are, into a text as its characters.
+    void writeUtf8(QByteArrayView utf8);
+    void writeUtf8(const std::string& utf8) {
+        writeUtf8(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    }
+    void writeJson(const QJsonObject& object);
+    TextSink sink() {
+        return [this](QByteArrayView utf8) { writeUtf8(utf8); };
+    }
+    // Whether all output reached its file, a full disk or a closed pipe told as a failure.
+    bool outputWritten();
+
+    // Parses the command's own options; false (with `status` set) when the command ends here.
+    bool parse(const QStringList& arguments, int positionals, bool atLeast, int* status);
+    // Loads `path` with the refusals of the window's Load; a save that is only read needs no
+    // write access, one that set writes needs the file and its folder writable.
+    bool open(SaveDocument& save, const QString& path, int* status,
+              TSaveImage::Access access = TSaveImage::Access::ReadOnly);
+    // A command of one save and --json: its options parsed and the save opened.
+    bool openOneSave(const QStringList& arguments, SaveDocument& save, int* status);
+};
