@@ -7,7 +7,6 @@
 
 #include <QJsonArray>
 #include <algorithm>
-#include <string_view>
 #include <vector>
 
 using fields::RecordKind;
@@ -46,14 +45,11 @@ enum Mark : quint8 {
 struct Side {
     explicit Side(const SaveDocument& document)
         : save(document), bytes(document.image().bytes()), marks(bytes.size(), Other) {
-        // The lowest offset of each marker, as the index finds it; searched here by the
-        // standard library's search, which skips to the marker's first letter at once.
-        const std::string_view file(bytes.data(), size_t(bytes.size()));
-        for (int id = 0; id < SoldatId; ++id) {
-            const QByteArrayView marker = sections::All[id].marker;
-            const size_t at = file.find(std::string_view(marker.data(), size_t(marker.size())));
-            if (at != std::string_view::npos) add(id, qint64(at));
-        }
+        // The lowest offset of each marker, as the index finds it.
+        for (int id = 0; id < SoldatId; ++id)
+            if (const std::optional<qint32> at =
+                    document.index().FindMarker(sections::All[id].marker))
+                add(id, *at);
         addListEnd(SoldatId, sections::Ship, RecordKind::Ship, sections::AfterShips);
         addListEnd(SiedlerId, sections::Castle, RecordKind::Castle, sections::AfterCastles);
         std::sort(list.begin(), list.end(),
