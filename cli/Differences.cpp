@@ -107,29 +107,12 @@ private:
     }
 };
 
-Differences::Record recordOf(const Entry& e) {
-    return {e.kind, e.number, e.label};
-}
-
 void compareField(const fields::Field& f, const Entry& was, const Entry& is, Differences& d) {
     const QByteArrayView before = was.record.bytes(f.offset, f.width);
     const QByteArrayView after = is.record.bytes(f.offset, f.width);
     if (before == after) return;
-    Differences::FieldChange c{recordOf(is),
-                               &f,
-                               jsonValue(f, was.record),
-                               jsonValue(f, is.record),
-                               textValue(f, was.record),
-                               textValue(f, is.record),
-                               {},
-                               {}};
-    if (c.beforeText == c.afterText) { // the same as shown, but not the same bytes
-        c.beforeBytes = before.toByteArray();
-        c.afterBytes = after.toByteArray();
-        c.beforeText += " [" + QString::fromLatin1(c.beforeBytes.toHex()) + "]";
-        c.afterText += " [" + QString::fromLatin1(c.afterBytes.toHex()) + "]";
-    }
-    d.changes.append(std::move(c));
+    d.changes.append({is.name(), &f, f.shown(was.record), f.shown(is.record), before.toByteArray(),
+                      after.toByteArray()});
 }
 
 void compareRecords(RecordKind kind, Side& old, Side& now, Differences& d) {
@@ -143,7 +126,7 @@ void compareRecords(RecordKind kind, Side& old, Side& now, Differences& d) {
         }
     const auto onlyHere = [&](const std::vector<Entry>& list, Side& side, bool inNew) {
         for (size_t i = both; i < list.size(); ++i) {
-            d.onlyIn.append({recordOf(list[i]), inNew});
+            d.onlyIn.append({list[i].name(), inNew});
             side.mark(list[i].record, 0, list[i].record.size(), OnlyHere);
         }
     };
@@ -242,14 +225,6 @@ void compareOtherBytes(const Side& old, const Side& now, Differences& d) {
                     to(is, part, now), d.bytes);
 }
 
-QString titleOf(const Differences::Record& r) {
-    return Entry::entryTitle(r.kind, r.number, r.label);
-}
-
-QJsonObject referenceOf(const Differences::Record& r) {
-    return Entry::entryReference(r.kind, r.number, r.label);
-}
-
 QString where(const Place& p) {
     return p.section.isEmpty() ? QStringLiteral("before the first section")
                                : "in " + printable::escaped(p.section);
@@ -303,11 +278,10 @@ Differences compareSaves(const SaveDocument& before, const SaveDocument& after) 
 }
 
 void Differences::print(QTextStream& out) const {
-    for (const FieldChange& c : changes)
-        out << titleOf(c.record) << ": " << c.field->key << ' ' << c.beforeText << " -> "
-            << c.afterText << '\n';
+    for (const ChangedField& c : changes)
+        out << c.text() << '\n';
     for (const OnlyIn& o : onlyIn)
-        out << titleOf(o.record) << ": only in the " << (o.inNew ? "new" : "old") << " file\n";
+        out << o.record.title() << ": only in the " << (o.inNew ? "new" : "old") << " file\n";
     for (const SectionOnlyIn& s : sectionsOnlyIn)
         out << "section " << printable::escaped(s.section) << ": only in the "
             << (s.inNew ? "new" : "old") << " file\n";
@@ -322,20 +296,11 @@ void Differences::print(QTextStream& out) const {
 
 QJsonObject Differences::json() const {
     QJsonArray changed, only, sectionsOnly, runs;
-    for (const FieldChange& c : changes) {
-        QJsonObject change{{"record", referenceOf(c.record)},
-                           {"field", c.field->key},
-                           {"old", c.before},
-                           {"new", c.after}};
-        if (!c.beforeBytes.isEmpty() || !c.afterBytes.isEmpty()) {
-            change["oldBytes"] = QString::fromLatin1(c.beforeBytes.toHex());
-            change["newBytes"] = QString::fromLatin1(c.afterBytes.toHex());
-        }
-        changed.append(change);
-    }
+    for (const ChangedField& c : changes)
+        changed.append(c.json());
     for (const OnlyIn& o : onlyIn)
         only.append(
-            QJsonObject{{"record", referenceOf(o.record)}, {"file", o.inNew ? "new" : "old"}});
+            QJsonObject{{"record", o.record.reference()}, {"file", o.inNew ? "new" : "old"}});
     for (const SectionOnlyIn& s : sectionsOnlyIn)
         sectionsOnly.append(QJsonObject{{"section", s.section}, {"file", s.inNew ? "new" : "old"}});
     for (const ByteRun& r : bytes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/Changes.h"
 #include "save/SaveDocument.h"
 
 #include <QByteArray>
@@ -22,21 +23,8 @@
 // and compare nothing there. Each file's bytes count as its own fields where its own records
 // have them; the records of entries only one file has are not compared at all.
 struct Differences {
-    struct Record {
-        fields::RecordKind kind;
-        int number;
-        QString label;
-    };
-    struct FieldChange {
-        Record record;
-        const fields::Field* field;
-        QJsonValue before, after;
-        QString beforeText, afterText; // with the bytes in brackets where both show the same
-        // The field's bytes, where both files show the same value and only the bytes differ.
-        QByteArray beforeBytes, afterBytes;
-    };
     struct OnlyIn {
-        Record record;
+        RecordName record;
         bool inNew;
     };
     struct SectionOnlyIn {
@@ -55,7 +43,7 @@ struct Differences {
         qint64 length;
         bool compared() const { return before && after; }
     };
-    QList<FieldChange> changes;
+    QList<ChangedField> changes;
     QList<OnlyIn> onlyIn;
     QList<SectionOnlyIn> sectionsOnlyIn;
     // The sections that both files have, in each file's order, if the orders differ: their

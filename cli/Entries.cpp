@@ -2,12 +2,12 @@
 
 #include "cli/Printable.h"
 
-QString Entry::entryTitle(fields::RecordKind kind, int number, const QString& label) {
+QString RecordName::title() const {
     return fields::kindName(kind) + u' ' + QString::number(number) + u' ' +
            printable::quoted(label);
 }
 
-QJsonObject Entry::entryReference(fields::RecordKind kind, int number, const QString& label) {
+QJsonObject RecordName::reference() const {
     return {{"kind", fields::kindName(kind)}, {"entry", number}, {"label", label}};
 }
 

@@ -51,10 +51,6 @@ QByteArrayView heldBy(QByteArrayView marker) {
     return "records";
 }
 
-Finding::Record recordOf(const Entry& e) {
-    return {e.kind, e.number, e.label};
-}
-
 void copyInto(std::array<char, 8>& to, QByteArrayView bytes) {
     std::copy_n(bytes.begin(), std::min<qsizetype>(bytes.size(), to.size()), to.begin());
 }
@@ -65,7 +61,7 @@ void copyInto(std::array<char, 8>& to, QByteArrayView bytes) {
 std::optional<std::pair<Finding, bool>> look(fields::ScratchStore& scratch, const Entry& e,
                                              const Field& f) {
     if (f.locked && f.locked(e.record)) return std::nullopt; // no page edits it
-    Finding found{.record = recordOf(e),
+    Finding found{.record = e.name(),
                   .field = &f,
                   .shown = f.shown(e.record),
                   .reason = Reason::CodeOutsideItsTable};
@@ -136,7 +132,7 @@ void checkNames(const SaveDocument& save, std::optional<qint32> towns,
             const std::optional<qint32> first = save.index().FindMarker(s.marker);
             if (first && *first >= from && *first + s.marker.size() <= to)
                 found.append(
-                    {.record = recordOf(e), .section = &s, .reason = Reason::NameHidesSection});
+                    {.record = e.name(), .section = &s, .reason = Reason::NameHidesSection});
         }
     }
 }
@@ -155,11 +151,10 @@ void printLines(const QList<Finding>& list, std::string_view prefix, Titles& tit
         }
         text += prefix;
         if (f.record) {
-            const Finding::Record& r = *f.record;
+            const RecordName& r = *f.record;
             auto title = titles.find({int(r.kind), r.number});
             if (title == titles.end())
-                title = titles.insert({int(r.kind), r.number},
-                                      Entry::entryTitle(r.kind, r.number, r.label).toStdString());
+                title = titles.insert({int(r.kind), r.number}, r.title().toStdString());
             text += *title;
         }
         const std::string_view comma = f.record ? ", " : "";
@@ -179,14 +174,6 @@ void printLines(const QList<Finding>& list, std::string_view prefix, Titles& tit
     }
 }
 
-// UTF-8 text, null for none.
-void utf8OrNull(JsonWriter& w, QByteArrayView text) {
-    if (text.isEmpty())
-        w.Null();
-    else
-        w.String(text.data(), rapidjson::SizeType(text.size()));
-}
-
 // One finding to a line, the keys in the same order for every one, null where not given. A
 // record's findings follow one another: its reference is made once for them.
 void writeList(JsonWriter& w, rapidjson::StringBuffer& text, const QList<Finding>& list,
@@ -201,27 +188,27 @@ void writeList(JsonWriter& w, rapidjson::StringBuffer& text, const QList<Finding
         w.Reset(text);
         w.StartObject();
         w.Key("record");
-        if (const std::optional<Finding::Record>& r = f.record) {
+        if (const std::optional<RecordName>& r = f.record) {
             if (referred != std::pair(r->kind, r->number)) {
                 referred = std::pair(r->kind, r->number);
                 reference.Clear();
                 JsonWriter one(reference);
-                jsontext::reference(one, r->kind, r->number, r->label);
+                jsontext::reference(one, *r);
             }
             w.RawValue(reference.GetString(), reference.GetSize(), rapidjson::kObjectType);
         } else {
             w.Null();
         }
         w.Key("list");
-        utf8OrNull(w, f.list ? fields::kindName(*f.list).toLatin1() : QByteArray());
+        jsontext::stringOrNull(w, f.list ? fields::kindName(*f.list).toLatin1() : QByteArray());
         w.Key("section");
-        utf8OrNull(w, f.section ? f.section->marker : QByteArrayView());
+        jsontext::stringOrNull(w, f.section ? f.section->marker : QByteArrayView());
         w.Key("field");
         jsontext::stringOrNull(w, f.field ? QStringView(f.field->key) : QStringView());
         w.Key("stored");
         value.clear();
         f.appendStored(value);
-        utf8OrNull(w, QByteArrayView(value.data(), qsizetype(value.size())));
+        jsontext::stringOrNull(w, QByteArrayView(value.data(), qsizetype(value.size())));
         w.Key("why");
         value.clear();
         f.appendWhy(value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/Entries.h"
 #include "cli/Values.h"
 #include "save/SaveDocument.h"
 #include "save/Sections.h"
@@ -29,13 +30,7 @@ struct Finding {
         OutsideTheRange,  // of the page, which stores it back unchanged (a note)
         NameHidesSection, // record, section
     };
-    // The record, as the command line names it.
-    struct Record {
-        fields::RecordKind kind;
-        int number;
-        QString label;
-    };
-    std::optional<Record> record = {};
+    std::optional<RecordName> record = {};
     const fields::Field* field = nullptr;
     const sections::Section* section = nullptr;  // one of sections::All
     std::array<char, 8> stored{};                // the field's bytes in the file

@@ -14,14 +14,21 @@ void stringOrNull(JsonWriter& w, QStringView text) {
         string(w, text);
 }
 
-void reference(JsonWriter& w, fields::RecordKind kind, int number, QStringView label) {
+void stringOrNull(JsonWriter& w, QByteArrayView utf8) {
+    if (utf8.isEmpty())
+        w.Null();
+    else
+        w.String(utf8.data(), rapidjson::SizeType(utf8.size()));
+}
+
+void reference(JsonWriter& w, const RecordName& record) {
     w.StartObject();
     w.Key("kind");
-    string(w, fields::kindName(kind));
+    string(w, fields::kindName(record.kind));
     w.Key("entry");
-    w.Int(number);
+    w.Int(record.number);
     w.Key("label");
-    string(w, label);
+    string(w, record.label);
     w.EndObject();
 }
 

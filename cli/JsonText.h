@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/Entries.h"
 #include "cli/Values.h"
 #include "save/Fields.h"
 
@@ -16,8 +17,10 @@ namespace jsontext {
 
 void string(JsonWriter& w, QStringView text);
 void stringOrNull(JsonWriter& w, QStringView text); // null for an empty text
+void stringOrNull(JsonWriter& w, QByteArrayView utf8);
 // A record as JSON names it: {"kind": "ship", "entry": 3, "label": "Graue Gans"}.
-void reference(JsonWriter& w, fields::RecordKind kind, int number, QStringView label);
+// The same shape as RecordName::reference(), written by the streaming writer.
+void reference(JsonWriter& w, const RecordName& record);
 // Raw text between the values the writer writes, such as a line break.
 void raw(rapidjson::StringBuffer& text, QByteArrayView bytes);
 // Hands the text made so far to `write` and starts anew: writeFull() once it holds a part's

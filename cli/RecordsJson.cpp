@@ -10,11 +10,9 @@
 // object per record, in a tenth of the time that Qt's JSON objects and their writer took.
 namespace {
 
-using Writer = JsonWriter;
-
 // Takes a shown value for the writer (see writeShown).
 struct RapidJson {
-    Writer& w;
+    JsonWriter& w;
     void number(qint32 n) { w.Int(n); }
     void flag(bool b) { w.Bool(b); }
     void code(qint32 code, const QByteArray* name) {
@@ -48,11 +46,11 @@ const std::vector<FieldKeys>& fieldKeys(fields::RecordKind kind) {
     return keys;
 }
 
-void key(Writer& w, const QByteArray& utf8) {
+void key(JsonWriter& w, const QByteArray& utf8) {
     w.Key(utf8.constData(), rapidjson::SizeType(utf8.size()));
 }
 
-void writeRecord(Writer& w, const Entry& e) {
+void writeRecord(JsonWriter& w, const Entry& e) {
     RapidJson value{w};
     w.StartObject();
     w.Key("entry");
@@ -87,7 +85,7 @@ void writeRecordListsJson(const SaveDocument& document, QList<fields::RecordKind
                           const TextSink& write) {
     std::ranges::sort(kinds, {}, listName);
     rapidjson::StringBuffer text;
-    Writer w;
+    JsonWriter w;
     const auto raw = [&](QByteArrayView bytes) { jsontext::raw(text, bytes); };
     raw("{");
     for (qsizetype k = 0; k < kinds.size(); ++k) {

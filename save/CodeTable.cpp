@@ -8,10 +8,11 @@ TCodeTable::TCodeTable(QList<Row> rows, QString otherCodesName)
     // A dump reads every code of the largest save: by search, not by walking every row.
     for (int row = 0; row < rows_.size(); ++row)
         for (int code : rows_[row].shownCodes)
-            if (!rowOf(code)) { // the first row that shows a code names it
-                rowsByCode_.append({code, row});
-                std::ranges::sort(rowsByCode_);
-            }
+            rowsByCode_.append({code, row});
+    std::ranges::sort(rowsByCode_);
+    // The first row that shows a code names it.
+    const auto repeated = std::ranges::unique(rowsByCode_, {}, &std::pair<int, int>::first);
+    rowsByCode_.erase(repeated.begin(), repeated.end());
 }
 
 std::optional<int> TCodeTable::rowOf(int code) const {
