@@ -86,31 +86,23 @@ void CliFilesTest::readingNeedsNoWriteAccess() {
 void CliFilesTest::aRefusalSaysWhy_data() {
     QTest::addColumn<QString>("file"); // in the temporary folder
     QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("why");
-    QTest::newRow("missing") << "missing.gam"
-                             << "dump"
-                             << "there is no such file";
-    QTest::newRow("not readable") << "secret.gam"
-                                  << "info"
-                                  << "it is not readable";
-    QTest::newRow("not writable") << "shut/test.gam"
-                                  << "set"
-                                  << "it is not writable";
-    QTest::newRow("no regular file") << "folder.gam"
-                                     << "check"
-                                     << "it is no regular file";
-    QTest::newRow("larger than a save") << "large.gam"
-                                        << "dump"
-                                        << "it is larger than 2,000,004 bytes";
-    QTest::newRow("its folder not writable") << "open/test.gam"
-                                             << "set"
-                                             << "its folder is not writable";
+    QTest::addColumn<QString>("told"); // after "cannot ", with the file's path for @
+    const auto row = [](const char* name, const char* file, const char* command, const char* told) {
+        QTest::newRow(name) << file << command << told;
+    };
+    row("missing", "missing.gam", "dump", "open '@': there is no such file");
+    row("not readable", "secret.gam", "info", "open '@': it is not readable");
+    row("not writable", "shut/test.gam", "set", "open '@': it is not writable");
+    row("no regular file", "folder.gam", "check", "open '@': it is no regular file");
+    row("larger than a save", "large.gam", "dump", "open '@': it is larger than 2,000,004 bytes");
+    row("its folder not writable", "open/test.gam", "set",
+        "change '@': its folder is not writable");
 }
 
 void CliFilesTest::aRefusalSaysWhy() {
     QFETCH(QString, file);
     QFETCH(QString, command);
-    QFETCH(QString, why);
+    QFETCH(QString, told);
     if (!canDropPrivileges()) QSKIP("needs root to run the case as an unprivileged user");
     QVERIFY(writeFile(path("secret.gam"), layout_.bytes)); // root's alone
     QCOMPARE(::chmod(qPrintable(path("secret.gam")), 0600), 0);
@@ -121,8 +113,7 @@ void CliFilesTest::aRefusalSaysWhy() {
     QCOMPARE(::chown(qPrintable(path("open/test.gam")), Nobody, Nobody), 0); // nobody's own
     QStringList arguments{command, path(file)};
     if (command == "set") arguments.append("ship[1].cannons=5");
-    const QString message = "cannot " + QString(why.startsWith("its") ? "change" : "open");
-    QCOMPARE(runAsNobody(arguments, message + " '" + path(file) + "': " + why), 2);
+    QCOMPARE(runAsNobody(arguments, "cannot " + QString(told).replace("@", path(file))), 2);
     QCOMPARE(readFile(path("open/test.gam")), layout_.bytes);
     QCOMPARE(QDir(path("open")).entryList(QDir::Files), QStringList{"test.gam"});
 }

@@ -39,8 +39,8 @@ private slots:
     void roundTripIsByteExact_data();
     void roundTripIsByteExact();
     void saveKeepsPermissions();
-    void saveKeepsOwnerAndGroup_data();
-    void saveKeepsOwnerAndGroup();
+    void saveAndBackupKeepOwnerGroupAndMode_data();
+    void saveAndBackupKeepOwnerGroupAndMode();
     void failedLoadLeavesImageAsItWas_data();
     void failedLoadLeavesImageAsItWas();
     void writeProtectedFileCannotBeLoaded();
@@ -59,8 +59,6 @@ private slots:
     void backupThatCannotBeWrittenStopsTheSave();
     void backupReplacesTheNameItself_data();
     void backupReplacesTheNameItself();
-    void backupIsNoMoreReadableThanItsSave_data();
-    void backupIsNoMoreReadableThanItsSave();
     void backupKeepsTheGroupForAnotherUser();
 
 private:
@@ -112,34 +110,42 @@ void SaveImageTest::saveKeepsPermissions() {
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"a.gam"}); // no temporary left
 }
 
-void SaveImageTest::saveKeepsOwnerAndGroup_data() {
+void SaveImageTest::saveAndBackupKeepOwnerGroupAndMode_data() {
     QTest::addColumn<uint>("uid");
     QTest::addColumn<uint>("gid");
     QTest::addColumn<uint>("mode");
+    QTest::newRow("root:root, rw-------") << 0u << 0u << 0600u;
     QTest::newRow("nobody:nogroup, rw-r-----") << 65534u << 65534u << 0640u;
     QTest::newRow("nobody:root, rw-rw-rw-") << 65534u << 0u << 0666u;
     QTest::newRow("root:nogroup, rw-rw----") << 0u << 65534u << 0660u;
+    QTest::newRow("root:nogroup, rw-rw-r--") << 0u << 65534u << 0664u;
 }
 
-void SaveImageTest::saveKeepsOwnerAndGroup() {
+void SaveImageTest::saveAndBackupKeepOwnerGroupAndMode() {
+    // The saved file and its backup, which replaces an older one readable by all, are no more
+    // readable than the save was, and belong to its owner and group.
     QFETCH(uint, uid);
     QFETCH(uint, gid);
     QFETCH(uint, mode);
     if (!canDropPrivileges()) QSKIP("needs root to give the file to another user");
-    const QString path = file("a.gam");
+    const QString path = file("a.gam"), backup = file("a.gam.bak");
     QVERIFY(writeFile(path, pattern(50, 1)));
+    QVERIFY(writeFile(backup, "an older backup")); // rw-r--r--, root's
     QCOMPARE(::chown(qPrintable(path), uid, gid), 0);
     QCOMPARE(::chmod(qPrintable(path), mode), 0);
     TSaveImage image;
     QCOMPARE(image.load(path).status, Status::Loaded);
     image.writeByte(10, 0xAB);
-    QCOMPARE(image.save(), SaveStatus::Saved);
-    struct stat info {};
-    QCOMPARE(::stat(qPrintable(path), &info), 0);
-    QCOMPARE(uint(info.st_uid), uid);
-    QCOMPARE(uint(info.st_gid), gid);
-    QCOMPARE(uint(info.st_mode & 07777), mode);
+    QCOMPARE(image.save(TSaveImage::Backup::Keep), SaveStatus::Saved);
     QCOMPARE(quint8(readAll(path)[10]), quint8(0xAB));
+    QCOMPARE(readAll(backup), pattern(50, 1));
+    for (const QString& written : {path, backup}) {
+        struct stat info {};
+        QCOMPARE(::lstat(qPrintable(written), &info), 0);
+        QCOMPARE(uint(info.st_uid), uid);
+        QCOMPARE(uint(info.st_gid), gid);
+        QCOMPARE(uint(info.st_mode & 07777), mode);
+    }
 }
 
 void SaveImageTest::failedLoadLeavesImageAsItWas_data() {
@@ -447,37 +453,6 @@ void SaveImageTest::backupReplacesTheNameItself() {
     QVERIFY(!QFileInfo::exists(file("created.txt")));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              (QStringList{"a.gam", "a.gam.bak", "victim.txt"}));
-}
-
-void SaveImageTest::backupIsNoMoreReadableThanItsSave_data() {
-    QTest::addColumn<uint>("uid");
-    QTest::addColumn<uint>("gid");
-    QTest::addColumn<uint>("mode");
-    QTest::newRow("root:root, rw-------") << 0u << 0u << 0600u;
-    QTest::newRow("nobody:nogroup, rw-r-----") << 65534u << 65534u << 0640u;
-    QTest::newRow("root:nogroup, rw-rw-r--") << 0u << 65534u << 0664u;
-}
-
-void SaveImageTest::backupIsNoMoreReadableThanItsSave() {
-    QFETCH(uint, uid);
-    QFETCH(uint, gid);
-    QFETCH(uint, mode);
-    const bool asRoot = canDropPrivileges();
-    const QString save = file("a.gam"), backup = file("a.gam.bak");
-    QVERIFY(writeFile(save, pattern(200, 2)));
-    QVERIFY(writeFile(backup, "an older backup")); // rw-r--r--
-    QCOMPARE(::chmod(qPrintable(save), mode), 0);
-    if (asRoot) QCOMPARE(::chown(qPrintable(save), uid, gid), 0);
-    TSaveImage image;
-    QCOMPARE(image.load(save).status, Status::Loaded);
-    QCOMPARE(image.save(TSaveImage::Backup::Keep), SaveStatus::Saved);
-    struct stat info {};
-    QCOMPARE(::lstat(qPrintable(backup), &info), 0);
-    QCOMPARE(uint(info.st_mode & 07777), mode);
-    QCOMPARE(readAll(backup), pattern(200, 2));
-    if (!asRoot) return;
-    QCOMPARE(uint(info.st_uid), uid);
-    QCOMPARE(uint(info.st_gid), gid);
 }
 
 void SaveImageTest::backupKeepsTheGroupForAnotherUser() {
