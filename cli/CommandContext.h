@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QTextStream>
 #include <functional>
-#include <string>
 
 // What one run of a command works with: its name, its output and error streams, its options,
 // and the routines every command shares: parsing, opening a save with its refusals, writing
@@ -29,9 +28,6 @@ struct CommandContext {
 
     // Output in UTF-8: into a file as the bytes are, into a text as its characters.
     void writeUtf8(QByteArrayView utf8);
-    void writeUtf8(const std::string& utf8) {
-        writeUtf8(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
-    }
     void writeJson(const QJsonObject& object);
     TextSink sink() {
         return [this](QByteArrayView utf8) { writeUtf8(utf8); };

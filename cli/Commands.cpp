@@ -131,11 +131,9 @@ int dump(const QStringList& arguments, Context& c) {
     for (RecordKind kind : kinds)
         for (const Entry& e : entries(save, kind)) {
             printRecord(e, text);
-            if (text.size() < (1 << 16)) continue;
-            c.writeUtf8(text);
-            text.clear();
+            writePart(text, c.sink());
         }
-    c.writeUtf8(text);
+    writePart(text, c.sink(), true);
     return 0;
 }
 

@@ -24,7 +24,6 @@ quint32 lowFirst(const std::array<char, 8>& bytes, int from, int count) {
     return value;
 }
 
-// The row that the page shows for a stored code, and so stores when it stores the field again.
 // The page's store that stores a field of `kind` with the others of its group.
 QByteArrayView groupStore(RecordKind kind) {
     switch (kind) {
@@ -137,18 +136,14 @@ void checkNames(const SaveDocument& save, std::optional<qint32> towns,
     }
 }
 
-// One line each, with `prefix`, in UTF-8. A record's findings follow one another: its title
-// is made once for them.
 // The titles of the records, made once for each record's findings and notes.
 using Titles = QHash<std::pair<int, int>, std::string>; // by kind and entry
 
+// One line each, with `prefix`, in UTF-8, handed to `write` a part at a time.
 void printLines(const QList<Finding>& list, std::string_view prefix, Titles& titles,
                 std::string& text, const TextSink& write) {
     for (const Finding& f : list) {
-        if (qsizetype(text.size()) >= OutputPart) { // a large save gives megabytes
-            write(QByteArrayView(text.data(), qsizetype(text.size())));
-            text.clear();
-        }
+        writePart(text, write); // a large save gives megabytes
         text += prefix;
         if (f.record) {
             const RecordName& r = *f.record;
@@ -314,7 +309,7 @@ void printReport(const CheckReport& report, const TextSink& write) {
     Titles titles;
     printLines(report.findings, "", titles, text, write);
     printLines(report.notes, "note: ", titles, text, write);
-    write(QByteArrayView(text.data(), qsizetype(text.size())));
+    writePart(text, write, true);
 }
 
 void writeReportJson(const CheckReport& report, const TextSink& write) {

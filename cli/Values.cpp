@@ -102,6 +102,12 @@ const std::string& keyText(const fields::Field& field) {
     return *it;
 }
 
+void writePart(std::string& text, const TextSink& write, bool all) {
+    if (!all && qsizetype(text.size()) < OutputPart) return;
+    write(QByteArrayView(text.data(), qsizetype(text.size())));
+    text.clear();
+}
+
 QString listName(fields::RecordKind kind) {
     return fields::kindName(kind) + 's';
 }

@@ -50,6 +50,9 @@ template <typename Out> void writeShown(const fields::Field& field, qint32 shown
 using TextSink = std::function<void(QByteArrayView)>;
 // The size of those parts.
 inline constexpr qsizetype OutputPart = 1 << 16;
+// Hands `text` to `write` and empties it once it holds a part's worth; with `all`, whatever it
+// holds.
+void writePart(std::string& text, const TextSink& write, bool all = false);
 
 // The key's name in the plural, as the dump's lists are named: "kontors", "ships", ...
 QString listName(fields::RecordKind kind);
