@@ -9,10 +9,11 @@ TCodeTable::TCodeTable(QList<Row> rows, QString otherCodesName)
     for (int row = 0; row < rows_.size(); ++row)
         for (int code : rows_[row].shownCodes)
             rowsByCode_.append({code, row});
-    std::ranges::sort(rowsByCode_);
+    std::sort(rowsByCode_.begin(), rowsByCode_.end());
     // The first row that shows a code names it.
-    const auto repeated = std::ranges::unique(rowsByCode_, {}, &std::pair<int, int>::first);
-    rowsByCode_.erase(repeated.begin(), repeated.end());
+    const auto sameCode = [](const auto& a, const auto& b) { return a.first == b.first; };
+    rowsByCode_.erase(std::unique(rowsByCode_.begin(), rowsByCode_.end(), sameCode),
+                      rowsByCode_.end());
 }
 
 std::optional<int> TCodeTable::rowOf(int code) const {
