@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
+#include "app/ParentConsole.h"
 #include "pages/HelpPage.h"
 
 #include <QApplication>
@@ -22,24 +23,22 @@ void nameTheProgram() {
 
 // Prints the help, the version or what was wrong, and gives the status to end with.
 int end(const CommandLine& command) {
-    std::fputs(qPrintable(command.output), *command.exitStatus == 0 ? stdout : stderr);
+    parentconsole::attach();
+    std::fputs(command.output.toUtf8().constData(), *command.exitStatus == 0 ? stdout : stderr);
     return *command.exitStatus;
 }
 
 // The command line without Qt's options, read before the window's application object, which
 // needs a display: help, version and wrong arguments end here without one. A QCoreApplication
 // of its own, on a copy of argv (it takes its own options out of what it is given), names the
-// program in the help.
+// program in the help; on Windows it reads the arguments as the system gives them, in UTF-16.
 CommandLine readBeforeTheWindow(int argc, char** argv) {
     std::vector<char*> copy(argv, argv + argc);
     copy.push_back(nullptr);
     int count = argc;
     QCoreApplication core(count, copy.data());
     nameTheProgram();
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return readCommandLine(withoutQtOptions(arguments, qtStartingPlatform()));
+    return readCommandLine(withoutQtOptions(QCoreApplication::arguments(), qtStartingPlatform()));
 }
 
 } // namespace
@@ -59,8 +58,9 @@ int main(int argc, char** argv) {
     if (!command.saveFile.isEmpty()) window.loadFromCommandLine(command.saveFile);
     if (qEnvironmentVariableIsSet(SmokeTest)) {
         const QString towns = window.index().labels(TSectionIndex::Picker::Kontor).join(", ");
-        std::fputs(qPrintable(window.helpPage->Memo2->toPlainText() + "\ntowns: " + towns + '\n'),
-                   stdout);
+        parentconsole::attach();
+        const QString shown = window.helpPage->Memo2->toPlainText() + "\ntowns: " + towns + '\n';
+        std::fputs(shown.toUtf8().constData(), stdout);
         return 0;
     }
     return app.exec();

@@ -4,8 +4,30 @@
 
 #ifdef Q_OS_WIN
 
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+UINT codePageBefore = 0;
+
+void restoreCodePage() {
+    ::SetConsoleOutputCP(codePageBefore);
+}
+
+} // namespace
+
 void console::prepareOutput() {
-    // A closed pipe is a failed write on Windows already.
+    // A closed pipe is a failed write on Windows already. Text mode would write "\r\n".
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+    // A console shows the bytes in its output code page; redirected output is UTF-8 anyway.
+    codePageBefore = ::GetConsoleOutputCP();
+    if (codePageBefore != 0 && codePageBefore != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8))
+        std::atexit(restoreCodePage);
 }
 
 #else

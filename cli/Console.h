@@ -3,7 +3,9 @@
 // What the command line needs of the console it writes to, on each system.
 namespace console {
 
-// Makes a write to a closed pipe fail as a write, told by the program, rather than end it.
+// Makes the program's output the same bytes on every system: UTF-8, lines ending in "\n"
+// alone, a console shown UTF-8 for as long as the program runs. A write to a closed pipe
+// fails as a write, told by the program, rather than end it.
 void prepareOutput();
 
 } // namespace console

@@ -1,5 +1,97 @@
 #include "save/RegularFile.h"
 
+#include <QDir>
+
+#ifdef Q_OS_WIN
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+std::wstring nativeName(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+HANDLE openShared(const std::wstring& path, DWORD access) {
+    return ::CreateFileW(path.c_str(), access,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+HANDLE handleOf(const QFileDevice& file) {
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle()));
+}
+
+// Why an open of `path` for `access` failed, from the error it left.
+OpenProblem problemOf(DWORD error, const std::wstring& path, DWORD access) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+        return OpenProblem::Missing;
+    default:
+        break;
+    }
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return OpenProblem::NotRegular;
+    if (access == GENERIC_READ) return OpenProblem::NotReadable;
+    // Refused for writing (write-protected, or held by a program that shares it only for
+    // reading): it may still be read.
+    const HANDLE handle = openShared(path, GENERIC_READ);
+    if (handle == INVALID_HANDLE_VALUE) return OpenProblem::NotReadable;
+    ::CloseHandle(handle);
+    return OpenProblem::NotWritable;
+}
+
+} // namespace
+
+OpenProblem openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode) {
+    if (path.isEmpty()) return OpenProblem::Missing;
+    const std::wstring name = nativeName(path);
+    const bool writing = mode.testFlag(QIODevice::WriteOnly);
+    const DWORD access = writing ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+    const HANDLE handle = openShared(name, access);
+    if (handle == INVALID_HANDLE_VALUE) return problemOf(::GetLastError(), name, access);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ::CloseHandle(handle);
+        return OpenProblem::NotRegular;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), writing ? 0 : _O_RDONLY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        return OpenProblem::NotReadable;
+    }
+    if (!file.open(fd, mode | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::_close(fd);
+        return OpenProblem::NotReadable;
+    }
+    return OpenProblem::None;
+}
+
+bool replaceName(QFileDevice& from, const QString& to) {
+    if (from.isOpen()) {
+        if (!from.flush() || !::FlushFileBuffers(handleOf(from))) return false;
+        from.close();
+    }
+    return ::MoveFileExW(nativeName(from.fileName()).c_str(), nativeName(to).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+std::optional<FileIdentity> identityOf(const QFileDevice& file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handleOf(file), &info)) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+#else
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -67,20 +159,4 @@ std::optional<FileIdentity> identityOf(const QFileDevice& file) {
     return FileIdentity{quint64(info.st_dev), quint64(info.st_ino)};
 }
 
-std::optional<FileOwner> ownerOf(const QFileDevice& file) {
-    struct stat info {};
-    if (::fstat(file.handle(), &info) != 0) return std::nullopt;
-    return FileOwner{info.st_uid, info.st_gid};
-}
-
-std::optional<FileOwner> ownerOf(const QString& path) {
-    struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return FileOwner{info.st_uid, info.st_gid};
-}
-
-bool giveOwner(const QFileDevice& file, FileOwner owner) {
-    const int fd = file.handle();
-    return ::fchown(fd, owner.uid, owner.gid) == 0 || ::fchown(fd, uid_t(-1), owner.gid) == 0;
-}
+#endif

@@ -1,6 +1,7 @@
 #include "save/SaveImage.h"
 
 #include "save/FileStamp.h"
+#include "save/FileTraits.h"
 #include "save/RegularFile.h"
 
 #include <QFile>
@@ -26,10 +27,10 @@ constexpr QFileDevice::Permissions PermissionBits =
 // where the system allows, then renamed over whatever has the name. A link at `path` is
 // replaced, so the backup cannot be sent into another file.
 bool writeBackup(const QString& path, QByteArrayView bytes, const QFileDevice& save,
-                 std::optional<FileOwner> owner) {
+                 std::optional<FileTraits> traits) {
     QTemporaryFile out(path + QStringLiteral(".XXXXXX"));
     if (!out.open() || out.write(bytes.data(), bytes.size()) != bytes.size()) return false;
-    if (owner) giveOwner(out, *owner);
+    if (traits) giveTraits(out, *traits);
     if (!out.setPermissions(save.permissions() & PermissionBits)) return false;
     if (!replaceName(out, path)) return false;
     out.setAutoRemove(false); // it is the backup now
@@ -39,14 +40,14 @@ bool writeBackup(const QString& path, QByteArrayView bytes, const QFileDevice& s
 // Writes `bytes` to `path` through a temporary file beside it that replaces the old file only
 // when it is complete. The new file would belong to the running user: it gets the old file's
 // owner and group where the system allows (always when the editor runs as root).
-bool writeWhole(const QString& path, QByteArrayView bytes, std::optional<FileOwner> owner) {
+bool writeWhole(const QString& path, QByteArrayView bytes, std::optional<FileTraits> traits) {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return false;
     if (out.write(bytes.data(), bytes.size()) != bytes.size()) {
         out.cancelWriting();
         return false;
     }
-    if (owner) giveOwner(out, *owner);
+    if (traits) giveTraits(out, *traits);
     return out.commit();
 }
 
@@ -71,22 +72,22 @@ TSaveImage::LoadResult TSaveImage::load(const QString& path, Access access) {
 
 TSaveImage::SaveStatus TSaveImage::save(Backup backup) const {
     if (sourcePath_.isEmpty()) return SaveStatus::NothingLoaded;
-    std::optional<FileOwner> owner;
+    std::optional<FileTraits> traits;
     {
         // Save writes over the file it came from and never creates one.
         QFile test;
         if (openExistingForReadWrite(test, sourcePath_) != OpenProblem::None)
             return SaveStatus::CannotOpen;
-        owner = ownerOf(test);
+        traits = traitsOf(test);
         if (backup == Backup::Keep) {
             // A file grown beyond any save since the load cannot be kept whole.
             const CappedRead read = readCapped(test, Capacity);
             if (read.status != CappedRead::Status::Read ||
-                !writeBackup(backupPath(sourcePath_), read.bytes, test, owner))
+                !writeBackup(backupPath(sourcePath_), read.bytes, test, traits))
                 return SaveStatus::BackupFailed;
         }
     }
-    return writeWhole(sourcePath_, bytes_, owner) ? SaveStatus::Saved : SaveStatus::WriteFailed;
+    return writeWhole(sourcePath_, bytes_, traits) ? SaveStatus::Saved : SaveStatus::WriteFailed;
 }
 
 quint8 TSaveImage::readByte(qint32 offset) const {

@@ -26,7 +26,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)'
 
 # What the editor does not need is left out; the libraries Qt bundles are used in place of
 # the system's, which are Linux ones. OpenGL stays on (loaded at run time): the Windows
-# platform plugin of this Qt does not compile without it.
+# platform plugin of this Qt does not compile without it. Tablet events are off: Debian's
+# source leaves out the tablet header (wintab.h) that the plugin needs for them.
 qt_options=(
   -DCMAKE_BUILD_TYPE=Release
   -DBUILD_SHARED_LIBS=ON
@@ -51,6 +52,7 @@ qt_options=(
   -DFEATURE_vulkan=OFF
   -DFEATURE_jpeg=OFF
   -DFEATURE_gif=OFF
+  -DFEATURE_tabletevent=OFF
 )
 
 qt_fingerprint() {

@@ -1,5 +1,6 @@
 #include "settings/SettingsText.h"
 
+#include "save/FileTraits.h"
 #include "save/RegularFile.h"
 
 #include "text/EditorError.h"
@@ -43,12 +44,13 @@ QString read(const QString& path) {
 }
 
 void write(const QString& path, QStringView text) {
-    // A file that is replaced keeps its owner and group where the system allows.
-    const std::optional<FileOwner> owner = ownerOf(path);
+    // A file that is replaced keeps its owner and group (on Windows its attributes) where the
+    // system allows.
+    const std::optional<FileTraits> traits = traitsOf(path);
     QSaveFile file(path);
     const QByteArray bytes = fileFromText(text);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    if (written && owner) giveOwner(file, *owner);
+    if (written && traits) giveTraits(file, *traits);
     if (!written || !file.commit())
         throw EditorError(QString("Datei %1 kann nicht erstellt werden").arg(path));
 }

@@ -3,6 +3,7 @@
 // any window is made, and all three without a display; Qt's own options are Qt's, as Qt takes
 // them.
 #include "app/CommandLine.h"
+#include "testing/FileKinds.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/EditorFixture.h"
 #include "tests/support/EditorProcess.h"
@@ -15,7 +16,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace {
 
@@ -257,7 +257,7 @@ void CommandLineTest::aRefusedSaveAtStartIsToldAndChangesNothing() {
     EditorFixture f(buildSave().bytes, false);
     const QString path = f.path("refused.gam");
     if (kind == "fifo")
-        QCOMPARE(::mkfifo(qPrintable(path), 0666), 0);
+        HAVENTIDE_MAKE_FIFO(path);
     else if (kind == "folder")
         QVERIFY(QDir(f.dir.path()).mkdir("refused.gam"));
     else if (kind == "too long")

@@ -2,6 +2,7 @@
 // program, the application's data folders and the data folder of the installed tree; and
 // which files it reads: regular files of at most 1 MiB, a fifo without waiting.
 #include "app/HelpText.h"
+#include "testing/FileKinds.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/EditorProcess.h"
 
@@ -11,7 +12,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/stat.h>
 
 class HelpTextTest : public QObject {
     Q_OBJECT
@@ -57,7 +57,7 @@ void HelpTextTest::firstFolderWithAReadmeIsTaken() {
         QVERIFY(QDir().mkdir(folder));
         const QString readme = folder + "/readme";
         if (held[i] == 'r') QVERIFY(writeFile(readme, "help\r\n"));
-        if (held[i] == 'f') QCOMPARE(::mkfifo(qPrintable(readme), 0666), 0);
+        if (held[i] == 'f') HAVENTIDE_MAKE_FIFO(readme);
         if (held[i] == 'd') QVERIFY(QDir().mkdir(readme));
         folders.append(folder);
     }
@@ -83,7 +83,7 @@ void HelpTextTest::onlyARegularFileOfAtMost1MiBIsRead_data() {
     QTest::newRow("a fifo, without a writer") << "fifo" << QByteArray() << false << "";
     QTest::newRow("a folder") << "folder" << QByteArray() << false << "";
     QTest::newRow("missing") << "missing" << QByteArray() << false << "";
-    QTest::newRow("a device") << "/dev/zero" << QByteArray() << false << "";
+    QTest::newRow("a device") << deviceFile() << QByteArray() << false << "";
     QTest::newRow("no path") << "" << QByteArray() << false << "";
 }
 
@@ -97,7 +97,7 @@ void HelpTextTest::onlyARegularFileOfAtMost1MiBIsRead() {
     if (kind == "file")
         QVERIFY(writeFile(path, bytes));
     else if (kind == "fifo")
-        QCOMPARE(::mkfifo(qPrintable(path), 0666), 0);
+        HAVENTIDE_MAKE_FIFO(path);
     else if (kind == "folder")
         QVERIFY(QDir().mkdir(path));
     else if (kind != "missing")

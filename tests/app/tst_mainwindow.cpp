@@ -1,7 +1,7 @@
 // The main window as a user meets it: start, Load (through the real file dialog), Save, Exit.
 #include "app/HelpText.h"
 #include "pages/HelpPage.h"
-#include "testing/ChildProcess.h"
+#include "testing/FileKinds.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/EditorFixture.h"
 #include "tests/support/UserActions.h"
@@ -15,7 +15,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include "testing/ChildProcess.h"
 #include <sys/stat.h>
+#else
+#include "testing/HeldFile.h"
+#endif
 
 namespace {
 
@@ -57,10 +63,16 @@ private slots:
     void saveWithoutEditsIsByteExactAndRepeatable();
     void choosingEveryEntryWritesNothing();
     void saveAfterTheFileWasDeleted();
-    void saveInAFolderThatCannotBeWritten();
     void exitClosesWithoutWriting();
     void firstSaveAfterEachLoadKeepsABackup();
     void backupThatCannotBeWrittenFailsTheSave();
+#ifdef Q_OS_UNIX
+    // POSIX by nature: an unprivileged user to drop to, owners and permission bits; the Windows
+    // case is a save held open by another program
+    void saveInAFolderThatCannotBeWritten();
+#else
+    void saveOfAFileHeldOpenFails();
+#endif
 };
 
 void MainWindowTest::startState() {
@@ -109,7 +121,7 @@ void MainWindowTest::missingReadmeIsReported() {
     QTemporaryDir dir;
     const QString readme = dir.filePath("readme");
     if (kind == "fifo")
-        QCOMPARE(::mkfifo(qPrintable(readme), 0666), 0);
+        HAVENTIDE_MAKE_FIFO(readme);
     else if (kind == "folder")
         QVERIFY(QDir(dir.path()).mkdir("readme"));
     else if (kind == "too large")
@@ -193,7 +205,7 @@ void MainWindowTest::failedLoadAfterSuccessKeepsTheLoadedImage() {
     EditorFixture f(original);
     auto* ships = f.find<TPicker>("ComboBox2");
     const QStringList shipsBefore = items(ships);
-    QCOMPARE(::mkfifo(qPrintable(f.path("pipe.gam")), 0666), 0); // a name that is no save file
+    HAVENTIDE_MAKE_FIFO(f.path("pipe.gam")); // a name that is no save file
     f.load(f.path("pipe.gam"));
     QCOMPARE(f.dialogs.texts(), QStringList{"ERROR !! Can not open file !"});
     QVERIFY(f.form->save->isVisible());
@@ -336,6 +348,7 @@ void MainWindowTest::saveAfterTheFileWasDeleted() {
     QVERIFY(!QFile::exists(f.savePath()));
 }
 
+#ifdef Q_OS_UNIX
 void MainWindowTest::saveInAFolderThatCannotBeWritten() {
     // The user may write the save but not its folder (root's, rwxr-xr-x): the new file cannot
     // be made beside the old one, so Save fails and the old file stays as it was.
@@ -357,6 +370,7 @@ void MainWindowTest::saveInAFolderThatCannotBeWritten() {
     QCOMPARE(f.fileBytes(), original);
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
 }
+#endif
 
 void MainWindowTest::exitClosesWithoutWriting() {
     const QByteArray original = buildSave().bytes;
@@ -402,6 +416,24 @@ void MainWindowTest::backupThatCannotBeWrittenFailsTheSave() {
     QCOMPARE(f.saveAndRead(), other);
     QCOMPARE(f.dialogs.texts(), (QStringList{ChangedOnDisk, "ERROR !! Can not save file !!!"}));
 }
+
+#ifdef Q_OS_WIN
+void MainWindowTest::saveOfAFileHeldOpenFails() {
+    // Another program has the save open and lets others read and write it, not replace it:
+    // Windows refuses the new file, and the old one stays as it was.
+    const QByteArray original = buildSave().bytes;
+    EditorFixture f(original);
+    QVERIFY(useractions::openPage(*f.form, "Money")); // an edit to save
+    useractions::move(f.find<TScrollBar>("ScrollBarmoney1"), useractions::Move::RightArrow);
+    QVERIFY(f.form->image().bytes() != original);
+    HeldFile held(f.savePath(), "rw");
+    QVERIFY2(held.isHeld(), qPrintable(held.problem()));
+    QTest::mouseClick(f.form->save, Qt::LeftButton);
+    held.release();
+    QCOMPARE(f.dialogs.texts(), QStringList{"ERROR !! Can not save file !!!"});
+    QCOMPARE(f.fileBytes(), original);
+}
+#endif
 
 QTEST_MAIN(MainWindowTest)
 #include "tst_mainwindow.moc"

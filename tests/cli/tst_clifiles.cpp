@@ -1,19 +1,26 @@
 // haventide-cli against files it may not have: saves and folders that cannot be written or
 // read, as an unprivileged user would meet them, and output that cannot be written.
 #include "save/SaveImage.h"
-#include "testing/ChildProcess.h"
 #include "tests/cli/CliRun.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include "testing/ChildProcess.h"
 #include <sys/stat.h>
+#else
+#include "testing/HeldFile.h"
+#include <windows.h>
+#endif
 
 using namespace clitest;
 
 namespace {
 
+#ifdef Q_OS_UNIX
 constexpr uint Nobody = 65534;
 
 // The outcome of a run as the user nobody: the status, or 100 if the one line on standard
@@ -30,6 +37,7 @@ int runAsNobody(const QStringList& arguments, const QString& error) {
         },
         true);
 }
+#endif
 
 } // namespace
 
@@ -37,6 +45,12 @@ class CliFilesTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
+    void namesReachAFileAsUtf8();
+
+#ifdef Q_OS_UNIX
+    // POSIX by nature: permission bits, running as another user, /dev/full and bash's pipes; the
+    // Windows cases stand for a write-protected file and one held open by another program
     void readingNeedsNoWriteAccess_data();
     void readingNeedsNoWriteAccess();
     void aRefusalSaysWhy_data();
@@ -44,9 +58,14 @@ private slots:
     void aBackupIsNoMoreReadableThanItsSave();
     void outputThatCannotBeWrittenFails_data();
     void outputThatCannotBeWrittenFails();
-
+#else
+    void aRefusalSaysWhyOnWindows_data();
+    void aRefusalSaysWhyOnWindows();
+#endif
 private:
-    QString path(const QString& name) const { return dir_->filePath(name); }
+    QString path(const QString& name) const {
+        return dir_->filePath(name);
+    }
     std::unique_ptr<QTemporaryDir> dir_;
     SaveLayout layout_;
 };
@@ -54,15 +73,50 @@ private:
 void CliFilesTest::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     layout_ = knownSave();
+    QVERIFY(QDir(dir_->path()).mkdir("shut"));
+    QVERIFY(writeFile(path("shut/test.gam"), layout_.bytes));
+#ifdef Q_OS_UNIX
     // A folder anyone may enter; the save in a folder of root's that only root may write, and
     // the save itself only readable.
     QCOMPARE(::chmod(qPrintable(dir_->path()), 0755), 0);
-    QVERIFY(QDir(dir_->path()).mkdir("shut"));
-    QVERIFY(writeFile(path("shut/test.gam"), layout_.bytes));
     QCOMPARE(::chmod(qPrintable(path("shut/test.gam")), 0444), 0);
     QCOMPARE(::chmod(qPrintable(path("shut")), 0555), 0);
+#else
+    QVERIFY(
+        ::SetFileAttributesW(QDir::toNativeSeparators(path("shut/test.gam")).toStdWString().c_str(),
+                             FILE_ATTRIBUTE_READONLY));
+#endif
 }
 
+void CliFilesTest::cleanup() {
+#ifdef Q_OS_WIN
+    // A write-protected file is not removed with its folder.
+    ::SetFileAttributesW(QDir::toNativeSeparators(path("shut/test.gam")).toStdWString().c_str(),
+                         FILE_ATTRIBUTE_NORMAL);
+#endif
+}
+
+void CliFilesTest::namesReachAFileAsUtf8() {
+    // Through the program itself, its output redirected to a file: a ship's name with umlauts
+    // in UTF-8 on every system, each line ending in "\n" alone.
+    SavePlan plan;
+    plan.ships = {"M\xf6we", "Gro\xdf"
+                             "er B\xe4r"}; // as the file holds them, Windows-1252
+    QVERIFY(writeFile(path("names.gam"), buildSave(plan).bytes));
+    QProcess p;
+    p.setStandardOutputFile(path("out.txt"));
+    p.start(HAVENTIDE_CLI, {"dump", path("names.gam"), "--kind", "ship"});
+    QVERIFY(p.waitForFinished());
+    QCOMPARE(p.exitCode(), 0);
+    const QByteArray out = readFile(path("out.txt"));
+    QVERIFY2(out.contains("\"M\xc3\xb6we\"") && out.contains("\"Gro\xc3\x9f"
+                                                             "er B\xc3\xa4r\""),
+             out.left(300).constData());
+    QVERIFY(!out.contains('\r'));
+    QVERIFY(out.endsWith('\n'));
+}
+
+#ifdef Q_OS_UNIX
 void CliFilesTest::readingNeedsNoWriteAccess_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
@@ -188,6 +242,59 @@ void CliFilesTest::outputThatCannotBeWrittenFails() {
                  err.endsWith(told + '\n') && err.count('\n') == 1,
              qPrintable(err));
 }
+#endif
+
+#ifdef Q_OS_WIN
+void CliFilesTest::aRefusalSaysWhyOnWindows_data() {
+    QTest::addColumn<QString>("file"); // in the temporary folder
+    QTest::addColumn<QString>("held"); // "r", "rw": held open by another program so shared
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("told"); // after "cannot ", with the file's path for @; "" none
+    const auto row = [](const char* name, const char* file, const char* held, const char* command,
+                        const char* told) {
+        QTest::newRow(name) << file << held << command << told;
+    };
+    row("write-protected: set", "shut/test.gam", "", "set", "open '@': it is not writable");
+    for (const char* command : {"info", "dump", "check"})
+        row(qPrintable(QString("write-protected: ") + command), "shut/test.gam", "", command, "");
+    row("held, shared for reading: set", "test.gam", "r", "set", "open '@': it is not writable");
+    row("held, shared for reading: dump", "test.gam", "r", "dump", "");
+    // Opened and backed up, but Windows will not put the new file in its place.
+    row("held, shared for reading and writing: set", "test.gam", "rw", "set",
+        "save '@'; nothing written");
+    row("a device", "NUL", "", "dump", "open '@': it is no regular file");
+    row("a folder", "shut", "", "info", "open '@': it is no regular file");
+}
+
+void CliFilesTest::aRefusalSaysWhyOnWindows() {
+    QFETCH(QString, file);
+    QFETCH(QString, held);
+    QFETCH(QString, command);
+    QFETCH(QString, told);
+    QVERIFY(writeFile(path("test.gam"), layout_.bytes));
+    const QString target = file == "NUL" ? file : path(file);
+    std::unique_ptr<HeldFile> holder;
+    if (!held.isEmpty()) {
+        holder = std::make_unique<HeldFile>(target, held);
+        QVERIFY2(holder->isHeld(), qPrintable(holder->problem()));
+    }
+    QStringList arguments{command, target};
+    if (command == "set") arguments.append("ship[1].cannons=5");
+    const Run run = cli(arguments);
+    if (told.isEmpty()) {
+        QCOMPARE(run.status, 0);
+    } else {
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.startsWith("haventide-cli: cannot " + QString(told).replace("@", target)),
+                 qPrintable(run.err));
+    }
+    if (holder) holder->release();
+    if (file != "NUL" && file != "shut") QCOMPARE(readFile(target), layout_.bytes);
+    const QStringList left =
+        held == "rw" ? QStringList{"test.gam", "test.gam.bak"} : QStringList{"test.gam"};
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), left);
+}
+#endif
 
 QTEST_GUILESS_MAIN(CliFilesTest)
 #include "tst_clifiles.moc"

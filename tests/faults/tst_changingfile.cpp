@@ -3,7 +3,7 @@
 // GAME.DAT that is no regular file. Each ends in a clear result without a hang; a failed Load
 // leaves the loaded save as it was.
 #include "settings/SettingsText.h"
-#include "testing/ChildProcess.h"
+#include "testing/FileKinds.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/EditorFixture.h"
 #include "text/EditorError.h"
@@ -14,8 +14,12 @@
 #include <QFile>
 #include <QTest>
 #include <functional>
+
+#ifdef Q_OS_UNIX
+#include "testing/ChildProcess.h"
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -26,12 +30,14 @@ using Change = std::function<bool(const QString& path)>;
 bool replaceByDirectory(const QString& path) {
     return QFile::remove(path) && QDir().mkdir(path);
 }
+#ifdef Q_OS_UNIX
 bool replaceByFifo(const QString& path) {
     return QFile::remove(path) && ::mkfifo(qPrintable(path), 0666) == 0;
 }
 bool replaceByLink(const QString& path, const char* target) {
     return QFile::remove(path) && QFile::link(QString::fromLatin1(target), path);
 }
+#endif
 bool cutTo(const QString& path, qint64 size) {
     return QFile::resize(path, size);
 }
@@ -67,11 +73,13 @@ void ChangingFileTest::saveChangesAfterTheDialog_data() {
     QTest::newRow("deleted") << Change([](const QString& p) { return QFile::remove(p); })
                              << qint64(-1);
     QTest::newRow("replaced by a directory") << Change(replaceByDirectory) << qint64(-1);
+#ifdef Q_OS_UNIX // Windows has no fifo, and a link there is a shortcut file
     QTest::newRow("replaced by a fifo") << Change(replaceByFifo) << qint64(-1);
     QTest::newRow("replaced by a link to a device")
         << Change([](const QString& p) { return replaceByLink(p, "/dev/zero"); }) << qint64(-1);
     QTest::newRow("replaced by a link to a directory")
         << Change([](const QString& p) { return replaceByLink(p, "/"); }) << qint64(-1);
+#endif
     QTest::newRow("shrunk to nothing")
         << Change([](const QString& p) { return cutTo(p, 0); }) << qint64(0);
     QTest::newRow("cut in the ship list")
@@ -130,22 +138,29 @@ void ChangingFileTest::settingsFileThatIsNoRegularFile() {
     if (kind == "directory")
         QVERIFY(QDir().mkdir(path));
     else if (kind == "fifo")
-        QCOMPARE(::mkfifo(qPrintable(path), 0666), 0);
+        HAVENTIDE_MAKE_FIFO(path);
     else if (kind == "device")
-        path = "/dev/zero";
+        path = deviceFile();
 
-    // In a child with an alarm clock, so that a read that never returns fails the case instead
-    // of hanging the test.
-    const int result = runInChild([&] {
-        ::alarm(5);
+    const auto refused = [&] {
         try {
             settingstext::read(path);
             return 1;
         } catch (const EditorError&) {
             return 0;
         }
+    };
+#ifdef Q_OS_UNIX
+    // In a child with an alarm clock, so that a read that never returns fails the case instead
+    // of hanging the test.
+    const int result = runInChild([&] {
+        ::alarm(5);
+        return refused();
     });
     QVERIFY2(result != -1, "reading the file did not come back (the child was stopped)");
+#else
+    const int result = refused();
+#endif
     QCOMPARE(result, 0); // refused with the page's error
 }
 

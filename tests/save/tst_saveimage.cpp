@@ -1,5 +1,5 @@
 #include "save/SaveImage.h"
-#include "testing/ChildProcess.h"
+#include "testing/FileKinds.h"
 #include "testing/SaveBuilder.h"
 
 #include <QDir>
@@ -7,10 +7,17 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include "testing/ChildProcess.h"
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include "testing/HeldFile.h"
+#include <windows.h>
+#endif
 
 using Status = TSaveImage::LoadStatus;
 using SaveStatus = TSaveImage::SaveStatus;
@@ -38,31 +45,42 @@ private slots:
     void init();
     void roundTripIsByteExact_data();
     void roundTripIsByteExact();
-    void saveKeepsPermissions();
-    void saveAndBackupKeepOwnerGroupAndMode_data();
-    void saveAndBackupKeepOwnerGroupAndMode();
     void failedLoadLeavesImageAsItWas_data();
     void failedLoadLeavesImageAsItWas();
-    void writeProtectedFileCannotBeLoaded();
     void aFileLongerThanItsSizeIsTooLarge();
     void laterShorterLoadSavesOnlyItsBytes();
     void failedLoadThenSaveWritesTheOldFile();
     void saveBeforeAnyLoadDoesNothing();
     void saveFailsWhenTheFileIsGone_data();
     void saveFailsWhenTheFileIsGone();
-    void saveToWriteProtectedFileFails();
-    void saveInAFolderThatCannotBeWrittenFails();
-    void interruptedSaveLeavesOldFileWhole();
     void readsAndWritesStayInsideTheFile();
     void recordsOnlyInsideTheFile();
     void backupKeepsTheFileAsItIsOnDisk();
     void backupThatCannotBeWrittenStopsTheSave();
+#ifdef Q_OS_UNIX
+    // POSIX by nature: permission bits, owners and groups, running as another user, symbolic links
+    // and a file-size limit have no Windows form; the Windows cases stand for a write-protected
+    // file and one held open by another program
+    void saveKeepsPermissions();
+    void saveAndBackupKeepOwnerGroupAndMode_data();
+    void saveAndBackupKeepOwnerGroupAndMode();
+    void writeProtectedFileCannotBeLoaded();
+    void saveToWriteProtectedFileFails();
+    void saveInAFolderThatCannotBeWrittenFails();
+    void interruptedSaveLeavesOldFileWhole();
     void backupReplacesTheNameItself_data();
     void backupReplacesTheNameItself();
     void backupKeepsTheGroupForAnotherUser();
-
+#else
+    void writeProtectedFileIsReadOnly();
+    void saveOverAFileHeldOpen_data();
+    void saveOverAFileHeldOpen();
+    void saveAndBackupKeepTheAttributes();
+#endif
 private:
-    QString file(const QString& name) const { return dir_->filePath(name); }
+    QString file(const QString& name) const {
+        return dir_->filePath(name);
+    }
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
@@ -96,6 +114,7 @@ void SaveImageTest::roundTripIsByteExact() {
     QCOMPARE(readAll(file("a.gam")), content);
 }
 
+#ifdef Q_OS_UNIX
 void SaveImageTest::saveKeepsPermissions() {
     QVERIFY(writeFile(file("a.gam"), pattern(50, 1)));
     QVERIFY(::chmod(qPrintable(file("a.gam")), 0640) == 0);
@@ -147,6 +166,7 @@ void SaveImageTest::saveAndBackupKeepOwnerGroupAndMode() {
         QCOMPARE(uint(info.st_mode & 07777), mode);
     }
 }
+#endif
 
 void SaveImageTest::failedLoadLeavesImageAsItWas_data() {
     QTest::addColumn<QString>("what");
@@ -172,9 +192,9 @@ void SaveImageTest::failedLoadLeavesImageAsItWas() {
     if (what == "directory")
         QVERIFY(QDir(dir_->path()).mkdir("bad.gam"));
     else if (what == "fifo")
-        QCOMPARE(::mkfifo(qPrintable(bad), 0666), 0);
+        HAVENTIDE_MAKE_FIFO(bad);
     else if (what == "device")
-        bad = "/dev/zero";
+        bad = deviceFile();
     else if (what == "too long")
         QVERIFY(writeFile(bad, pattern(TSaveImage::Capacity + 1, 9)));
     else if (what == "empty name")
@@ -190,6 +210,7 @@ void SaveImageTest::failedLoadLeavesImageAsItWas() {
     QCOMPARE(image.sourcePath(), file("first.gam"));
 }
 
+#ifdef Q_OS_UNIX
 void SaveImageTest::writeProtectedFileCannotBeLoaded() {
     if (!canDropPrivileges()) QSKIP("needs root to run the case as an unprivileged user");
     QVERIFY(QFile::setPermissions(dir_->path(), QFile::Permissions(0x7777)));
@@ -224,6 +245,7 @@ void SaveImageTest::writeProtectedFileCannotBeLoaded() {
         true);
     QCOMPARE(result, 0);
 }
+#endif
 
 void SaveImageTest::aFileLongerThanItsSizeIsTooLarge() {
     // The system tells this file's size as 0 and gives some megabytes of the kernel's symbols:
@@ -296,6 +318,7 @@ void SaveImageTest::saveFailsWhenTheFileIsGone() {
     QCOMPARE(image.length(), 64);
 }
 
+#ifdef Q_OS_UNIX
 void SaveImageTest::saveToWriteProtectedFileFails() {
     if (!canDropPrivileges()) QSKIP("needs root to run the case as an unprivileged user");
     QVERIFY(QFile::setPermissions(dir_->path(), QFile::Permissions(0x7777)));
@@ -358,6 +381,7 @@ void SaveImageTest::interruptedSaveLeavesOldFileWhole() {
     QCOMPARE(readAll(path), old);
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"a.gam"});
 }
+#endif
 
 void SaveImageTest::readsAndWritesStayInsideTheFile() {
     QVERIFY(writeFile(file("a.gam"), QByteArray("\x01\x02\x03\x04\xFF\xFF\xFF\xFF", 8)));
@@ -423,6 +447,7 @@ void SaveImageTest::backupThatCannotBeWrittenStopsTheSave() {
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"a.gam"});
 }
 
+#ifdef Q_OS_UNIX
 void SaveImageTest::backupReplacesTheNameItself_data() {
     QTest::addColumn<QString>("linkTo"); // what a link at the backup's name points to
     QTest::newRow("another file") << "victim.txt";
@@ -479,6 +504,82 @@ void SaveImageTest::backupKeepsTheGroupForAnotherUser() {
     QCOMPARE(uint(info.st_gid), 65534u);
     QCOMPARE(readAll(backup), pattern(200, 3));
 }
+#endif
+
+#ifdef Q_OS_WIN
+Q_DECLARE_METATYPE(TSaveImage::SaveStatus)
+
+namespace {
+
+DWORD attributesOf(const QString& path) {
+    return ::GetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str());
+}
+
+bool setAttributes(const QString& path, DWORD attributes) {
+    return ::SetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str(),
+                                attributes) != 0;
+}
+
+} // namespace
+
+void SaveImageTest::writeProtectedFileIsReadOnly() {
+    // The read-only attribute: such a save is read, not written, and its folder stays clean.
+    const QString path = file("locked.gam");
+    QVERIFY(writeFile(path, pattern(200, 2)));
+    QVERIFY(setAttributes(path, FILE_ATTRIBUTE_READONLY));
+    TSaveImage image;
+    const TSaveImage::LoadResult refused = image.load(path);
+    QCOMPARE(refused.status, Status::CannotOpen);
+    QCOMPARE(refused.problem, OpenProblem::NotWritable);
+    QCOMPARE(image.load(path, TSaveImage::Access::ReadOnly).status, Status::Loaded);
+    image.writeByte(3, 0x00);
+    QCOMPARE(image.save(TSaveImage::Backup::Keep), SaveStatus::CannotOpen);
+    QVERIFY(setAttributes(path, FILE_ATTRIBUTE_NORMAL));
+    QCOMPARE(readAll(path), pattern(200, 2));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"locked.gam"});
+}
+
+void SaveImageTest::saveOverAFileHeldOpen_data() {
+    QTest::addColumn<QString>("sharing"); // what the other program shares of its open file
+    QTest::addColumn<SaveStatus>("status");
+    QTest::newRow("shared for reading only") << "r" << SaveStatus::CannotOpen;
+    QTest::newRow("shared for reading and writing, not renaming")
+        << "rw" << SaveStatus::WriteFailed;
+}
+
+void SaveImageTest::saveOverAFileHeldOpen() {
+    // The game or another program has the save open: Windows refuses to replace it, and the
+    // save stays whole.
+    QFETCH(QString, sharing);
+    QFETCH(SaveStatus, status);
+    const QString path = file("a.gam");
+    QVERIFY(writeFile(path, pattern(300, 6)));
+    TSaveImage image;
+    QCOMPARE(image.load(path).status, Status::Loaded);
+    image.writeByte(9, 0x77);
+    HeldFile held(path, sharing);
+    QVERIFY2(held.isHeld(), qPrintable(held.problem()));
+    QCOMPARE(image.save(), status);
+    held.release();
+    QCOMPARE(readAll(path), pattern(300, 6));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.gam"});
+}
+
+void SaveImageTest::saveAndBackupKeepTheAttributes() {
+    const QString path = file("a.gam"), backup = file("a.gam.bak");
+    QVERIFY(writeFile(path, pattern(80, 1)));
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    QVERIFY(setAttributes(path, kept));
+    TSaveImage image;
+    QCOMPARE(image.load(path).status, Status::Loaded);
+    image.writeByte(1, 0x10);
+    QCOMPARE(image.save(TSaveImage::Backup::Keep), SaveStatus::Saved);
+    QCOMPARE(readAll(path), image.bytes());
+    QCOMPARE(readAll(backup), pattern(80, 1));
+    for (const QString& written : {path, backup})
+        QCOMPARE(attributesOf(written) & ~FILE_ATTRIBUTE_ARCHIVE, kept);
+}
+#endif
 
 QTEST_APPLESS_MAIN(SaveImageTest)
 #include "tst_saveimage.moc"

@@ -1,7 +1,6 @@
 // GAME.DAT as text, without a window: line breaks, the code page, the memo's capacity and the
 // file errors.
 #include "settings/SettingsText.h"
-#include "testing/ChildProcess.h"
 #include "testing/SaveBuilder.h"
 #include "text/EditorError.h"
 
@@ -9,8 +8,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include "testing/ChildProcess.h"
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -51,10 +56,16 @@ private slots:
     void cannotOpen_data();
     void cannotOpen();
     void writeReplacesWhole();
-    void writeKeepsOwnerGroupAndPermissions();
     void cannotCreate_data();
     void cannotCreate();
 
+#ifdef Q_OS_UNIX
+    // POSIX by nature: owners, groups and permission bits; on Windows the file's attributes stand
+    // for them
+    void writeKeepsOwnerGroupAndPermissions();
+#else
+    void writeKeepsTheAttributes();
+#endif
 private:
     QTemporaryDir dir_;
 };
@@ -144,6 +155,7 @@ void SettingsTextTest::writeReplacesWhole() {
     QCOMPARE(QDir(dir_.path()).entryList({"game.dat*"}, QDir::Files), QStringList{"game.dat"});
 }
 
+#ifdef Q_OS_UNIX
 void SettingsTextTest::writeKeepsOwnerGroupAndPermissions() {
     if (!canDropPrivileges()) QSKIP("needs root to give the file to another user");
     const QString path = dir_.filePath("game.dat");
@@ -158,6 +170,7 @@ void SettingsTextTest::writeKeepsOwnerGroupAndPermissions() {
     QCOMPARE(uint(info.st_mode & 07777), 0640u);
     QCOMPARE(readFile(path), QByteArray("Volume 1 -579\r\n"));
 }
+#endif
 
 void SettingsTextTest::cannotCreate_data() {
     QTest::addColumn<QString>("name");
@@ -178,6 +191,19 @@ void SettingsTextTest::cannotCreate() {
              QStringList{"inside"});
     QVERIFY(!QFileInfo::exists(dir_.filePath("nofolder")));
 }
+
+#ifdef Q_OS_WIN
+void SettingsTextTest::writeKeepsTheAttributes() {
+    const QString path = dir_.filePath("game.dat");
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    QVERIFY(writeFile(path, "Volume 80 12\r\n"));
+    QVERIFY(::SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    QCOMPARE(errorOf([&] { settingstext::write(path, u"Volume 1 -579\n"); }), QString());
+    QCOMPARE(::GetFileAttributesW(native.c_str()) & ~DWORD(FILE_ATTRIBUTE_ARCHIVE),
+             DWORD(FILE_ATTRIBUTE_HIDDEN));
+    QCOMPARE(readFile(path), QByteArray("Volume 1 -579\r\n"));
+}
+#endif
 
 QTEST_APPLESS_MAIN(SettingsTextTest)
 #include "tst_settingstext.moc"

@@ -1,0 +1,66 @@
+#include "save/FileTraits.h"
+
+#ifdef Q_OS_WIN
+
+#include <QDir>
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+// The attributes a replacing file takes over. A write-protected file is never replaced: it
+// cannot be opened for writing.
+constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                 FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+HANDLE handleOf(const QFileDevice& file) {
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle()));
+}
+
+} // namespace
+
+std::optional<FileTraits> traitsOf(const QFileDevice& file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handleOf(file), &info)) return std::nullopt;
+    return FileTraits{info.dwFileAttributes & KeptAttributes};
+}
+
+std::optional<FileTraits> traitsOf(const QString& path) {
+    if (path.isEmpty()) return std::nullopt;
+    const DWORD attributes =
+        ::GetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    return FileTraits{attributes & KeptAttributes};
+}
+
+bool giveTraits(const QFileDevice& file, FileTraits traits) {
+    FILE_BASIC_INFO info{}; // times of 0 stay as they are
+    info.FileAttributes = traits.attributes ? traits.attributes : FILE_ATTRIBUTE_NORMAL;
+    return ::SetFileInformationByHandle(handleOf(file), FileBasicInfo, &info, sizeof info) != 0;
+}
+
+#else
+
+#include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::optional<FileTraits> traitsOf(const QFileDevice& file) {
+    struct stat info {};
+    if (::fstat(file.handle(), &info) != 0) return std::nullopt;
+    return FileTraits{info.st_uid, info.st_gid};
+}
+
+std::optional<FileTraits> traitsOf(const QString& path) {
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileTraits{info.st_uid, info.st_gid};
+}
+
+bool giveTraits(const QFileDevice& file, FileTraits traits) {
+    const int fd = file.handle();
+    return ::fchown(fd, traits.uid, traits.gid) == 0 || ::fchown(fd, uid_t(-1), traits.gid) == 0;
+}
+
+#endif
