@@ -63,7 +63,11 @@ bool mayLoadXcb(const QString& platform) {
 QString qtStartingPlatform() {
     const QString named = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (!named.isEmpty()) return named;
+#ifdef Q_OS_WIN
+    return "windows";
+#else
     return qEnvironmentVariable("XDG_SESSION_TYPE") == "wayland" ? "wayland;xcb" : "xcb";
+#endif
 }
 
 QStringList withoutQtOptions(const QStringList& arguments, const QString& platform) {

@@ -6,7 +6,8 @@ namespace parentconsole {
 
 // Makes standard output and error reach the console the program was started from. A Windows
 // program with a window has none of its own: it takes its parent's, unless its output is
-// redirected already. Elsewhere the program prints where it was started as it is.
+// redirected already; its lines end in "\n" alone, as elsewhere. Elsewhere the program prints
+// where it was started as it is.
 void attach();
 
 } // namespace parentconsole

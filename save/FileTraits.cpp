@@ -45,22 +45,32 @@ bool giveTraits(const QFileDevice& file, FileTraits traits) {
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+FileTraits traitsIn(const struct stat& info) {
+    return FileTraits{info.st_uid, info.st_gid, uint(info.st_mode & 0777)};
+}
+
+} // namespace
+
 std::optional<FileTraits> traitsOf(const QFileDevice& file) {
     struct stat info {};
     if (::fstat(file.handle(), &info) != 0) return std::nullopt;
-    return FileTraits{info.st_uid, info.st_gid};
+    return traitsIn(info);
 }
 
 std::optional<FileTraits> traitsOf(const QString& path) {
     struct stat info {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
-    return FileTraits{info.st_uid, info.st_gid};
+    return traitsIn(info);
 }
 
 bool giveTraits(const QFileDevice& file, FileTraits traits) {
+    // The owner first: a change of owner may clear permission bits.
     const int fd = file.handle();
-    return ::fchown(fd, traits.uid, traits.gid) == 0 || ::fchown(fd, uid_t(-1), traits.gid) == 0;
+    if (::fchown(fd, traits.uid, traits.gid) != 0) ::fchown(fd, uid_t(-1), traits.gid);
+    return ::fchmod(fd, traits.mode) == 0;
 }
 
 #endif

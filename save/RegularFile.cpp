@@ -62,6 +62,12 @@ OpenProblem openRegularFile(QFile& file, const QString& path, QIODevice::OpenMod
         ::CloseHandle(handle);
         return OpenProblem::NotRegular;
     }
+    // Windows refuses to write a write-protected file to every user; this holds where a
+    // system lets a privileged one open it all the same.
+    if (writing && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
+        ::CloseHandle(handle);
+        return OpenProblem::NotWritable;
+    }
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), writing ? 0 : _O_RDONLY);
     if (fd < 0) {
         ::CloseHandle(handle);
@@ -74,12 +80,12 @@ OpenProblem openRegularFile(QFile& file, const QString& path, QIODevice::OpenMod
     return OpenProblem::None;
 }
 
-bool replaceName(QFileDevice& from, const QString& to) {
-    if (from.isOpen()) {
-        if (!from.flush() || !::FlushFileBuffers(handleOf(from))) return false;
-        from.close();
-    }
-    return ::MoveFileExW(nativeName(from.fileName()).c_str(), nativeName(to).c_str(),
+bool syncToDisk(QFileDevice& file) {
+    return file.flush() && ::FlushFileBuffers(handleOf(file));
+}
+
+bool replaceName(const QString& from, const QString& to) {
+    return ::MoveFileExW(nativeName(from).c_str(), nativeName(to).c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
@@ -147,10 +153,12 @@ OpenProblem openRegularFile(QFile& file, const QString& path, QIODevice::OpenMod
     return OpenProblem::None;
 }
 
-bool replaceName(QFileDevice& from, const QString& to) {
-    if (from.isOpen() && (!from.flush() || ::fsync(from.handle()) != 0)) return false;
-    return ::rename(QFile::encodeName(from.fileName()).constData(),
-                    QFile::encodeName(to).constData()) == 0;
+bool syncToDisk(QFileDevice& file) {
+    return file.flush() && ::fsync(file.handle()) == 0;
+}
+
+bool replaceName(const QString& from, const QString& to) {
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 std::optional<FileIdentity> identityOf(const QFileDevice& file) {

@@ -16,12 +16,14 @@ enum class OpenProblem { None, Missing, NotReadable, NotWritable, NotRegular, To
 // other programs for reading, writing and renaming. Gives OpenProblem::None when it is open.
 OpenProblem openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode);
 
-// Renames the file `from` to `to` in one step, replacing whatever has that name, a file or a
-// symbolic link; a link is replaced, not followed. The written bytes are on the disk first;
-// on Windows an open `from` is closed first, as an open file cannot be renamed there. False
-// if the system refuses (`to` is a directory, the folder cannot be written, on Windows `to`
-// is open in a program that does not share it).
-bool replaceName(QFileDevice& from, const QString& to);
+// Puts what was written to the open `file` on the disk. False if the system cannot.
+bool syncToDisk(QFileDevice& file);
+
+// Renames the closed file `from` to `to` in one step, replacing whatever has that name, a file
+// or a symbolic link; a link is replaced, not followed. False if the system refuses (`to` is a
+// directory, the folder cannot be written, on Windows `to` is open in a program that does not
+// let others rename it).
+bool replaceName(const QString& from, const QString& to);
 
 // Which file an opened file is, whatever its name: a file renamed over another is another.
 struct FileIdentity {

@@ -16,25 +16,24 @@ OpenProblem openExistingForReadWrite(QFile& file, const QString& path) {
     return openRegularFile(file, path, QIODevice::ReadWrite);
 }
 
-// The permission bits of the file's owner, group and others; not those the running user has.
-constexpr QFileDevice::Permissions PermissionBits =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-
 // The file as it was, kept under `path`: a new file beside it, readable by no one the save is
-// not readable by (it starts as the running user's alone), with the save's owner and group
-// where the system allows, then renamed over whatever has the name. A link at `path` is
-// replaced, so the backup cannot be sent into another file.
-bool writeBackup(const QString& path, QByteArrayView bytes, const QFileDevice& save,
-                 std::optional<FileTraits> traits) {
-    QTemporaryFile out(path + QStringLiteral(".XXXXXX"));
-    if (!out.open() || out.write(bytes.data(), bytes.size()) != bytes.size()) return false;
-    if (traits) giveTraits(out, *traits);
-    if (!out.setPermissions(save.permissions() & PermissionBits)) return false;
-    if (!replaceName(out, path)) return false;
-    out.setAutoRemove(false); // it is the backup now
-    return true;
+// not readable by (it starts as the running user's alone, and then takes the save's
+// permissions, owner and group where the system allows), then renamed over whatever has the
+// name. A link at `path` is replaced, so the backup cannot be sent into another file.
+bool writeBackup(const QString& path, QByteArrayView bytes, std::optional<FileTraits> traits) {
+    // A temporary file is closed for good only when it goes, and Windows renames no open file:
+    // it goes before the rename.
+    QString written;
+    {
+        QTemporaryFile out(path + QStringLiteral(".XXXXXX"));
+        if (!out.open() || out.write(bytes.data(), bytes.size()) != bytes.size()) return false;
+        if (!traits || !giveTraits(out, *traits) || !syncToDisk(out)) return false;
+        out.setAutoRemove(false);
+        written = out.fileName();
+    }
+    if (replaceName(written, path)) return true;
+    QFile::remove(written);
+    return false;
 }
 
 // Writes `bytes` to `path` through a temporary file beside it that replaces the old file only
@@ -83,7 +82,7 @@ TSaveImage::SaveStatus TSaveImage::save(Backup backup) const {
             // A file grown beyond any save since the load cannot be kept whole.
             const CappedRead read = readCapped(test, Capacity);
             if (read.status != CappedRead::Status::Read ||
-                !writeBackup(backupPath(sourcePath_), read.bytes, test, traits))
+                !writeBackup(backupPath(sourcePath_), read.bytes, traits))
                 return SaveStatus::BackupFailed;
         }
     }

@@ -13,4 +13,5 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
 WINEPATH="$(windows_path "$qt_prefix/bin");$(windows_path /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
 export WINEPATH="$WINEPATH;$(windows_path /usr/x86_64-w64-mingw32/lib)"
-exec wine "$@"
+# Wine cannot tell the volume serial of the machine's root and says so on every file query.
+exec wine "$@" 2> >(grep -v --line-buffered 'FS volume label and serial are not available' >&2)

@@ -20,6 +20,10 @@ step() { echo "== $* ($(((SECONDS - started) / 60)) min)"; }
 
 step "Qt for Windows"
 qt_build
+# Under -platform offscreen Qt for Windows reads its fonts from its own lib/fonts: the tests
+# lay out the pages with the Liberation fonts, as on Linux.
+mkdir -p "$qt_prefix/lib/fonts"
+ln -sf /usr/share/fonts/truetype/liberation2/*.ttf "$qt_prefix/lib/fonts/"
 
 step "cross-building the editor, haventide-cli and the tests in $build"
 # RapidJSON is headers only and the same on every system: the cross build sees its folder
@@ -30,7 +34,7 @@ cmake -S . -B "$build" -G Ninja -Wno-dev \
   -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DCMAKE_BUILD_TYPE=Release \
   -DRAPIDJSON_INCLUDE_DIR="$root/$build/include" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows-run.sh" >/dev/null
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows-test.sh" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 step "starting Wine (a prefix of its own: $HAVENTIDE_WINEPREFIX)"

@@ -378,7 +378,9 @@ void CommandLineTest::helpVersionAndWrongArgumentsNeedNoDisplay_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("out"); // what it begins with, or all of it with a newline last
     QTest::addColumn<QString>("err"); // all of it
-    const QString usage = "Usage: " HAVENTIDE_EDITOR " [options] [SAVE.gam]";
+    // The program as it was started, in the system's separators.
+    const QString usage =
+        "Usage: " + QDir::toNativeSeparators(HAVENTIDE_EDITOR) + " [options] [SAVE.gam]";
     const QString version = "haventide-editor 1.2\n";
     const auto wrong = [](const QString& what) {
         return "haventide-editor: " + what +
@@ -394,12 +396,14 @@ void CommandLineTest::helpVersionAndWrongArgumentsNeedNoDisplay_data() {
                                         "a.gam b.gam");
     QTest::newRow("-platform offscreen --help")
         << QStringList{"-platform", "offscreen", "--help"} << 0 << usage << "";
+#ifdef Q_OS_UNIX // the xcb plugin's and X11's options are no options on Windows
     QTest::newRow("a display that is not there, --version")
         << QStringList{"-display", ":99", "--version"} << 0 << version << "";
     QTest::newRow("styles and X11's, --version")
         << QStringList{"-style",    "Fusion",  "-reverse", "-stylesheet", "x.qss",
                        "-geometry", "800x600", "-title",   "T",           "--version"}
         << 0 << version << "";
+#endif
     QTest::newRow("-platform offscreen, an unknown option")
         << QStringList{"-platform", "offscreen", "-x", "a.gam"} << 2 << ""
         << wrong("Unknown option 'x'.");
@@ -428,6 +432,7 @@ void CommandLineTest::qtOptionsWithASaveStillLoadIt_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen", "a.gam"};
     QTest::newRow("the save first") << QStringList{"a.gam", "--platform", "offscreen"};
+#ifdef Q_OS_UNIX // X11's options are no options on Windows
     QTest::newRow("styles, the window's, X11's before the platform")
         << QStringList{"-geometry",
                        "640x480",
@@ -442,6 +447,7 @@ void CommandLineTest::qtOptionsWithASaveStillLoadIt_data() {
                        "-qwindowtitle",
                        "T",
                        "a.gam"};
+#endif
     QTest::newRow("a save named like an option, after --")
         << QStringList{"-platform", "offscreen", "--", "-odd.gam"};
 }

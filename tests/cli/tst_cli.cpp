@@ -1,6 +1,7 @@
 // haventide-cli on saves of our own builder: what each assignment writes (compared on the
 // whole file), the dump against the values put in, diff, check, and every bad input leaving
 // the file as it was.
+#include "save/RegularFile.h"
 #include "tests/cli/CliRun.h"
 
 #include <QDir>
@@ -346,7 +347,7 @@ void CliTest::anotherWriteBetweenReadAndWrite() {
         interrupted = true;
         if (replaced) {
             QVERIFY(writeFile(path("new.gam"), other));
-            QVERIFY(::rename(qPrintable(path("new.gam")), qPrintable(save_)) == 0);
+            QVERIFY(replaceName(path("new.gam"), save_));
         } else {
             QVERIFY(writeFile(save_, other));
         }

@@ -338,7 +338,11 @@ void LevelsPageTest::saveOverAFolderWritesNothing() {
     QVERIFY(QDir(f.dir.path()).mkpath("GAME.DAT/kept"));
     const QStringList before = entries(f.dir.path());
     f.saveGameDat();
+#ifdef Q_OS_WIN // a name in another case is the same name there
+    QCOMPARE(f.dialogs.texts().join('\n').toLower(), cannotCreate(path).toLower());
+#else
     QCOMPARE(f.dialogs.texts(), QStringList{cannotCreate(path)});
+#endif
     QCOMPARE(entries(f.dir.path()), before); // no temporary file left behind
     QCOMPARE(entries(path), QStringList{"kept"});
 }

@@ -568,7 +568,7 @@ void SaveImageTest::saveOverAFileHeldOpen() {
 void SaveImageTest::saveAndBackupKeepTheAttributes() {
     const QString path = file("a.gam"), backup = file("a.gam.bak");
     QVERIFY(writeFile(path, pattern(80, 1)));
-    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     QVERIFY(setAttributes(path, kept));
     TSaveImage image;
     QCOMPARE(image.load(path).status, Status::Loaded);
