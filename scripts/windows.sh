@@ -49,7 +49,8 @@ step "the same output from the Linux and the Windows haventide-cli"
 scripts/windows-compare.sh "$build" || status=1
 
 step "the portable zip and the installer"
-scripts/windows-package.sh "$build" "$qt_prefix" || status=1
+scripts/windows-package.sh "$build" "$qt_prefix" "$build/linux/tools/make-sample-save/make-sample-save" ||
+  status=1
 
 step "done, exit status $status"
 exit $status
