@@ -9,14 +9,18 @@
 #include "pages/MoneyPage.h"
 #include "pages/ShipPage.h"
 #include "pages/ShipyardPage.h"
+#include "save/SaveFolders.h"
 #include "toolkit/ErrorReport.h"
 #include "toolkit/Layout.h"
 
 #include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -33,6 +37,14 @@ const QString ChangedOnDisk =
     QStringLiteral("The save was changed on disk after it was loaded. Overwrite it?");
 constexpr int StatusShown = 3000; // ms that the status line tells what was undone
 
+// The one local file, not a folder, that a drag carries; empty for anything else.
+QString droppedFile(const QMimeData& data) {
+    const QList<QUrl> urls = data.urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile()) return {};
+    const QString path = urls.constFirst().toLocalFile();
+    return QFileInfo(path).isDir() ? QString() : path;
+}
+
 } // namespace
 
 TForm1::TForm1()
@@ -45,6 +57,14 @@ TForm1::TForm1()
     buildHistoryActions();
     wireHandlers();
     FormCreate();
+    OpenDialog1.setStartFolder(savefolders::lastFolder());
+    const QStringList drives = savefolders::wineDrives(QDir::homePath());
+    OpenDialog1.setPlaces(drives);
+    OpenDialog2.setPlaces(drives); // GAME.DAT lies in the game's folder in the same prefix
+    // A drag is offered to the widget under the pointer, an edit box or the memo among them:
+    // the window looks at each drag of files first, wherever it points.
+    setAcceptDrops(true);
+    qApp->installEventFilter(this);
 }
 
 TForm1::~TForm1() = default;
@@ -141,7 +161,7 @@ void TForm1::ButtonLoadClick() {
     loadFile(OpenDialog1.fileName());
 }
 
-void TForm1::loadFromCommandLine(const QString& path) {
+void TForm1::loadAsChosen(const QString& path) {
     // As the Load dialog gives it: the whole path, which the dialog then starts from.
     const QString chosen = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
     OpenDialog1.setFileName(chosen);
@@ -164,12 +184,36 @@ void TForm1::loadFile(const QString& path) {
             Labelstatus->clear();
             return;
         }
+        savefolders::rememberLoaded(path);
         scanAndShow();
         loaded = true;
     }
     resetPages();
     Labelstatus->clear();
     if (loaded) tellMissingSections();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this) return false;
+    auto* drop = static_cast<QDropEvent*>(event); // a drag's enter and move events are drops too
+    if (!drop->mimeData() || !drop->mimeData()->hasUrls()) return false; // text for a box
+    takeDrop(drop);
+    return true;
+}
+
+void TForm1::takeDrop(QDropEvent* event) {
+    const QString path = droppedFile(*event->mimeData());
+    if (path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // Loaded once the drag has ended: a message of the load must not wait inside the drop.
+    if (event->type() == QEvent::Drop)
+        QTimer::singleShot(0, this, [this, path] { loadAsChosen(path); });
 }
 
 void TForm1::scanAndShow() {

@@ -7,6 +7,7 @@
 #include <array>
 
 class QAction;
+class QDropEvent;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -54,9 +55,13 @@ public:
 
     void FormCreate();
     void ButtonLoadClick();
-    // The Load command on a file named at start, as if it had been chosen in the Load dialog:
-    // the same messages and pages, and the dialog then starts from that file.
-    void loadFromCommandLine(const QString& path);
+    // The Load command on a file named at start or dropped on the window, as if it had been
+    // chosen in the Load dialog: the same messages and pages, and the dialog then starts from
+    // that file.
+    void loadAsChosen(const QString& path);
+    // A save dropped on the window is loaded the same way; a drop of anything that is not one
+    // local file is refused without a word.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void saveClick();
     void ButtonExitClick();
     // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z: one user action back or forward.
@@ -68,6 +73,7 @@ private:
     void buildPages();
     void wireHandlers();
     void loadFile(const QString& path); // the Load command once its file is chosen
+    void takeDrop(QDropEvent* event);
     void scanAndShow();
     void resetPages();
     std::array<TEditorPage*, 6> editorPages() const;

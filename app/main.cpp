@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     if (command.exitStatus) return end(command);
     TForm1 window;
     window.show();
-    if (!command.saveFile.isEmpty()) window.loadFromCommandLine(command.saveFile);
+    if (!command.saveFile.isEmpty()) window.loadAsChosen(command.saveFile);
     if (qEnvironmentVariableIsSet(SmokeTest)) {
         const QString towns = window.index().labels(TSectionIndex::Picker::Kontor).join(", ");
         parentconsole::attach();

@@ -26,7 +26,7 @@ constexpr int JournalSteps = 10'000;
 struct KontorWindow {
     KontorWindow() {
         showUntilPainted(window);
-        window.loadFromCommandLine(fixture().savePath);
+        window.loadAsChosen(fixture().savePath);
         openEveryPage(window);
         page = window.kontorPage;
         page->ComboBoxkontorChange(0);

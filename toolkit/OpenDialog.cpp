@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QUrl>
 
 TOpenDialog::TOpenDialog(QWidget* owner, const QString& objectName, const QString& filter,
                          const QString& defaultExtension, const QString& fileName)
@@ -30,6 +31,11 @@ QFileDialog& TOpenDialog::dialog() {
         dialog_->setOption(QFileDialog::HideNameFilterDetails);
         dialog_->setNameFilter(nameFilter_);
         dialog_->setDefaultSuffix(defaultSuffix_);
+        QList<QUrl> sidebar = dialog_->sidebarUrls();
+        for (const QString& folder : places_)
+            sidebar.append(QUrl::fromLocalFile(folder));
+        dialog_->setSidebarUrls(sidebar);
+        if (!startFolder_.isEmpty()) dialog_->setDirectory(startFolder_);
     }
     return *dialog_;
 }

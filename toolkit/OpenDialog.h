@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QFileDialog;
@@ -22,12 +23,17 @@ public:
     const QString& fileName() const { return fileName_; }
     // Takes `name` as if it had been chosen: the next execute() starts in its folder with it.
     void setFileName(const QString& name) { fileName_ = name; }
+    // Where the first execute() starts if no name has been chosen; empty for the working folder.
+    void setStartFolder(const QString& folder) { startFolder_ = folder; }
+    // Folders listed in the dialog's side bar after its own places.
+    void setPlaces(const QStringList& folders) { places_ = folders; }
     const QString& objectName() const { return objectName_; }
 
 private:
     QFileDialog& dialog();
 
     QWidget* owner_;
-    QString objectName_, nameFilter_, defaultSuffix_, fileName_;
+    QString objectName_, nameFilter_, defaultSuffix_, fileName_, startFolder_;
+    QStringList places_;
     QPointer<QFileDialog> dialog_; // made at the first execute()
 };

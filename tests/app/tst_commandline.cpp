@@ -238,7 +238,7 @@ void CommandLineTest::aSaveAtStartIsLoadedAsTheLoadDialogLoadsIt() {
         expected = shown(chosen).replaceInStrings(chosen.dir.path(), "FOLDER");
     }
     EditorFixture started(save, false);
-    started.form->loadFromCommandLine(relative ? "test.gam" : started.savePath());
+    started.form->loadAsChosen(relative ? "test.gam" : started.savePath());
     QCOMPARE(shown(started).replaceInStrings(started.dir.path(), "FOLDER"), expected);
     QCOMPARE(started.form->image().bytes(), save);
     QCOMPARE(whereTheLoadDialogStarts(started), started.savePath());
@@ -262,7 +262,7 @@ void CommandLineTest::aRefusedSaveAtStartIsToldAndChangesNothing() {
         QVERIFY(QDir(f.dir.path()).mkdir("refused.gam"));
     else if (kind == "too long")
         QVERIFY(writeFile(path, QByteArray(TSaveImage::Capacity + 1, 'x')));
-    f.form->loadFromCommandLine(path);
+    f.form->loadAsChosen(path);
     QCOMPARE(f.dialogs.texts(), QStringList{"ERROR !! Can not open file !"});
     QCOMPARE(f.dialogs.boxes[0].icon, QMessageBox::Warning);
     QVERIFY(f.form->save->isHidden());

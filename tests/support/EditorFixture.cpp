@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 EditorFixture::EditorFixture(const QByteArray& save, bool load) {
@@ -14,6 +15,7 @@ EditorFixture::EditorFixture(const QByteArray& save, bool load) {
     QDir::setCurrent(dir.path());
     writeFile(path("readme"), "HAVENTIDE test help\r\nsecond line\r\n");
     if (!save.isNull()) writeFile(savePath(), save);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     form = std::make_unique<TForm1>();
     form->show();
     activate();

@@ -34,6 +34,7 @@ public:
     }
 
     QTemporaryDir dir;
+    QTemporaryDir settingsDir; // the editor's settings, fresh for each fixture
     DialogScript dialogs;
     std::unique_ptr<TForm1> form;
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Where a player's saves lie, for the dialog that loads one.
+namespace savefolders {
+
+// The drive_c folder of each Wine prefix at the fixed places under `home`, where the Windows
+// game keeps its saves on Linux: Wine's own prefix (~/.wine), then each game's prefix of Steam
+// (steamapps/compatdata/*/pfx) in Steam's default folders and in its Flatpak's. Nothing else
+// is looked at; a place that is missing is left out, and a folder reached by two of them
+// (~/.steam/steam is a link to Steam's folder) is listed once.
+QStringList wineDrives(const QString& home);
+
+// The folder of the last save loaded, kept across runs in the editor's settings; empty before
+// the first load, or once that folder is gone.
+QString lastFolder();
+// Keeps the folder of `savePath`, a save just loaded, as the last one.
+void rememberLoaded(const QString& savePath);
+
+} // namespace savefolders

@@ -1,0 +1,258 @@
+// Finding the save: where the Load dialog starts across runs, the Wine prefixes in its side
+// bar, and a save dropped on the window.
+#include "save/SaveFolders.h"
+#include "testing/SaveBuilder.h"
+#include "tests/support/EditorFixture.h"
+#include "tests/support/UserActions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+
+namespace {
+
+// The folder the Load dialog shows when the user clicks Load; the dialog is cancelled.
+QString whereTheLoadDialogStarts(EditorFixture& f) {
+    QString start;
+    f.dialogs.onDialog = [&](QWidget* w) {
+        if (auto* d = qobject_cast<QFileDialog*>(w)) start = d->directory().absolutePath();
+    };
+    f.dialogs.cancelFile();
+    QTest::mouseClick(f.form->ButtonLoad, Qt::LeftButton);
+    f.dialogs.onDialog = nullptr;
+    return start;
+}
+
+QList<QUrl> sideBarOfTheLoadDialog(EditorFixture& f) {
+    QList<QUrl> places;
+    f.dialogs.onDialog = [&](QWidget* w) {
+        if (auto* d = qobject_cast<QFileDialog*>(w)) places = d->sidebarUrls();
+    };
+    f.dialogs.cancelFile();
+    QTest::mouseClick(f.form->ButtonLoad, Qt::LeftButton);
+    f.dialogs.onDialog = nullptr;
+    return places;
+}
+
+// The editor closed and started again, with the same settings.
+void restart(EditorFixture& f) {
+    f.form.reset();
+    f.form = std::make_unique<TForm1>();
+    f.form->show();
+    f.activate();
+}
+
+bool makeFolders(const QString& root, const QStringList& folders) {
+    for (const QString& folder : folders)
+        if (!QDir(root).mkpath(folder)) return false;
+    return true;
+}
+
+// Drags `urls` onto `target` and drops them there, as a file manager does; true if the window
+// took the drag. The drop is sent whether it took it or not.
+bool dragAndDrop(QWidget* target, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    if (!urls.isEmpty()) data.setText(urls.constFirst().toString()); // as file managers do
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return enter.isAccepted();
+}
+
+QList<QUrl> localFiles(const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    return urls;
+}
+
+// The widget a drop is aimed at: the window itself, or the control of that name.
+QWidget* dropTarget(EditorFixture& f, const QString& name) {
+    if (name.isEmpty()) return f.form.get();
+    useractions::openPage(*f.form, "Kontor");
+    return f.find<QWidget>(qPrintable(name));
+}
+
+} // namespace
+
+class FindingTheSaveTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theLoadDialogStartsInTheFolderOfTheLastSave_data();
+    void theLoadDialogStartsInTheFolderOfTheLastSave();
+    void winePrefixesAreFoundAtTheirFixedPlaces();
+    void theSideBarListsTheWinePrefixes();
+    void aDroppedSaveIsLoadedAsIfChosen_data();
+    void aDroppedSaveIsLoadedAsIfChosen();
+    void aDropOfAnythingElseChangesNothing_data();
+    void aDropOfAnythingElseChangesNothing();
+};
+
+void FindingTheSaveTest::theLoadDialogStartsInTheFolderOfTheLastSave_data() {
+    QTest::addColumn<QStringList>("steps"); // in the first run
+    QTest::addColumn<QString>("start");     // where the second run's dialog starts
+    QTest::newRow("first run: the working folder") << QStringList{} << "";
+    QTest::newRow("a save loaded") << QStringList{"load saves/a.gam"} << "saves";
+    QTest::newRow("the last of two")
+        << QStringList{"load saves/a.gam", "load other/b.gam"} << "other";
+    QTest::newRow("a load that failed keeps the one before")
+        << QStringList{"load saves/a.gam", "load other/missing.gam"} << "saves";
+    QTest::newRow("a folder that is gone: the working folder")
+        << QStringList{"load saves/a.gam", "remove saves"} << "";
+}
+
+void FindingTheSaveTest::theLoadDialogStartsInTheFolderOfTheLastSave() {
+    QFETCH(QStringList, steps);
+    QFETCH(QString, start);
+    EditorFixture f;
+    QVERIFY(makeFolders(f.dir.path(), {"saves", "other"}));
+    for (const char* name : {"saves/a.gam", "other/b.gam"})
+        QVERIFY(writeFile(f.path(name), buildSave().bytes));
+    for (const QString& step : steps) {
+        const QString name = step.section(' ', 1);
+        if (step.startsWith("load")) {
+            f.load(f.path(name));
+        } else {
+            QVERIFY(QDir(f.path(name)).removeRecursively());
+        }
+    }
+    restart(f);
+    QCOMPARE(whereTheLoadDialogStarts(f), start.isEmpty() ? f.dir.path() : f.path(start));
+}
+
+void FindingTheSaveTest::winePrefixesAreFoundAtTheirFixedPlaces() {
+    QTemporaryDir home;
+    QVERIFY(makeFolders(home.path(),
+                        {".wine/drive_c", ".local/share/Steam/steamapps/compatdata/20/pfx/drive_c",
+                         ".local/share/Steam/steamapps/compatdata/10/pfx/drive_c",
+                         ".local/share/Steam/steamapps/compatdata/30/pfx", // no drive_c yet
+                         ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/"
+                         "compatdata/40/pfx/drive_c",
+                         ".wine-other/drive_c", "games/steamapps/compatdata/50/pfx/drive_c"}));
+    QDir(home.path()).mkpath(".steam");
+    const QString steamFolder = home.filePath(".local/share/Steam");
+    const bool linked = QFile::link(steamFolder, home.filePath(".steam/steam"));
+    const QString compat = ".local/share/Steam/steamapps/compatdata/";
+    const QStringList expected = {
+        home.filePath(".wine/drive_c"), home.filePath(compat + "10/pfx/drive_c"),
+        home.filePath(compat + "20/pfx/drive_c"),
+        home.filePath(".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/"
+                      "compatdata/40/pfx/drive_c")};
+    QCOMPARE(savefolders::wineDrives(home.path()), expected);
+    if (!linked) QSKIP("no symbolic link to Steam's folder could be made here");
+    // Reached through ~/.steam/steam first, the same folders are named by their real path.
+    QCOMPARE(savefolders::wineDrives(home.path()), expected);
+    QVERIFY(savefolders::wineDrives(home.filePath("nowhere")).isEmpty());
+}
+
+void FindingTheSaveTest::theSideBarListsTheWinePrefixes() {
+#ifndef Q_OS_UNIX
+    QSKIP("the home folder is named by $HOME on POSIX systems alone");
+#else
+    QTemporaryDir home;
+    QVERIFY(makeFolders(home.path(),
+                        {".wine/drive_c", ".steam/steam/steamapps/compatdata/7/pfx/drive_c"}));
+    const QByteArray realHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    EditorFixture f;
+    qputenv("HOME", realHome);
+    const QList<QUrl> places = sideBarOfTheLoadDialog(f);
+    QCOMPARE(places.mid(places.size() - 2),
+             localFiles({home.filePath(".wine/drive_c"),
+                         home.filePath(".steam/steam/steamapps/compatdata/7/pfx/drive_c")}));
+    QVERIFY(places.size() > 2); // the dialog's own places stay
+#endif
+}
+
+void FindingTheSaveTest::aDroppedSaveIsLoadedAsIfChosen_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("save");
+    QTest::addColumn<QStringList>("messages");
+    const QByteArray save = buildSave().bytes;
+    QTest::newRow("on the window") << "" << save << QStringList{};
+    QTest::newRow("on an edit box") << "labelholz" << save << QStringList{};
+    QTest::newRow("on the picker") << "ComboBoxkontor" << save << QStringList{};
+    QTest::newRow("one that cannot be opened") << "" << QByteArray(TSaveImage::Capacity + 1, 'x')
+                                               << QStringList{"ERROR !! Can not open file !"};
+}
+
+void FindingTheSaveTest::aDroppedSaveIsLoadedAsIfChosen() {
+    QFETCH(QString, target);
+    QFETCH(QByteArray, save);
+    QFETCH(QStringList, messages);
+    EditorFixture f;
+    QVERIFY(makeFolders(f.dir.path(), {"drop"}));
+    const QString path = f.path("drop/dropped.gam");
+    QVERIFY(writeFile(path, save));
+    QWidget* on = dropTarget(f, target);
+    const QString textBefore =
+        qobject_cast<QLineEdit*>(on) ? qobject_cast<QLineEdit*>(on)->text() : QString();
+    QVERIFY(dragAndDrop(on, localFiles({path})));
+    const bool loads = messages.isEmpty();
+    if (loads) {
+        QTRY_COMPARE(f.form->image().bytes(), save);
+        QVERIFY(f.form->save->isVisible());
+    } else {
+        QTRY_COMPARE(f.dialogs.texts(), messages);
+        QCOMPARE(f.form->image().length(), 0);
+    }
+    QVERIFY(f.dialogs.unexpected.isEmpty());
+    QCOMPARE(f.form->Labelstatus->text(), "");
+    if (auto* box = qobject_cast<QLineEdit*>(on); box && !loads)
+        QCOMPARE(box->text(), textBefore); // the file's name is not typed into the box
+    QCOMPARE(whereTheLoadDialogStarts(f), f.path("drop"));
+    // Only a save that was loaded is kept for the next run.
+    QCOMPARE(savefolders::lastFolder(), loads ? f.path("drop") : QString());
+    restart(f);
+    if (loads) QCOMPARE(whereTheLoadDialogStarts(f), f.path("drop"));
+}
+
+void FindingTheSaveTest::aDropOfAnythingElseChangesNothing_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("what");
+    for (const char* target : {"", "labelholz"}) {
+        const QString on = *target ? " on an edit box" : " on the window";
+        QTest::newRow(qPrintable("two saves" + on)) << target << "two saves";
+        QTest::newRow(qPrintable("a folder" + on)) << target << "a folder";
+        QTest::newRow(qPrintable("a file elsewhere" + on)) << target << "remote";
+        QTest::newRow(qPrintable("nothing" + on)) << target << "none";
+    }
+}
+
+void FindingTheSaveTest::aDropOfAnythingElseChangesNothing() {
+    QFETCH(QString, target);
+    QFETCH(QString, what);
+    const QByteArray loaded = buildSave().bytes;
+    EditorFixture f(loaded);
+    QVERIFY(writeFile(f.path("other.gam"), buildSave({.yards = 1}).bytes));
+    QVERIFY(QDir(f.dir.path()).mkdir("folder.gam"));
+    const QList<QUrl> urls = what == "two saves"  ? localFiles({f.path("other.gam"), f.savePath()})
+                             : what == "a folder" ? localFiles({f.path("folder.gam")})
+                             : what == "remote"   ? QList<QUrl>{QUrl("sftp://host/saves/other.gam")}
+                                                  : QList<QUrl>{};
+    QWidget* on = dropTarget(f, target);
+    const QString textBefore =
+        qobject_cast<QLineEdit*>(on) ? qobject_cast<QLineEdit*>(on)->text() : QString();
+    QVERIFY(!dragAndDrop(on, urls));
+    QTest::qWait(50); // a load would have run by now
+    QCOMPARE(f.form->image().bytes(), loaded);
+    QVERIFY(f.dialogs.texts().isEmpty());
+    QVERIFY(f.dialogs.unexpected.isEmpty());
+    if (auto* box = qobject_cast<QLineEdit*>(on)) QCOMPARE(box->text(), textBefore);
+    QCOMPARE(whereTheLoadDialogStarts(f), f.dir.path());
+}
+
+QTEST_MAIN(FindingTheSaveTest)
+#include "tst_findingthesave.moc"
