@@ -1,5 +1,6 @@
 #include "app/HelpText.h"
 
+#include "save/FileStamp.h"
 #include "save/RegularFile.h"
 #include "settings/SettingsText.h"
 
@@ -30,11 +31,11 @@ QString locate(const QStringList& folders) {
 std::optional<QString> read(const QString& path) {
     QFile file;
     if (openRegularFile(file, path, QIODevice::ReadOnly) != OpenProblem::None) return std::nullopt;
-    // One byte more than fits tells a file that is too large.
-    const QByteArray bytes = file.read(MaxSize + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > MaxSize) return std::nullopt;
-    QString text = settingstext::textFromFile(bytes); // the same text format as GAME.DAT
-    if (text.endsWith('\n')) text.chop(1);            // the last line's break opens no further line
+    // Into a buffer of the file's size, not of the largest one taken.
+    const CappedRead read = readCapped(file, MaxSize);
+    if (read.status != CappedRead::Status::Read) return std::nullopt;
+    QString text = settingstext::textFromFile(read.bytes); // the same text format as GAME.DAT
+    if (text.endsWith('\n')) text.chop(1); // the last line's break opens no further line
     return text;
 }
 

@@ -164,11 +164,15 @@ bool printSummary(const MemoryFigure& memory) {
                     (memory.pages.peakKiB - memory.window.peakKiB) / 1024,
                     (memory.dialog.peakKiB - memory.pages.peakKiB) / 1024,
                     (memory.editor.peakKiB - memory.dialog.peakKiB) / 1024);
-        std::printf(
-            "    at the end, the process's own memory %+.1f MiB (%.1f against %.1f MiB), the "
-            "pages of libraries and fonts read in %+.1f MiB (shared with other programs)\n",
-            (memory.editor.anonKiB - memory.bare.anonKiB) / 1024, memory.editor.anonKiB / 1024,
-            memory.bare.anonKiB / 1024, (memory.editor.fileKiB - memory.bare.fileKiB) / 1024);
+        const double own = memory.editor.anonKiB - memory.bare.anonKiB;
+        const bool ownMet = own <= MemoryFigure::OwnGoalKiB;
+        allMet &= ownMet;
+        std::printf("    at the end, the process's own memory %+.1f MiB (%.1f against %.1f MiB), "
+                    "goal at most %+.1f MiB (the save and 2 MiB): %s; the pages of libraries "
+                    "and fonts read in %+.1f MiB (shared with other programs)\n",
+                    own / 1024, memory.editor.anonKiB / 1024, memory.bare.anonKiB / 1024,
+                    MemoryFigure::OwnGoalKiB / 1024, ownMet ? "met" : "MISSED",
+                    (memory.editor.fileKiB - memory.bare.fileKiB) / 1024);
     }
     return allMet;
 }

@@ -57,6 +57,8 @@ struct MemoryFigure {
     ProbeMemory bare, editor;
     ProbeMemory window, pages, dialog; // where the difference lies (PeakMemory.h)
     static constexpr double GoalKiB = 8 * 1024;
+    // The process's own memory at the end: the largest save itself and 2 MiB more.
+    static constexpr double OwnGoalKiB = 2'000'004 / 1024.0 + 2 * 1024;
 };
 
 // The journal of a long session: its size after so many steps of each kind.

@@ -1,5 +1,6 @@
 #include "settings/SettingsText.h"
 
+#include "save/FileStamp.h"
 #include "save/FileTraits.h"
 #include "save/RegularFile.h"
 
@@ -34,13 +35,12 @@ QString read(const QString& path) {
         return EditorError(QString::fromUtf8("Datei %1 kann nicht ge\u00f6ffnet werden").arg(path));
     };
     if (openRegularFile(file, path, QIODevice::ReadOnly) != OpenProblem::None) throw cannotOpen();
-    // One byte more than fits tells a file that is too large, also one whose size the
-    // system does not know in advance.
-    const QByteArray bytes = file.read(MemoCapacity + 1);
-    if (file.error() != QFileDevice::NoError) throw cannotOpen();
-    if (bytes.size() > MemoCapacity)
+    // Read to its end, also a file whose size the system does not know in advance.
+    const CappedRead read = readCapped(file, MemoCapacity);
+    if (read.status == CappedRead::Status::Failed) throw cannotOpen();
+    if (read.status == CappedRead::Status::TooLong)
         throw EditorError(QString::fromUtf8("Text \u00fcberschreitet Memo-Kapazit\u00e4t"));
-    return textFromFile(bytes);
+    return textFromFile(read.bytes);
 }
 
 void write(const QString& path, QStringView text) {

@@ -76,7 +76,10 @@ void TEdit::focusInEvent(QFocusEvent* event) {
     deselect(); // the text is not selected on entry
 }
 
-TPicker::TPicker(QWidget* parent) : QComboBox(parent) {
+TPicker::TPicker(QWidget* parent) : QComboBox(parent), entries_(new QStringListModel(this)) {
+    // The entries are the labels as they are given, shared and not copied into an item each:
+    // a ship picker of the largest save lists 4,566 of them.
+    setModel(entries_);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     leaveHistoryKeysToWindow(lineEdit());
@@ -88,8 +91,7 @@ TPicker::TPicker(QWidget* parent) : QComboBox(parent) {
 
 void TPicker::fill(const QStringList& labels, const QString& text) {
     const QSignalBlocker quiet(this);
-    clear();
-    addItems(labels);
+    entries_->setStringList(labels);
     setPrompt(text);
 }
 

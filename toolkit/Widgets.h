@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStringListModel>
 #include <optional>
 
 // Undo and Redo (Ctrl+Z; Ctrl+Y and Ctrl+Shift+Z) are the window's: the edit boxes and the
@@ -46,6 +47,9 @@ public:
     void setPrompt(const QString& text);
 signals:
     void userChose(int index);
+
+private:
+    QStringListModel* entries_;
 };
 
 // A gauge: a progress bar whose progress is clamped to [0, maximum] and starts at 0.
