@@ -12,6 +12,24 @@ TOpenDialog::TOpenDialog(QWidget* owner, const QString& objectName, const QStrin
     nameFilter_ = parts.value(0) + " (" + parts.value(1) + ")";
 }
 
+namespace {
+
+// The dialog's side bar: its own places and the user's, as Qt's dialog keeps them from run to
+// run, with the places of the editor added once and those of an earlier run that are gone
+// left out.
+QList<QUrl> withPlaces(const QList<QUrl>& kept, const QStringList& places) {
+    QList<QUrl> urls;
+    for (const QUrl& url : kept)
+        if (!url.isLocalFile() || url.toLocalFile().isEmpty() ||
+            QFileInfo(url.toLocalFile()).isDir())
+            urls.append(url);
+    for (const QString& folder : places)
+        if (const QUrl url = QUrl::fromLocalFile(folder); !urls.contains(url)) urls.append(url);
+    return urls;
+}
+
+} // namespace
+
 // The file dialog is a child of the owner, so that it stays over the owner's window; it goes
 // with this open dialog, or with the owner if that goes first.
 TOpenDialog::~TOpenDialog() {
@@ -31,10 +49,7 @@ QFileDialog& TOpenDialog::dialog() {
         dialog_->setOption(QFileDialog::HideNameFilterDetails);
         dialog_->setNameFilter(nameFilter_);
         dialog_->setDefaultSuffix(defaultSuffix_);
-        QList<QUrl> sidebar = dialog_->sidebarUrls();
-        for (const QString& folder : places_)
-            sidebar.append(QUrl::fromLocalFile(folder));
-        dialog_->setSidebarUrls(sidebar);
+        dialog_->setSidebarUrls(withPlaces(dialog_->sidebarUrls(), places_));
         if (!startFolder_.isEmpty()) dialog_->setDirectory(startFolder_);
     }
     return *dialog_;

@@ -32,6 +32,17 @@ QString whereTheLoadDialogStarts(EditorFixture& f) {
     return start;
 }
 
+// The user opens the Load dialog, goes to `folder` in it and cancels: Qt's file dialog starts
+// there next time unless the editor says otherwise.
+void browseTo(EditorFixture& f, const QString& folder) {
+    f.dialogs.onDialog = [&](QWidget* w) {
+        if (auto* d = qobject_cast<QFileDialog*>(w)) d->setDirectory(folder);
+    };
+    f.dialogs.cancelFile();
+    QTest::mouseClick(f.form->ButtonLoad, Qt::LeftButton);
+    f.dialogs.onDialog = nullptr;
+}
+
 QList<QUrl> sideBarOfTheLoadDialog(EditorFixture& f) {
     QList<QUrl> places;
     f.dialogs.onDialog = [&](QWidget* w) {
@@ -101,14 +112,18 @@ private slots:
 };
 
 void FindingTheSaveTest::theLoadDialogStartsInTheFolderOfTheLastSave_data() {
-    QTest::addColumn<QStringList>("steps"); // in the first run
-    QTest::addColumn<QString>("start");     // where the second run's dialog starts
+    // Steps of the first run: "load F" loads the save F through the Load dialog, "fail F"
+    // answers the dialog with a name that cannot be opened, "browse D" goes to the folder D in
+    // the dialog and cancels it, "remove D" removes the folder D.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("start"); // where the second run's dialog starts
     QTest::newRow("first run: the working folder") << QStringList{} << "";
-    QTest::newRow("a save loaded") << QStringList{"load saves/a.gam"} << "saves";
+    QTest::newRow("a save loaded, then another folder browsed")
+        << QStringList{"load saves/a.gam", "browse other"} << "saves";
     QTest::newRow("the last of two")
-        << QStringList{"load saves/a.gam", "load other/b.gam"} << "other";
+        << QStringList{"load saves/a.gam", "load other/b.gam", "browse saves"} << "other";
     QTest::newRow("a load that failed keeps the one before")
-        << QStringList{"load saves/a.gam", "load other/missing.gam"} << "saves";
+        << QStringList{"load saves/a.gam", "fail other/missing.gam"} << "saves";
     QTest::newRow("a folder that is gone: the working folder")
         << QStringList{"load saves/a.gam", "remove saves"} << "";
 }
@@ -121,13 +136,18 @@ void FindingTheSaveTest::theLoadDialogStartsInTheFolderOfTheLastSave() {
     for (const char* name : {"saves/a.gam", "other/b.gam"})
         QVERIFY(writeFile(f.path(name), buildSave().bytes));
     for (const QString& step : steps) {
-        const QString name = step.section(' ', 1);
-        if (step.startsWith("load")) {
-            f.load(f.path(name));
-        } else {
-            QVERIFY(QDir(f.path(name)).removeRecursively());
-        }
+        const QString name = f.path(step.section(' ', 1));
+        if (step.startsWith("load") || step.startsWith("fail"))
+            f.load(name);
+        else if (step.startsWith("browse"))
+            browseTo(f, name);
+        else
+            QVERIFY(QDir(name).removeRecursively());
     }
+    const QStringList expectedBoxes = steps.filter("fail").isEmpty()
+                                          ? QStringList{}
+                                          : QStringList{"ERROR !! Can not open file !"};
+    QCOMPARE(f.dialogs.texts(), expectedBoxes);
     restart(f);
     QCOMPARE(whereTheLoadDialogStarts(f), start.isEmpty() ? f.dir.path() : f.path(start));
 }
@@ -215,8 +235,11 @@ void FindingTheSaveTest::aDroppedSaveIsLoadedAsIfChosen() {
     QCOMPARE(whereTheLoadDialogStarts(f), f.path("drop"));
     // Only a save that was loaded is kept for the next run.
     QCOMPARE(savefolders::lastFolder(), loads ? f.path("drop") : QString());
-    restart(f);
-    if (loads) QCOMPARE(whereTheLoadDialogStarts(f), f.path("drop"));
+    if (loads) {
+        browseTo(f, f.dir.path());
+        restart(f);
+        QCOMPARE(whereTheLoadDialogStarts(f), f.path("drop"));
+    }
 }
 
 void FindingTheSaveTest::aDropOfAnythingElseChangesNothing_data() {

@@ -15,7 +15,9 @@ EditorFixture::EditorFixture(const QByteArray& save, bool load) {
     QDir::setCurrent(dir.path());
     writeFile(path("readme"), "HAVENTIDE test help\r\nsecond line\r\n");
     if (!save.isNull()) writeFile(savePath(), save);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    // The editor's settings and those of Qt's file dialog.
+    for (QSettings::Format format : {QSettings::IniFormat, QSettings::NativeFormat})
+        QSettings::setPath(format, QSettings::UserScope, settingsDir.path());
     form = std::make_unique<TForm1>();
     form->show();
     activate();

@@ -34,7 +34,7 @@ public:
     }
 
     QTemporaryDir dir;
-    QTemporaryDir settingsDir; // the editor's settings, fresh for each fixture
+    QTemporaryDir settingsDir; // the editor's and Qt's settings, fresh for each fixture
     DialogScript dialogs;
     std::unique_ptr<TForm1> form;
 
