@@ -143,8 +143,9 @@ for program in "${programs[@]}"; do
     [[ -f $page ]] || fail "the manual page $page is missing"
     gzip -t "$page" || fail "$page is not compressed with gzip"
     zgrep -q "^$program \\\\- " "$page" || fail "$page does not name $program in its NAME"
-    # As lintian renders a page: every warning of groff is a fault of the page.
-    if ! LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings=all -l "$page" \
+    # Rendered as lintian renders a page, with every warning of groff ("w": its "all" leaves
+    # out undefined macros); any message is a fault of the page.
+    if ! LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings=w -l "$page" \
             >"$tmp/page.txt" 2>"$tmp/page.log" || [[ -s $tmp/page.log ]]; then
         cat "$tmp/page.log" >&2
         fail "$page has warnings or errors"

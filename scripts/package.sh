@@ -57,7 +57,7 @@ dpkg-deb -f "${debs[0]}" Package Version Architecture Section Depends
 
 echo "== lintian"
 # An error or a warning fails the package. Info and pedantic tags are shown as hints and do not.
-if ! lintian --fail-on error,warning --display-info --pedantic --no-tag-display-limit \
+if ! lintian --fail-on error,warning --display-info --pedantic --tag-display-limit 0 \
     "${debs[0]}" >"$tmp/lintian.log" 2>&1; then
   cat "$tmp/lintian.log" >&2
   echo "package.sh: FAILED: lintian reports errors or warnings on ${debs[0]}" >&2
