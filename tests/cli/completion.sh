@@ -24,6 +24,8 @@ cd "$tmp" || exit 1
 mkdir -p saves/older
 touch saves/first.gam saves/second.gam "saves/my game.gam" saves/UPPER.GAM \
     saves/first.gam.bak saves/notes.txt saves/gam
+# A file that kontor[1].Holz= would name as a pattern.
+touch kontor1.Holz=
 
 # The replies at the end of LINE, sorted, joined by " | ". bash makes "=" a word of its own.
 completions() {
