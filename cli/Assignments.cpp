@@ -115,7 +115,7 @@ std::optional<EditGroup> planAssignment(const SaveDocument& document, const QStr
     }
     const std::optional<fields::RecordKind> kind = fields::kindNamed(parts->kind);
     if (!kind) {
-        *why = "unknown kind; the kinds are: kontor, ship, yard, castle, player";
+        *why = "unknown kind; the kinds are: " + fields::kindNames().join(", ");
         return std::nullopt;
     }
     const Field* field = fields::findField(*kind, parts->key);

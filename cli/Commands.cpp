@@ -3,6 +3,7 @@
 #include "cli/Assignments.h"
 #include "cli/Changes.h"
 #include "cli/CommandContext.h"
+#include "cli/Completion.h"
 #include "cli/Differences.h"
 #include "cli/Entries.h"
 #include "cli/Findings.h"
@@ -21,12 +22,16 @@ using Context = CommandContext;
 constexpr int Trouble = CommandContext::Trouble;
 
 const char* const Overview = R"(Commands:
-  info SAVE                     sections, entries and players of a save
-  dump SAVE [--kind K] [--json] every record with every field, as the pages show them
-  set SAVE ASSIGNMENT...        store values as the pages do: KIND[ENTRY].FIELD=VALUE
-  diff OLD NEW [--json]         what differs between two saves, field by field
-  check SAVE [--json] [--strict] findings a Load or a page's store would show; notes
-Run `haventide-cli COMMAND --help` for a command's options.)";
+  info SAVE                       sections, entries and players of a save
+  dump SAVE [--kind K] [--json]   every record with every field, as the pages show them
+  set SAVE ASSIGNMENT...          store values as the pages do: KIND[ENTRY].FIELD=VALUE
+  diff OLD NEW [--json]           what differs between two saves, field by field
+  check SAVE [--json] [--strict]  findings a Load or a page's store would show; notes
+Run `haventide-cli COMMAND --help` for a command's options.
+
+Options:
+  -h, --help     Displays this help.
+  -v, --version  Displays the version.)";
 
 int info(const QStringList& arguments, Context& c) {
     c.parser.setApplicationDescription("Tells the size, the sections and the entries of a save.");
@@ -119,7 +124,7 @@ int dump(const QStringList& arguments, Context& c) {
         const std::optional<RecordKind> kind = fields::kindNamed(c.parser.value(kindOption));
         if (!kind)
             return c.fail("unknown kind " + printable::argument(c.parser.value(kindOption)) +
-                          "; the kinds are: kontor, ship, yard, castle, player");
+                          "; the kinds are: " + fields::kindNames().join(", "));
         kinds = {*kind};
     }
     if (!c.open(save, c.parser.positionalArguments()[0], &status)) return status;
@@ -241,7 +246,19 @@ int check(const QStringList& arguments, Context& c) {
     return counted ? 1 : 0;
 }
 
+using Command = int (*)(const QStringList&, Context&);
+// The commands, in the order of the overview.
+const std::pair<const char*, Command> Commands[] = {
+    {"info", info}, {"dump", dump}, {"set", set}, {"diff", diff}, {"check", check}};
+
 } // namespace
+
+QStringList commandNames() {
+    QStringList names;
+    for (auto [name, run] : Commands)
+        names.append(QString::fromLatin1(name));
+    return names;
+}
 
 int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err,
                const std::function<void()>& beforeWriting) {
@@ -249,16 +266,14 @@ int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err,
     Context c{command, out, err, beforeWriting, {}};
     const QStringList rest = arguments.mid(0, 1) + arguments.mid(2);
     c.parser.setApplicationDescription(command);
-    using Command = int (*)(const QStringList&, Context&);
-    const std::pair<const char*, Command> commands[] = {
-        {"info", info}, {"dump", dump}, {"set", set}, {"diff", diff}, {"check", check}};
-    for (auto [name, run] : commands) {
+    for (auto [name, run] : Commands) {
         if (command != QLatin1StringView(name)) continue;
         const int status = run(rest, c);
         if (c.outputWritten()) return status;
         return c.fail("cannot write the output: " + c.outputError +
                       (c.saved ? "; the save was written" : ""));
     }
+    if (command == CompleteOption) return printCompletion(arguments.mid(2), out, err);
     if (command == u"--version" || command == u"-v") {
         out << "haventide-cli " << QCoreApplication::applicationVersion() << '\n';
         return 0;
@@ -271,6 +286,6 @@ int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err,
            << Overview << '\n';
         return arguments.size() < 2 ? Trouble : 0;
     }
-    return c.fail("unknown command " + printable::argument(command) +
-                  "; the commands are info, dump, set, diff, check");
+    return c.fail("unknown command " + printable::argument(command) + "; the commands are " +
+                  commandNames().join(", "));
 }

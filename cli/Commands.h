@@ -12,3 +12,6 @@
 // it: there another program's write is what set must not overwrite.
 int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err,
                const std::function<void()>& beforeWriting = {});
+
+// The names of the commands, in the order of the overview.
+QStringList commandNames();

@@ -9,10 +9,12 @@
 # It checks that the programs, the help text and the icon are there, validates
 # the desktop entry with desktop-file-validate, the AppStream metadata with
 # appstreamcli (without network), and the MIME package by building a MIME
-# database from it in a temporary folder. It exits nonzero with a message on
-# the first failure. The tools come from the Debian packages
-# desktop-file-utils, appstream, shared-mime-info and libxml2-utils; this
-# script installs nothing.
+# database from it in a temporary folder; renders the manual pages with all of
+# groff's warnings, which must be none; checks that the bash completion loads,
+# and that the copyright file and the changelog are there. It exits nonzero
+# with a message on the first failure. The tools come from the Debian packages
+# desktop-file-utils, appstream, shared-mime-info, libxml2-utils and man-db;
+# this script installs nothing.
 set -euo pipefail
 
 readonly APP_ID=org.haventide.Editor
@@ -42,6 +44,7 @@ need_tool desktop-file-validate desktop-file-utils
 need_tool appstreamcli appstream
 need_tool update-mime-database shared-mime-info
 need_tool xmllint libxml2-utils
+need_tool man man-db
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -130,5 +133,56 @@ grep -qxF "$MIME_TYPE" "$tmp/mime/types" || fail "the MIME database has no type 
 grep -qF ":$MIME_TYPE:$MIME_GLOB" "$tmp/mime/globs2" \
     || fail "the MIME database does not map $MIME_GLOB to $MIME_TYPE"
 echo "ok: $MIME_TYPE for $MIME_GLOB"
+
+# --- manual pages ----------------------------------------------------------
+step "manual pages"
+programs=(haventide-editor)
+[[ -e $prefix/bin/haventide-cli ]] && programs+=(haventide-cli)
+for program in "${programs[@]}"; do
+    page=$prefix/share/man/man1/$program.1.gz
+    [[ -f $page ]] || fail "the manual page $page is missing"
+    gzip -t "$page" || fail "$page is not compressed with gzip"
+    zgrep -q "^$program \\\\- " "$page" || fail "$page does not name $program in its NAME"
+    # Rendered as lintian renders a page, with every warning of groff ("w": its "all" leaves
+    # out undefined macros); any message is a fault of the page.
+    if ! LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings=w -l "$page" \
+            >"$tmp/page.txt" 2>"$tmp/page.log" || [[ -s $tmp/page.log ]]; then
+        cat "$tmp/page.log" >&2
+        fail "$page has warnings or errors"
+    fi
+    for section in SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' FILES EXAMPLES; do
+        grep -qx "$section" "$tmp/page.txt" || fail "$page has no section $section"
+    done
+    echo "ok: $page"
+done
+# The command line's page has each command's own --help.
+if [[ ${#programs[@]} -eq 2 ]]; then
+    for command in $("$prefix/bin/haventide-cli" --complete commands); do
+        grep -q "^   haventide-cli $command \[options\]" "$tmp/page.txt" \
+            || fail "the manual page of haventide-cli has no part on $command"
+    done
+    echo "ok: the manual page of haventide-cli tells each command"
+fi
+
+# --- bash completion -------------------------------------------------------
+if [[ -e $prefix/bin/haventide-cli ]]; then
+    step "bash completion"
+    completion=$prefix/share/bash-completion/completions/haventide-cli
+    [[ -f $completion ]] || fail "the bash completion $completion is missing"
+    bash -c 'source "$1" && complete -p haventide-cli' completion "$completion" >/dev/null \
+        || fail "$completion does not register a completion for haventide-cli"
+    echo "ok: $completion"
+fi
+
+# --- the package's documents -----------------------------------------------
+step "copyright and changelog"
+docs=$prefix/share/doc/haventide-editor
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$docs/copyright" 2>/dev/null || fail "$docs/copyright is missing or not machine-readable"
+grep -qx 'License: Expat' "$docs/copyright" || fail "$docs/copyright names no Expat licence"
+echo "ok: $docs/copyright"
+gzip -t "$docs/changelog.gz" 2>/dev/null || fail "$docs/changelog.gz is missing or no gzip file"
+zgrep -q '^haventide-editor (' "$docs/changelog.gz" || fail "$docs/changelog.gz is no changelog"
+echo "ok: $docs/changelog.gz"
 
 echo "validate.sh: all checks passed for $prefix"

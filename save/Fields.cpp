@@ -239,6 +239,13 @@ std::optional<RecordKind> kindNamed(QStringView name) {
     return std::nullopt;
 }
 
+QStringList kindNames() {
+    QStringList names;
+    for (RecordKind kind : RecordKinds)
+        names.append(kindName(kind));
+    return names;
+}
+
 std::optional<TSectionIndex::Picker> pickerOf(RecordKind kind) {
     using Picker = TSectionIndex::Picker;
     switch (kind) {

@@ -21,6 +21,7 @@ inline constexpr RecordKind RecordKinds[] = {RecordKind::Kontor, RecordKind::Shi
                                              RecordKind::Castle, RecordKind::Player};
 QString kindName(RecordKind kind); // "kontor", "ship", "yard", "castle", "player"
 std::optional<RecordKind> kindNamed(QStringView name);
+QStringList kindNames(); // of all kinds, in the order of RecordKinds
 // The picker that lists records of `kind`; none for players.
 std::optional<TSectionIndex::Picker> pickerOf(RecordKind kind);
 qint32 recordSize(RecordKind kind);

@@ -2,11 +2,13 @@
 # Builds the editor, installs it into an empty folder and checks the installed tree
 # (packaging/validate.sh); starts the installed editor from another folder with a save, to see
 # that it finds its help text and opens the save; then builds the Debian package
-# build/release/haventide-editor_<version>_<arch>.deb and checks the tree inside it too.
+# build/release/haventide-editor_<version>_<arch>.deb, checks the tree inside it too and
+# checks the package with lintian.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
-install_missing desktop-file-utils appstream shared-mime-info libxml2-utils dpkg-dev
+install_missing desktop-file-utils appstream shared-mime-info libxml2-utils dpkg-dev \
+  man-db lintian
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$(nproc)" >/dev/null
@@ -51,4 +53,15 @@ debs=(build/release/haventide-editor_*.deb)
 dpkg-deb -x "${debs[0]}" "$tmp/deb"
 packaging/validate.sh "$tmp/deb/usr" >/dev/null
 echo "ok: ${debs[0]}"
-dpkg-deb -f "${debs[0]}" Package Version Architecture Depends
+dpkg-deb -f "${debs[0]}" Package Version Architecture Section Depends
+
+echo "== lintian"
+# An error or a warning fails the package. Info and pedantic tags are shown as hints and do not.
+if ! lintian --fail-on error,warning --display-info --pedantic --tag-display-limit 0 \
+    "${debs[0]}" >"$tmp/lintian.log" 2>&1; then
+  cat "$tmp/lintian.log" >&2
+  echo "package.sh: FAILED: lintian reports errors or warnings on ${debs[0]}" >&2
+  exit 1
+fi
+cat "$tmp/lintian.log"
+echo "ok: lintian reports no error and no warning"

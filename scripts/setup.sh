@@ -14,4 +14,5 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-install_missing cmake g++ make qt6-base-dev rapidjson-dev fonts-liberation2 xvfb xauth
+# help2man makes the manual pages from the programs' --help at build time.
+install_missing cmake g++ make qt6-base-dev rapidjson-dev help2man fonts-liberation2 xvfb xauth

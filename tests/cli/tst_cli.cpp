@@ -36,6 +36,10 @@ private slots:
     void anotherWriteBetweenReadAndWrite();
     void backupThatCannotBeWrittenStopsTheSet();
     void helpAndVersion();
+    void completionIsNotInTheHelp_data();
+    void completionIsNotInTheHelp();
+    void completionWords_data();
+    void completionWords();
     void namesAreNoTerminalCommands();
     void assignmentForms_data();
     void assignmentForms();
@@ -391,6 +395,61 @@ void CliTest::helpAndVersion() {
     QCOMPARE(nothing.status, 2);
     QCOMPARE(nothing.out, QString());
     QVERIFY(nothing.err.startsWith("Usage: haventide-cli COMMAND"));
+}
+
+void CliTest::completionIsNotInTheHelp_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("the program") << QStringList{"--help"};
+    for (const char* command : {"info", "dump", "set", "diff", "check"})
+        QTest::newRow(command) << QStringList{command, "--help"};
+}
+
+// --complete serves the shell's completion; --help does not offer it.
+void CliTest::completionIsNotInTheHelp() {
+    QFETCH(QStringList, arguments);
+    const Run help = cli(arguments);
+    QCOMPARE(help.status, 0);
+    QVERIFY(help.out.contains("Usage:"));
+    QVERIFY2(!help.out.contains("complete"), qPrintable(help.out));
+}
+
+void CliTest::completionWords_data() {
+    QTest::addColumn<QStringList>("what");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("words"); // in the order the program prints them
+    const auto row = [](const char* name, const QStringList& what, const QStringList& words) {
+        QTest::newRow(name) << what << 0 << words;
+    };
+    row("commands", {"commands"}, {"info", "dump", "set", "diff", "check"});
+    row("the program's options", {"options"}, {"--help", "--version"});
+    row("dump's options", {"options", "dump"}, {"--json", "--kind", "--help", "--help-all"});
+    row("check's options", {"options", "check"}, {"--strict", "--json", "--help", "--help-all"});
+    row("set's options", {"options", "set"},
+        {"--dry-run", "--no-backup", "--json", "--help", "--help-all"});
+    row("set's arguments", {"arguments", "set"}, {"SAVE", "ASSIGNMENT..."});
+    row("diff's arguments", {"arguments", "diff"}, {"OLD", "NEW"});
+    row("info's arguments", {"arguments", "info"}, {"SAVE"});
+    row("kinds", {"kinds"}, {"kontor", "ship", "yard", "castle", "player"});
+    row("a player's keys", {"keys", "player"}, {"money", "allBuildings"});
+    for (const QStringList& wrong : QList<QStringList>{{},
+                                                       {"nothing"},
+                                                       {"commands", "dump"},
+                                                       {"options", "frob"},
+                                                       {"arguments"},
+                                                       {"keys"},
+                                                       {"keys", "boat"},
+                                                       {"keys", "ship", "ship"}})
+        QTest::addRow("refused: %s", qPrintable(wrong.join(' '))) << wrong << 2 << QStringList{};
+}
+
+void CliTest::completionWords() {
+    QFETCH(QStringList, what);
+    QFETCH(int, status);
+    QFETCH(QStringList, words);
+    const Run run = cli(QStringList{"--complete"} + what);
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts), words);
+    QCOMPARE(run.err.isEmpty(), status == 0);
 }
 
 void CliTest::namesAreNoTerminalCommands() {
