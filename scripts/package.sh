@@ -25,9 +25,10 @@ mkdir "$tmp/elsewhere"
 build/release/tools/make-sample-save/make-sample-save "$tmp/elsewhere/sample.gam" >/dev/null
 # With HAVENTIDE_EDITOR_SMOKE_TEST the editor prints its HELP page and the towns of its Kontor
 # picker once it has started, and ends; a message box at start (no help text found, the save refused) would wait for a user
-# until the timeout. The data folders are empty ones, so only the installed tree can help.
+# until the timeout. The data folders are empty ones, so only the installed tree can help; the
+# folder of the save it loads goes into a settings folder of its own.
 if ! shown=$(cd "$tmp/elsewhere" && QT_QPA_PLATFORM=offscreen HAVENTIDE_EDITOR_SMOKE_TEST=1 \
-    XDG_DATA_HOME="$tmp/no-data" XDG_DATA_DIRS="$tmp/no-data" \
+    XDG_DATA_HOME="$tmp/no-data" XDG_DATA_DIRS="$tmp/no-data" XDG_CONFIG_HOME="$tmp/config" \
     timeout 60 "$tmp/prefix/bin/haventide-editor" sample.gam 2>"$tmp/editor.log"); then
   cat "$tmp/editor.log" >&2
   echo "package.sh: FAILED: the installed editor did not start and end by itself" >&2
