@@ -56,9 +56,9 @@ void TShipyardPage::build() {
         place(new TScrollBar(yard::MostProgress, 1), this, "scrollbaryard", {240, 104, 289, 20});
     connect(scrollbaryard, &TScrollBar::userMoved, this, &TShipyardPage::scrollbaryardChange);
     Label39->setBuddy(scrollbaryard);
-    for (QWidget* progress :
-         {static_cast<QWidget*>(yard_progress), static_cast<QWidget*>(scrollbaryard)})
-        accessible::describe(progress, "Building progress");
+    const QString progress = QStringLiteral("Building progress");
+    accessible::describe(yard_progress, progress);
+    accessible::describe(scrollbaryard, progress);
 
     GroupBox4 = place(new QGroupBox("Wood"), this, "GroupBox4", {240, 208, 105, 97});
     Gaugeyardwood = place(new TGauge(yard::FullWood), GroupBox4, "Gaugeyardwood", {16, 24, 73, 17});
