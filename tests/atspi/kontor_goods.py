@@ -5,6 +5,7 @@
 # private D-Bus session; exit status 77 (with the reason on standard output) where Xvfb or the
 # accessibility bus cannot be started here.
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -90,6 +91,8 @@ def labelled_by(accessible, caption):
 
 
 def main():
+    # Stopped by the time limit of run-check.sh, the check still ends the editor and Xvfb.
+    signal.signal(signal.SIGTERM, lambda *_: fail("stopped after its time limit"))
     editor, make_sample = (os.path.abspath(p) for p in sys.argv[1:3])
     with tempfile.TemporaryDirectory(prefix="haventide-atspi-") as folder:
         check(editor, make_sample, folder)
