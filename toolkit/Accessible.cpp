@@ -54,8 +54,8 @@ QAccessibleInterface* valueLabelFactory(const QString& className, QObject* objec
     return new ValueLabelInterface(static_cast<TValueLabel*>(object));
 }
 
-// A control that can take the focus. Qt gives Tab to one radio button of a box, the checked one,
-// and moves it when another is checked: every one of them has its place in the order.
+// A control that can take the focus. Of the radio buttons of a box Qt leaves only the one that
+// had the focus last to Tab (arrow keys move among them): every one has its place in the order.
 bool takesFocus(const QWidget* w) {
     return w->focusPolicy() != Qt::NoFocus && !w->focusProxy();
 }
