@@ -78,6 +78,7 @@ void TForm1::buildWindow() {
 
     TabbedNotebook1 = place(new QTabWidget, this, "TabbedNotebook1", {17, 9, 568, 400});
     TabbedNotebook1->setFont(layout::font(13));
+    TabbedNotebook1->setAccessibleName("Pages");
     ButtonLoad = place(new QPushButton("&Load"), this, "ButtonLoad", {17, 428, 73, 24});
     Labelstatus = layout::label(this, "Labelstatus", "", {128, 428, 240, 24});
     Labelstatus->setFont(layout::font(20, true));
@@ -99,10 +100,13 @@ void TForm1::buildPages() {
     moneyPage = new TMoneyPage(document_);
     levelsPage = new TLevelsPage(OpenDialog2);
     buildingsPage = new TBuildingsPage(document_);
-    helpPage = new THelpPage;
+    // Made inside the notebook, as the other pages make their controls there, so that its
+    // memo takes its Tab place after the notebook's tabs.
+    helpPage = new THelpPage(TabbedNotebook1);
     // The notebook shows the first page it is given, and a page shown is built: the HELP
     // page, shown at start, goes in first and the others, built when first opened, before it.
     helpPage->setObjectName("PageHELP");
+    helpPage->setAccessibleName("HELP");
     TabbedNotebook1->addTab(helpPage, "HELP");
     const std::pair<QWidget*, const char*> pages[] = {
         {kontorPage, "Kontor"},      {shipPage, "Ship"},   {shipyardPage, "Shipyard"},
@@ -110,6 +114,7 @@ void TForm1::buildPages() {
         {buildingsPage, "Buildings"}};
     for (int i = 0; auto [page, caption] : pages) {
         page->setObjectName(QString("Page") + caption);
+        page->setAccessibleName(caption);
         TabbedNotebook1->insertTab(i++, page, caption);
     }
 }

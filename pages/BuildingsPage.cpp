@@ -2,6 +2,7 @@
 
 #include "save/Actions.h"
 #include "save/Player.h"
+#include "toolkit/Accessible.h"
 #include "toolkit/Layout.h"
 
 #include <QLabel>
@@ -10,7 +11,8 @@ using layout::place;
 
 namespace {
 
-// One row per player, top to bottom.
+// One row per player, top to bottom. The check box's caption names the row's controls for
+// assistive technology ("Player 3 may build all buildings").
 struct BuildingsRow {
     const char* nameLabel;
     const char* checkBox;
@@ -47,7 +49,12 @@ void TBuildingsPage::build() {
         CheckBoxbuildingp[k]->hide();
         connect(CheckBoxbuildingp[k], &TCheckBox::clicked, this,
                 [this, k](bool checked) { CheckBoxbuildingpClick(k, checked); });
+
+        const QString player = QString::fromLatin1(row.checkBoxText);
+        accessible::describe(Labelplayer[k], player + " name");
+        accessible::describe(CheckBoxbuildingp[k], player + " may build all buildings");
     }
+    accessible::orderTabsByPlace(this);
 }
 
 void TBuildingsPage::showScan() {

@@ -1,6 +1,7 @@
 #include "pages/CastlePage.h"
 
 #include "save/Actions.h"
+#include "toolkit/Accessible.h"
 #include "toolkit/Layout.h"
 
 #include <QGroupBox>
@@ -15,7 +16,8 @@ const QString Prompt = QStringLiteral("              Castle");
 const QString UnitPrompt = QStringLiteral("                     Unit");
 const QString MaxCaption = QStringLiteral("-> MAX <-");
 
-// The controls of the eight castle areas, in the rows of castle::Areas.
+// The controls of the eight castle areas, in the rows of castle::Areas. The caption without its
+// colon names the area's controls for assistive technology ("Area 3 training").
 struct AreaControls {
     const char* radioButton;
     const char* caption;
@@ -45,7 +47,8 @@ constexpr AreaControls AreaRows[] = {
 };
 static_assert(std::size(AreaRows) == castle::AreaCount);
 
-// The group boxes of the arms stocks, in the rows of castle::ArmsStocks, left to right.
+// The group boxes of the arms stocks, in the rows of castle::ArmsStocks, left to right. The
+// caption names the stock's gauge ("Sword stock").
 struct ArmsControls {
     const char* groupBox;
     const char* caption;
@@ -90,15 +93,20 @@ void TCastlePage::build() {
     ComboBoxcastleunit = place(new TPicker, GroupBox5, "ComboBoxcastleunit", {96, 233, 161, 24});
     ComboBoxcastleunit->fill(castle::unitKindNames(), UnitPrompt); // an item's index is its kind
     connect(ComboBoxcastleunit, &TPicker::userChose, this, &TCastlePage::ComboBoxcastleunitChange);
+    accessible::describe(ComboBoxcastleunit, accessible::nameFromCaption(UnitPrompt),
+                         "The unit for the checked area");
 
     ComboBoxcastle = place(new TPicker, this, "ComboBoxcastle", {8, 296, 145, 24});
     ComboBoxcastle->setPrompt(Prompt);
     connect(ComboBoxcastle, &TPicker::userChose, this, &TCastlePage::ComboBoxcastleChange);
+    accessible::describe(ComboBoxcastle, accessible::nameFromCaption(Prompt),
+                         "The castle this page shows");
 
     for (int arms = 0; arms < ArmsCount; ++arms)
         buildArms(arms);
 
     showGarrisonControls(false);
+    accessible::orderTabsByPlace(this);
 }
 
 void TCastlePage::buildArea(int area) {
@@ -119,6 +127,13 @@ void TCastlePage::buildArea(int area) {
             [this, area](int position) { ScrollBartrainingChange(area, position); });
     connect(CheckBoxready[area], &TCheckBox::clicked, this,
             [this, area](bool checked) { CheckBoxreadyClick(area, checked); });
+
+    const QString name = accessible::nameFromCaption(a.caption);
+    accessible::describe(Buttoncastleunit[area], name, "The area that the unit picker fills");
+    accessible::describe(Labelcastleunit[area], name + " unit");
+    accessible::describe(Gaugetrainingprogress[area], name + " training");
+    accessible::describe(ScrollBartraining[area], name + " training");
+    accessible::describe(CheckBoxready[area], name + " ready");
 }
 
 void TCastlePage::buildArms(int arms) {
@@ -131,6 +146,10 @@ void TCastlePage::buildArms(int arms) {
         place(new QPushButton(MaxCaption), armsBoxes[arms], s.maxButton, ArmsButtonPlace);
     connect(armsMaxButtons[arms], &QPushButton::clicked, this,
             [this, arms] { ButtoncastlemaxClick(arms); });
+
+    const QString stock = QString::fromLatin1(s.caption) + " stock";
+    accessible::describe(armsGauges[arms], stock);
+    accessible::describe(armsMaxButtons[arms], stock + " of this castle to the maximum");
 }
 
 void TCastlePage::showScan() {

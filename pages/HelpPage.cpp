@@ -1,5 +1,6 @@
 #include "pages/HelpPage.h"
 
+#include "toolkit/Accessible.h"
 #include "toolkit/Layout.h"
 
 #include <QLabel>
@@ -22,4 +23,6 @@ THelpPage::THelpPage(QWidget* parent) : QWidget(parent) {
     Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    accessible::describe(Memo2, "Help text");
+    accessible::orderTabsByPlace(this);
 }

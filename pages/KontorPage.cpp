@@ -2,6 +2,7 @@
 
 #include "save/Actions.h"
 #include "save/Kontor.h"
+#include "toolkit/Accessible.h"
 #include "toolkit/ErrorReport.h"
 #include "toolkit/Layout.h"
 
@@ -9,7 +10,8 @@ using layout::place;
 
 namespace {
 
-// One row per good, in slot order: its edit box and caption and their place on the page.
+// One row per good, in slot order: its edit box and caption and their place on the page. The
+// caption without its colon names the box for assistive technology.
 struct GoodsControls {
     goods::Slot slot;
     const char* editBox;      // shows and takes the amount
@@ -73,8 +75,9 @@ void TKontorPage::build() {
     for (const GoodsControls& g : GoodsRows) {
         const int c = g.column - 1;
         const layout::Place captionPlace{CaptionLeft[c], top(g.row)};
-        captions[g.slot] = layout::caption(this, g.captionLabel, QString::fromUtf8(g.caption),
-                                           captionPlace, &captionFont);
+        const QString caption = QString::fromUtf8(g.caption);
+        captions[g.slot] =
+            layout::caption(this, g.captionLabel, caption, captionPlace, &captionFont);
 
         TEdit* box = place(new TEdit(kontor::EnteredCharacters), this, g.editBox,
                            {BoxLeft[c], top(g.row), BoxWidth[c], BoxHeight});
@@ -84,6 +87,8 @@ void TKontorPage::build() {
         box->setTextFromCode(StartText);
         connect(box, &TEdit::enterPressed, this, [this, slot = g.slot] { labelKeyPress(slot); });
         boxes[g.slot] = box;
+        accessible::describe(box, accessible::nameFromCaption(caption));
+        captions[g.slot]->setBuddy(box);
     }
 
     buttonkontormax =
@@ -101,6 +106,12 @@ void TKontorPage::build() {
     ComboBoxkontor = place(new TPicker, this, "ComboBoxkontor", {121, 288, 128, 24});
     ComboBoxkontor->setPrompt(Prompt);
     connect(ComboBoxkontor, &TPicker::userChose, this, &TKontorPage::ComboBoxkontorChange);
+    Label1->setBuddy(ComboBoxkontor);
+
+    accessible::describe(ComboBoxkontor, "Town", "The town whose Kontor this page shows");
+    accessible::describe(buttonkontormax, "All goods of this Kontor to the maximum");
+    accessible::describe(Buttonkontormin, "All goods of this Kontor to the minimum");
+    accessible::orderTabsByPlace(this);
 }
 
 void TKontorPage::showScan() {

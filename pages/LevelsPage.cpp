@@ -1,6 +1,7 @@
 #include "pages/LevelsPage.h"
 
 #include "settings/SettingsText.h"
+#include "toolkit/Accessible.h"
 #include "toolkit/ErrorReport.h"
 #include "toolkit/Layout.h"
 #include "toolkit/OpenDialog.h"
@@ -59,9 +60,17 @@ void TLevelsPage::build() {
     Memo1->setWordWrapMode(QTextOption::WordWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab goes on to the next control, as everywhere on the pages: the memo is no trap for the
+    // keyboard, and the settings file needs no tab typed.
+    Memo1->setTabChangesFocus(true);
 
     connect(Buttonmissions, &QPushButton::clicked, this, &TLevelsPage::ButtonmissionsClick);
     connect(Buttonsavegamedat, &QPushButton::clicked, this, &TLevelsPage::ButtonsavegamedatClick);
+
+    accessible::describe(Memo1, "Text of GAME.DAT");
+    Buttonmissions->setAccessibleDescription("Loads GAME.DAT into the text");
+    Buttonsavegamedat->setAccessibleDescription("Saves the text to the GAME.DAT loaded last");
+    accessible::orderTabsByPlace(this);
 }
 
 void TLevelsPage::ButtonmissionsClick() {

@@ -2,6 +2,7 @@
 
 #include "save/Actions.h"
 #include "save/Player.h"
+#include "toolkit/Accessible.h"
 #include "toolkit/Layout.h"
 #include "toolkit/Widgets.h"
 
@@ -11,7 +12,8 @@ using layout::place;
 
 namespace {
 
-// One row per player, top to bottom.
+// One row per player, top to bottom. The caption without its colon names the row's controls
+// for assistive technology ("Player 2 money").
 struct MoneyRow {
     const char* caption;
     const char* captionText;
@@ -55,7 +57,14 @@ void TMoneyPage::build() {
         ScrollBarmoney[k]->hide();
         connect(ScrollBarmoney[k], &TScrollBar::userMoved, this,
                 [this, k](int position) { ScrollBarmoneyChange(k, position); });
+
+        const QString player = accessible::nameFromCaption(row.captionText);
+        accessible::describe(Labelmoneyp[k], player + " money");
+        accessible::describe(Labelnamep[k], player + " name");
+        accessible::describe(ScrollBarmoney[k], player + " money");
+        captions[k]->setBuddy(ScrollBarmoney[k]);
     }
+    accessible::orderTabsByPlace(this);
 }
 
 void TMoneyPage::showScan() {

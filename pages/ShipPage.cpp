@@ -2,6 +2,7 @@
 
 #include "save/Actions.h"
 #include "save/Cargo.h"
+#include "toolkit/Accessible.h"
 #include "toolkit/Layout.h"
 
 using layout::place;
@@ -52,6 +53,7 @@ void addChoices(QGroupBox* box, const Rows& rows, const char* const* names, Butt
 
 void TShipPage::build() {
     GroupBox1 = groupBox(this, "GroupBox1", QString(), {17, 8, 376, 241});
+    accessible::describe(GroupBox1, "Cargo places");
     for (int k = 0; k < ship::CargoPlaces; ++k) {
         const QByteArray n = QByteArray::number(k + 1);
         const int top = CargoRowTop[k];
@@ -61,16 +63,21 @@ void TShipPage::build() {
         layout::fitCaption(RadioButton[k], buttonPlace);
         cargopos[k] = layout::label(GroupBox1, ("cargopos" + n).constData(), QString(),
                                     {CargoLabelLeft, top, CargoLabelWidth, RowHeight}, true);
+        accessible::describe(cargopos[k], "Cargo of place " + n);
     }
     cbCargo = place(new TPicker, GroupBox1, "cbCargo", {136, 208, 145, 24});
     // Only a whole name typed letter for letter chooses a cargo: no completion of typed text.
     cbCargo->setCompleter(nullptr);
     cbCargo->fill(cargo::names(), CargoPrompt);
     connect(cbCargo, &TPicker::userChose, this, &TShipPage::cbCargoChange);
+    accessible::describe(cbCargo, accessible::nameFromCaption(CargoPrompt),
+                         "The cargo for the checked cargo place");
 
     ComboBox2 = place(new TPicker, this, "ComboBox2", {17, 265, 144, 24});
     ComboBox2->setPrompt(Prompt);
     connect(ComboBox2, &TPicker::userChose, this, &TShipPage::ComboBox2Change);
+    accessible::describe(ComboBox2, accessible::nameFromCaption(Prompt),
+                         "The ship this page shows");
 
     GroupBox2 = groupBox(this, "GroupBox2", "Cannon", {174, 256, 115, 73});
     cannon = layout::label(GroupBox2, "cannon", QString(), {16, 16, 81, 16}, true);
@@ -78,6 +85,8 @@ void TShipPage::build() {
     buttoncannonmax =
         place(new QPushButton("-> MAX <-"), GroupBox2, "buttoncannonmax", {16, 40, 81, 25});
     connect(buttoncannonmax, &QPushButton::clicked, this, &TShipPage::buttoncannonmaxClick);
+    accessible::describe(cannon, "Ship cannons");
+    accessible::describe(buttoncannonmax, "Ship cannons to the maximum");
 
     GroupBox3 = groupBox(this, "GroupBox3", "Energy", {296, 256, 97, 73});
     Gaugeshipenergy =
@@ -85,6 +94,8 @@ void TShipPage::build() {
     Buttonenergymax =
         place(new QPushButton("-> MAX <-"), GroupBox3, "Buttonenergymax", {8, 40, 81, 25});
     connect(Buttonenergymax, &QPushButton::clicked, this, &TShipPage::ButtonenergymaxClick);
+    accessible::describe(Gaugeshipenergy, "Ship energy");
+    accessible::describe(Buttonenergymax, "Ship energy to the maximum");
 
     ownerbox = groupBox(this, "ownerbox", "Ship-Owner", {416, 8, 129, 153});
     addChoices(ownerbox, ship::Owners, OwnerButtons, ownerButtons,
@@ -95,6 +106,7 @@ void TShipPage::build() {
 
     for (QWidget* w : editingControls())
         w->hide();
+    accessible::orderTabsByPlace(this);
 }
 
 std::array<QWidget*, 5> TShipPage::editingControls() const {

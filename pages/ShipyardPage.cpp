@@ -1,6 +1,7 @@
 #include "pages/ShipyardPage.h"
 
 #include "save/Actions.h"
+#include "toolkit/Accessible.h"
 #include "toolkit/Layout.h"
 
 #include <QGroupBox>
@@ -43,6 +44,8 @@ void TShipyardPage::build() {
     ComboBoxshipyard = place(new TPicker, this, "ComboBoxshipyard", {40, 216, 161, 24});
     ComboBoxshipyard->setPrompt(Prompt);
     connect(ComboBoxshipyard, &TPicker::userChose, this, &TShipyardPage::ComboBoxshipyardChange);
+    accessible::describe(ComboBoxshipyard, accessible::nameFromCaption(Prompt),
+                         "The shipyard this page shows");
 
     const QFont captionFont = layout::font(ProgressCaptionFont);
     Label39 =
@@ -52,14 +55,21 @@ void TShipyardPage::build() {
     scrollbaryard =
         place(new TScrollBar(yard::MostProgress, 1), this, "scrollbaryard", {240, 104, 289, 20});
     connect(scrollbaryard, &TScrollBar::userMoved, this, &TShipyardPage::scrollbaryardChange);
+    Label39->setBuddy(scrollbaryard);
+    const QString progress = QStringLiteral("Building progress");
+    accessible::describe(yard_progress, progress);
+    accessible::describe(scrollbaryard, progress);
 
     GroupBox4 = place(new QGroupBox("Wood"), this, "GroupBox4", {240, 208, 105, 97});
     Gaugeyardwood = place(new TGauge(yard::FullWood), GroupBox4, "Gaugeyardwood", {16, 24, 73, 17});
     Buttonwoodmax =
         place(new QPushButton(MaxCaption), GroupBox4, "Buttonwoodmax", {16, 56, 75, 25});
     connect(Buttonwoodmax, &QPushButton::clicked, this, &TShipyardPage::ButtonwoodmaxClick);
+    accessible::describe(Gaugeyardwood, "Shipyard wood");
+    accessible::describe(Buttonwoodmax, "Wood of this shipyard to the maximum");
 
     showEditingControls(false);
+    accessible::orderTabsByPlace(this);
 }
 
 void TShipyardPage::showScan() {

@@ -8,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 install_missing clang-format-14
+# The accessibility check reads the running editor through AT-SPI in a D-Bus session of its own.
+install_missing at-spi2-core python3-pyatspi dbus-x11
 jobs=$(nproc)
 
 # Sources that are not formatted, or include a higher layer, fail before anything is built.

@@ -1,5 +1,7 @@
 #include "toolkit/Layout.h"
 
+#include "toolkit/Widgets.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QStyle>
@@ -50,7 +52,8 @@ QLabel* caption(QWidget* parent, const char* name, const QString& text, Place p,
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, Place p, bool white) {
     if (!white) return caption(parent, name, text, p);
-    auto* l = place(new QLabel(text), parent, name, p);
+    QLabel* l = place(new TValueLabel, parent, name, p);
+    l->setText(text);
     // A value label shows what the save holds, a player's name among it: plain text, so that
     // a name such as "<b>Hans</b>" reads as it is written.
     l->setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include "toolkit/Widgets.h"
 
+#include "toolkit/Accessible.h"
 #include "toolkit/Layout.h"
 
 #include <QCompleter>
@@ -138,6 +139,10 @@ void TScrollBar::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QScrollBar::keyPressEvent(event);
+}
+
+TValueLabel::TValueLabel(QWidget* parent) : QLabel(parent) {
+    accessible::installValueLabels();
 }
 
 void TRadioButton::setCheckedFromCode(bool checked) {

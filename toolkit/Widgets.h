@@ -104,5 +104,14 @@ template <typename Buttons> void checkOneOrNone(const Buttons& buttons, std::opt
         b->setCheckedFromCode(false);
 }
 
+// A label that shows a value of the save (a cargo, a unit, a player's name or money). Its
+// accessible name says what it is; assistive technology reads what it shows as its value and
+// text (see accessible::installValueLabels).
+class TValueLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TValueLabel(QWidget* parent = nullptr);
+};
+
 // Check boxes need no adaptation: QCheckBox::clicked fires only for the user.
 using TCheckBox = QCheckBox;

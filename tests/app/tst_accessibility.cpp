@@ -1,0 +1,364 @@
+// Every page as assistive technology meets it, opened as a user opens it and with a record
+// chosen: each control that shows or edits a value has a name that says what it is, a value
+// label tells what it shows, a caption beside a control is its label, and Tab walks the page
+// in reading order from the notebook's tabs to Exit.
+#include "pages/KontorPage.h"
+#include "save/Castle.h"
+#include "testing/SaveBuilder.h"
+#include "tests/support/EditorFixture.h"
+#include "tests/support/UserActions.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+// The picker to choose a record with, on the pages that have one.
+const QMap<QString, const char*> RecordPickers{{"Kontor", "ComboBoxkontor"},
+                                               {"Ship", "ComboBox2"},
+                                               {"Shipyard", "ComboBoxshipyard"},
+                                               {"Castle", "ComboBoxcastle"}};
+
+// Opens the page by its tab and chooses the first record, so that every control is shown.
+QWidget* openWithRecord(EditorFixture& f, const QString& page) {
+    if (!useractions::openPage(*f.form, page)) return nullptr;
+    if (const char* picker = RecordPickers.value(page))
+        if (!useractions::pickByKeys(f.find<TPicker>(picker), 0)) return nullptr;
+    return f.form->TabbedNotebook1->currentWidget();
+}
+
+QAccessibleInterface* accessibleOf(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w);
+}
+
+QString nameOf(QWidget* w) {
+    return accessibleOf(w)->text(QAccessible::Name);
+}
+
+// On Linux (and macOS) Qt names a combo box by the text it shows and leaves what it is to its
+// caption's label relation and its description; on Windows its name is the one set.
+#ifdef Q_OS_UNIX
+constexpr bool ComboBoxNamedByText = true;
+#else
+constexpr bool ComboBoxNamedByText = false;
+#endif
+
+// What assistive technology is told the control is.
+QString whatItIs(QWidget* w) {
+    QAccessibleInterface* a = accessibleOf(w);
+    if (ComboBoxNamedByText && a->role() == QAccessible::ComboBox) {
+        if (a->text(QAccessible::Description).isEmpty()) return {};
+        return w->accessibleName();
+    }
+    return a->text(QAccessible::Name);
+}
+
+// What assistive technology counts as a control of the page: one that takes the focus, and
+// one that shows a value without it (gauges, value labels).
+bool isValueControl(const QWidget* w, const QWidget* page) {
+    if (w->window() != page->window()) return false; // a picker's list, when it is open
+    const bool takesFocus = w->focusPolicy() != Qt::NoFocus && !w->focusProxy();
+    return takesFocus || qobject_cast<const QProgressBar*>(w) ||
+           qobject_cast<const TValueLabel*>(w);
+}
+
+// The test's save: its first castle has a garrison (not the natives'), so that the Castle page
+// shows every control.
+QByteArray sampleSave() {
+    SaveLayout save = buildSave();
+    save.setByte(save.castleRecord(0) + castle::Areas[0].unitKindField, 1);
+    return save.bytes;
+}
+
+QStringList numbered(const QString& pattern, int count) {
+    QStringList names;
+    for (int k = 1; k <= count; ++k)
+        names.append(pattern.arg(k));
+    return names;
+}
+
+QStringList areaRows() {
+    QStringList names;
+    for (int k = 1; k <= 8; ++k)
+        names << QString("Buttoncastleunit%1").arg(k) << QString("ScrollBartraining%1").arg(k)
+              << QString("CheckBoxready%1").arg(k);
+    return names;
+}
+
+// The controls of `page` in the window's focus chain after the notebook's tabs: each that can
+// take the focus, also a radio button that Tab passes over while another of its box is checked.
+QStringList focusChain(QWidget* page, QWidget* tabs) {
+    QStringList chain;
+    for (QWidget* w = tabs->nextInFocusChain(); w != tabs; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus && !w->focusProxy())
+            chain.append(w->objectName());
+    return chain;
+}
+
+// Presses `key` from `from` on until `to` has the focus; the names of the controls passed.
+QStringList focusWalk(Qt::Key key, QWidget* from, QWidget* to) {
+    from->setFocus(Qt::TabFocusReason);
+    QStringList walked;
+    for (int step = 0; step < 100 && QApplication::focusWidget() != to; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        walked.append(QApplication::focusWidget()->objectName());
+    }
+    return walked;
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsAreNamedForWhatTheyShow_data();
+    void controlsAreNamedForWhatTheyShow();
+    void noControlOfAPageIsLeftWithoutAName_data();
+    void noControlOfAPageIsLeftWithoutAName();
+    void captionsLabelTheirControls_data();
+    void captionsLabelTheirControls();
+    void tabWalksThePageInReadingOrder_data();
+    void tabWalksThePageInReadingOrder();
+};
+
+void AccessibilityTest::controlsAreNamedForWhatTheyShow_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description"); // what it acts on, where the name does not say
+    const auto row = [](const char* page, const char* control, QAccessible::Role role,
+                        const QString& name, const QString& description = {}) {
+        QTest::addRow("%s %s", page, control)
+            << page << control << int(role) << name << description;
+    };
+    using A = QAccessible;
+    row("Kontor", "labelholz", A::EditableText, "Holz");
+    row("Kontor", "labelgewuerze", A::EditableText, "Gew\u00fcrze");
+    row("Kontor", "labelschmuk", A::EditableText, "Schmuck");
+    row("Kontor", "ComboBoxkontor", A::ComboBox, "Town", "The town whose Kontor this page shows");
+    row("Kontor", "buttonkontormax", A::Button, "All goods of this Kontor to the maximum");
+    row("Kontor", "Buttonkontormin", A::Button, "All goods of this Kontor to the minimum");
+    row("Ship", "ComboBox2", A::ComboBox, "Ship", "The ship this page shows");
+    row("Ship", "cbCargo", A::ComboBox, "Cargo", "The cargo for the checked cargo place");
+    row("Ship", "cargopos3", A::StaticText, "Cargo of place 3");
+    row("Ship", "RadioButton3", A::RadioButton, "Cargo-Place 3");
+    row("Ship", "cannon", A::StaticText, "Ship cannons");
+    row("Ship", "buttoncannonmax", A::Button, "Ship cannons to the maximum");
+    row("Ship", "Gaugeshipenergy", A::ProgressBar, "Ship energy");
+    row("Ship", "Buttonenergymax", A::Button, "Ship energy to the maximum");
+    row("Ship", "owner_trader", A::RadioButton, "Trader");
+    row("Ship", "class_bigwarship", A::RadioButton, "Big Warship");
+    row("Shipyard", "ComboBoxshipyard", A::ComboBox, "Shipyard", "The shipyard this page shows");
+    row("Shipyard", "shipyardbigtrader", A::RadioButton, "Big Tradership");
+    row("Shipyard", "yard_progress", A::ProgressBar, "Building progress");
+    row("Shipyard", "scrollbaryard", A::ScrollBar, "Building progress");
+    row("Shipyard", "Gaugeyardwood", A::ProgressBar, "Shipyard wood");
+    row("Shipyard", "Buttonwoodmax", A::Button, "Wood of this shipyard to the maximum");
+    row("Castle", "ComboBoxcastle", A::ComboBox, "Castle", "The castle this page shows");
+    row("Castle", "ComboBoxcastleunit", A::ComboBox, "Unit", "The unit for the checked area");
+    row("Castle", "Buttoncastleunit3", A::RadioButton, "Area 3",
+        "The area that the unit picker fills");
+    row("Castle", "Labelcastleunit3", A::StaticText, "Area 3 unit");
+    row("Castle", "Gaugetrainingprogress3", A::ProgressBar, "Area 3 training");
+    row("Castle", "ScrollBartraining3", A::ScrollBar, "Area 3 training");
+    row("Castle", "CheckBoxready3", A::CheckBox, "Area 3 ready");
+    row("Castle", "Gaugecastlemusket", A::ProgressBar, "Musket stock");
+    row("Castle", "Buttoncastlecannonmax", A::Button, "Cannon stock of this castle to the maximum");
+    row("Money", "Labelmoneyp2", A::StaticText, "Player 2 money");
+    row("Money", "labelnamep2", A::StaticText, "Player 2 name");
+    row("Money", "ScrollBarmoney2", A::ScrollBar, "Player 2 money");
+    row("Buildings", "Labelplayer3", A::StaticText, "Player 3 name");
+    row("Buildings", "CheckBoxbuildingp3", A::CheckBox, "Player 3 may build all buildings");
+    row("Levels", "Memo1", A::EditableText, "Text of GAME.DAT");
+    row("Levels", "Buttonmissions", A::Button, "Load Game.Dat", "Loads GAME.DAT into the text");
+    row("HELP", "Memo2", A::EditableText, "Help text");
+    // The window's own controls.
+    row("HELP", "ButtonLoad", A::Button, "Load");
+    row("HELP", "ButtonExit", A::Button, "Exit");
+    row("HELP", "TabbedNotebook1", A::Client, "Pages");
+    row("HELP", "PageKontor", A::Client, "Kontor");
+}
+
+void AccessibilityTest::controlsAreNamedForWhatTheyShow() {
+    QFETCH(QString, page);
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    EditorFixture f(sampleSave());
+    QVERIFY(openWithRecord(f, page));
+    QWidget* w = f.find<QWidget>(control.toLatin1().constData());
+    QAccessibleInterface* a = accessibleOf(w);
+    QVERIFY(a);
+    QCOMPARE(int(a->role()), role);
+    QCOMPARE(whatItIs(w), name);
+    QCOMPARE(a->text(QAccessible::Description), description);
+}
+
+void AccessibilityTest::noControlOfAPageIsLeftWithoutAName_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("controls"); // as many as the page has, so that none is overlooked
+    QTest::newRow("Kontor") << "Kontor" << 26;
+    QTest::newRow("Ship") << "Ship" << 34;
+    QTest::newRow("Shipyard") << "Shipyard" << 10;
+    QTest::newRow("Castle") << "Castle" << 48;
+    QTest::newRow("Money") << "Money" << 12;
+    QTest::newRow("Buildings") << "Buildings" << 8;
+    QTest::newRow("Levels") << "Levels" << 3;
+    QTest::newRow("HELP") << "HELP" << 1;
+}
+
+void AccessibilityTest::noControlOfAPageIsLeftWithoutAName() {
+    QFETCH(QString, page);
+    QFETCH(int, controls);
+    EditorFixture f(sampleSave());
+    QWidget* shown = openWithRecord(f, page);
+    QVERIFY(shown);
+    QSet<QString> seen; // a name with its role tells one control from the others
+    int counted = 0;
+    for (QWidget* w : shown->findChildren<QWidget*>()) {
+        if (!isValueControl(w, shown)) continue;
+        ++counted;
+        QAccessibleInterface* a = accessibleOf(w);
+        const QString name = whatItIs(w);
+        QVERIFY2(
+            !name.trimmed().isEmpty(),
+            qPrintable(w->objectName() + " (" + w->metaObject()->className() + ") has no name"));
+        const QString key = QString::number(a->role()) + ' ' + name;
+        QVERIFY2(!seen.contains(key), qPrintable(w->objectName() + " shares its name " + name));
+        seen.insert(key);
+        // A value label's name says what it is; what it shows is still read, as its value.
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            QCOMPARE(a->text(QAccessible::Value), label->text());
+            QVERIFY(a->textInterface());
+            QCOMPARE(a->textInterface()->text(0, a->textInterface()->characterCount()),
+                     label->text());
+        }
+    }
+    QCOMPARE(counted, controls);
+}
+
+void AccessibilityTest::captionsLabelTheirControls_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("Holz") << "Kontor"
+                          << "Label7"
+                          << "labelholz";
+    QTest::newRow("Gewuerze") << "Kontor"
+                              << "Label11"
+                              << "labelgewuerze";
+    QTest::newRow("town picker") << "Kontor"
+                                 << "Label1"
+                                 << "ComboBoxkontor";
+    QTest::newRow("building progress") << "Shipyard"
+                                       << "Label39"
+                                       << "scrollbaryard";
+    QTest::newRow("player 2 money") << "Money"
+                                    << "Label36"
+                                    << "ScrollBarmoney2";
+}
+
+void AccessibilityTest::captionsLabelTheirControls() {
+    QFETCH(QString, page);
+    QFETCH(QString, caption);
+    QFETCH(QString, control);
+    EditorFixture f(sampleSave());
+    QVERIFY(openWithRecord(f, page));
+    auto* label = f.find<QLabel>(caption.toLatin1().constData());
+    QWidget* w = f.find<QWidget>(control.toLatin1().constData());
+    QCOMPARE(label->buddy(), w);
+    // Assistive technology sees the caption as the label of the control.
+    bool labelled = false;
+    for (const auto& [other, relation] : accessibleOf(w)->relations(QAccessible::Label))
+        labelled = labelled || other->object() == label;
+    QVERIFY(labelled);
+
+    // Each of the 23 captions of the Kontor page stands for the box of its good.
+    if (page != "Kontor") return;
+    const TKontorPage* kontor = f.form->kontorPage;
+    for (int k = 0; k < goods::Count; ++k) {
+        QCOMPARE(kontor->captions[k]->buddy(), kontor->boxes[k]);
+        QVERIFY(kontor->captions[k]->text().startsWith(nameOf(kontor->boxes[k]) + " :"));
+    }
+}
+
+void AccessibilityTest::tabWalksThePageInReadingOrder_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("order"); // after the notebook's tabs, before Exit
+    QTest::newRow("Kontor")
+        << "Kontor"
+        << QStringList{"labelalkohol",      "labelkleidung", "labelstoffe",    "labeleisen",
+                       "labelkorn",         "labeltabak",    "labeleisenerz",  "labelmehl",
+                       "labeltabakwaren",   "labelgewuerze", "labelmusketen",  "labelwerkzeug",
+                       "labelgold",         "labelnahrung",  "labelwolle",     "labelholz",
+                       "labelschlachtvieh", "labelziegel",   "labelkakao",     "labelschmuk",
+                       "labelzucker",       "labelkanonen",  "labelschwerter", "buttonkontormax",
+                       "Buttonkontormin",   "ComboBoxkontor"};
+    // The cargo places' box, the owner and class boxes beside it, then the row below.
+    QTest::newRow("Ship") << "Ship"
+                          << numbered("RadioButton%1", 8) + QStringList{"cbCargo"} +
+                                 QStringList{"owner_you", "owner_p1",     "owner_p2",
+                                             "owner_p3",  "owner_trader", "owner_pirat"} +
+                                 QStringList{"class_littletrader",  "class_bigtrader",
+                                             "class_littlewarship", "class_bigwarship",
+                                             "class_freetrader",    "class_piratship"} +
+                                 QStringList{"ComboBox2", "buttoncannonmax", "Buttonenergymax"};
+    QTest::newRow("Shipyard") << "Shipyard"
+                              << QStringList{"shipyardnone",      "shipyardlittletrader",
+                                             "shipyardbigtrader", "shipyardlittlewar",
+                                             "shipyardbigwar",    "scrollbaryard",
+                                             "ComboBoxshipyard",  "Buttonwoodmax"};
+    QTest::newRow("Castle") << "Castle"
+                            << areaRows() + QStringList{"ComboBoxcastleunit", "ComboBoxcastle",
+                                                        "Buttoncastleswordmax",
+                                                        "Buttoncastlemusketmax",
+                                                        "Buttoncastlecannonmax"};
+    QTest::newRow("Money") << "Money" << numbered("ScrollBarmoney%1", 4);
+    QTest::newRow("Buildings") << "Buildings" << numbered("CheckBoxbuildingp%1", 4);
+    QTest::newRow("Levels") << "Levels"
+                            << QStringList{"Buttonmissions", "Memo1", "Buttonsavegamedat"};
+    QTest::newRow("HELP") << "HELP" << QStringList{"Memo2"};
+}
+
+void AccessibilityTest::tabWalksThePageInReadingOrder() {
+    QFETCH(QString, page);
+    QFETCH(QStringList, order);
+    EditorFixture f(sampleSave());
+    // Every page built before, in another order than the notebook's: each page's controls
+    // still come between the tabs and Exit.
+    for (const char* other : {"Castle", "HELP", "Money", "Kontor", "Levels", "Ship"})
+        QVERIFY(useractions::openPage(*f.form, other));
+    QVERIFY(openWithRecord(f, page));
+    QWidget* shown = f.form->TabbedNotebook1->currentWidget();
+    QWidget* tabs = f.form->TabbedNotebook1->findChild<QTabBar*>();
+    // Compared as lines, so that a failure shows the whole order.
+    QCOMPARE(focusChain(shown, tabs).join(' '), order.join(' '));
+
+    // Tab stops at each control in that order and goes on to Exit; of the radio buttons of a
+    // box only at one, which Qt keeps in the Tab order once it has had the focus (arrow keys
+    // move among them).
+    const QStringList walked = focusWalk(Qt::Key_Tab, tabs, f.form->ButtonExit);
+    QStringList stops;
+    for (const QString& name : order)
+        if (f.find<QWidget>(name.toLatin1().constData())->focusPolicy() & Qt::TabFocus)
+            stops.append(name);
+    QCOMPARE(walked.join(' '), (stops + QStringList{"ButtonExit"}).join(' '));
+
+    QStringList back = QStringList{tabs->objectName()} + stops;
+    std::reverse(back.begin(), back.end());
+    QCOMPARE(focusWalk(Qt::Key_Backtab, f.form->ButtonExit, tabs).join(' '), back.join(' '));
+
+    // The window's own controls around the page: Exit, Save, Load, the tabs.
+    QCOMPARE(focusWalk(Qt::Key_Tab, f.form->ButtonExit, tabs).join(' '),
+             QStringList({"save", "ButtonLoad", tabs->objectName()}).join(' '));
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
