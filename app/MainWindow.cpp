@@ -57,10 +57,15 @@ TForm1::TForm1()
     buildHistoryActions();
     wireHandlers();
     FormCreate();
-    OpenDialog1.setStartFolder(savefolders::lastFolder());
-    const QStringList drives = savefolders::wineDrives(QDir::homePath());
-    OpenDialog1.setPlaces(drives);
-    OpenDialog2.setPlaces(drives); // GAME.DAT lies in the game's folder in the same prefix
+    // Looked up when a dialog is first shown, not at start. GAME.DAT lies in the game's folder
+    // in the same prefix as its saves.
+    OpenDialog1.setPlaces([] {
+        return TOpenDialog::Places{savefolders::lastFolder(),
+                                   savefolders::wineDrives(QDir::homePath())};
+    });
+    OpenDialog2.setPlaces([] {
+        return TOpenDialog::Places{{}, savefolders::wineDrives(QDir::homePath())};
+    });
     // A drag is offered to the widget under the pointer, an edit box or the memo among them:
     // the window looks at each drag of files first, wherever it points.
     setAcceptDrops(true);

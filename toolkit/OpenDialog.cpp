@@ -49,8 +49,11 @@ QFileDialog& TOpenDialog::dialog() {
         dialog_->setOption(QFileDialog::HideNameFilterDetails);
         dialog_->setNameFilter(nameFilter_);
         dialog_->setDefaultSuffix(defaultSuffix_);
-        dialog_->setSidebarUrls(withPlaces(dialog_->sidebarUrls(), places_));
-        if (!startFolder_.isEmpty()) dialog_->setDirectory(startFolder_);
+        if (places_) {
+            const Places places = places_();
+            dialog_->setSidebarUrls(withPlaces(dialog_->sidebarUrls(), places.sideBar));
+            if (!places.start.isEmpty()) dialog_->setDirectory(places.start);
+        }
     }
     return *dialog_;
 }

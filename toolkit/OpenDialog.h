@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QFileDialog;
 
@@ -23,17 +24,21 @@ public:
     const QString& fileName() const { return fileName_; }
     // Takes `name` as if it had been chosen: the next execute() starts in its folder with it.
     void setFileName(const QString& name) { fileName_ = name; }
-    // Where the first execute() starts if no name has been chosen; empty for the working folder.
-    void setStartFolder(const QString& folder) { startFolder_ = folder; }
-    // Folders listed in the dialog's side bar after its own places.
-    void setPlaces(const QStringList& folders) { places_ = folders; }
+    // Where the dialog starts if no name has been chosen (empty: the working folder), and the
+    // folders its side bar lists after its own places.
+    struct Places {
+        QString start;
+        QStringList sideBar;
+    };
+    // Asked once, when the first execute() makes the dialog.
+    void setPlaces(std::function<Places()> places) { places_ = std::move(places); }
     const QString& objectName() const { return objectName_; }
 
 private:
     QFileDialog& dialog();
 
     QWidget* owner_;
-    QString objectName_, nameFilter_, defaultSuffix_, fileName_, startFolder_;
-    QStringList places_;
+    QString objectName_, nameFilter_, defaultSuffix_, fileName_;
+    std::function<Places()> places_;
     QPointer<QFileDialog> dialog_; // made at the first execute()
 };

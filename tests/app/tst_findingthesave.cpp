@@ -187,8 +187,8 @@ void FindingTheSaveTest::theSideBarListsTheWinePrefixes() {
     const QByteArray realHome = qgetenv("HOME");
     qputenv("HOME", home.path().toLocal8Bit());
     EditorFixture f;
-    qputenv("HOME", realHome);
     const QList<QUrl> places = sideBarOfTheLoadDialog(f);
+    qputenv("HOME", realHome);
     QCOMPARE(places.mid(places.size() - 2),
              localFiles({home.filePath(".wine/drive_c"),
                          home.filePath(".steam/steam/steamapps/compatdata/7/pfx/drive_c")}));
