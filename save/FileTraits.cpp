@@ -2,8 +2,8 @@
 
 #ifdef Q_OS_WIN
 
-#include <QDir>
-#include <io.h>
+#include "save/RegularFile.h"
+
 #include <windows.h>
 
 namespace {
@@ -13,22 +13,17 @@ namespace {
 constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-HANDLE handleOf(const QFileDevice& file) {
-    return reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle()));
-}
-
 } // namespace
 
 std::optional<FileTraits> traitsOf(const QFileDevice& file) {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(handleOf(file), &info)) return std::nullopt;
+    if (!::GetFileInformationByHandle(systemHandleOf(file), &info)) return std::nullopt;
     return FileTraits{info.dwFileAttributes & KeptAttributes};
 }
 
 std::optional<FileTraits> traitsOf(const QString& path) {
     if (path.isEmpty()) return std::nullopt;
-    const DWORD attributes =
-        ::GetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str());
+    const DWORD attributes = ::GetFileAttributesW(systemName(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
     return FileTraits{attributes & KeptAttributes};
 }
@@ -36,7 +31,8 @@ std::optional<FileTraits> traitsOf(const QString& path) {
 bool giveTraits(const QFileDevice& file, FileTraits traits) {
     FILE_BASIC_INFO info{}; // times of 0 stay as they are
     info.FileAttributes = traits.attributes ? traits.attributes : FILE_ATTRIBUTE_NORMAL;
-    return ::SetFileInformationByHandle(handleOf(file), FileBasicInfo, &info, sizeof info) != 0;
+    const HANDLE handle = systemHandleOf(file);
+    return ::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info) != 0;
 }
 
 #else

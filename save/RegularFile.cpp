@@ -10,18 +10,10 @@
 
 namespace {
 
-std::wstring nativeName(const QString& path) {
-    return QDir::toNativeSeparators(path).toStdWString();
-}
-
 HANDLE openShared(const std::wstring& path, DWORD access) {
     return ::CreateFileW(path.c_str(), access,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-HANDLE handleOf(const QFileDevice& file) {
-    return reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle()));
 }
 
 // Why an open of `path` for `access` failed, from the error it left.
@@ -49,9 +41,17 @@ OpenProblem problemOf(DWORD error, const std::wstring& path, DWORD access) {
 
 } // namespace
 
+void* systemHandleOf(const QFileDevice& file) {
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle()));
+}
+
+std::wstring systemName(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
 OpenProblem openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode) {
     if (path.isEmpty()) return OpenProblem::Missing;
-    const std::wstring name = nativeName(path);
+    const std::wstring name = systemName(path);
     const bool writing = mode.testFlag(QIODevice::WriteOnly);
     const DWORD access = writing ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
     const HANDLE handle = openShared(name, access);
@@ -81,17 +81,17 @@ OpenProblem openRegularFile(QFile& file, const QString& path, QIODevice::OpenMod
 }
 
 bool syncToDisk(QFileDevice& file) {
-    return file.flush() && ::FlushFileBuffers(handleOf(file));
+    return file.flush() && ::FlushFileBuffers(systemHandleOf(file));
 }
 
 bool replaceName(const QString& from, const QString& to) {
-    return ::MoveFileExW(nativeName(from).c_str(), nativeName(to).c_str(),
+    return ::MoveFileExW(systemName(from).c_str(), systemName(to).c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 std::optional<FileIdentity> identityOf(const QFileDevice& file) {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(handleOf(file), &info)) return std::nullopt;
+    if (!::GetFileInformationByHandle(systemHandleOf(file), &info)) return std::nullopt;
     return FileIdentity{info.dwVolumeSerialNumber,
                         (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 #include <optional>
+#include <string>
 
 // The system's calls for save files, with a POSIX and a Windows half.
 
@@ -31,3 +32,10 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 std::optional<FileIdentity> identityOf(const QFileDevice& file);
+
+#ifdef Q_OS_WIN
+// For the other Windows halves of the system's file calls: the system's handle (a HANDLE) of
+// an open file, and a path as the system's wide calls take it.
+void* systemHandleOf(const QFileDevice& file);
+std::wstring systemName(const QString& path);
+#endif

@@ -12,8 +12,8 @@
 #include "testing/ChildProcess.h"
 #include <sys/stat.h>
 #else
+#include "testing/FileAttributes.h"
 #include "testing/HeldFile.h"
-#include <windows.h>
 #endif
 
 using namespace clitest;
@@ -82,17 +82,14 @@ void CliFilesTest::init() {
     QCOMPARE(::chmod(qPrintable(path("shut/test.gam")), 0444), 0);
     QCOMPARE(::chmod(qPrintable(path("shut")), 0555), 0);
 #else
-    QVERIFY(
-        ::SetFileAttributesW(QDir::toNativeSeparators(path("shut/test.gam")).toStdWString().c_str(),
-                             FILE_ATTRIBUTE_READONLY));
+    QVERIFY(setAttributes(path("shut/test.gam"), FILE_ATTRIBUTE_READONLY));
 #endif
 }
 
 void CliFilesTest::cleanup() {
 #ifdef Q_OS_WIN
     // A write-protected file is not removed with its folder.
-    ::SetFileAttributesW(QDir::toNativeSeparators(path("shut/test.gam")).toStdWString().c_str(),
-                         FILE_ATTRIBUTE_NORMAL);
+    setAttributes(path("shut/test.gam"), FILE_ATTRIBUTE_NORMAL);
 #endif
 }
 

@@ -15,8 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #else
+#include "testing/FileAttributes.h"
 #include "testing/HeldFile.h"
-#include <windows.h>
 #endif
 
 using Status = TSaveImage::LoadStatus;
@@ -508,19 +508,6 @@ void SaveImageTest::backupKeepsTheGroupForAnotherUser() {
 
 #ifdef Q_OS_WIN
 Q_DECLARE_METATYPE(TSaveImage::SaveStatus)
-
-namespace {
-
-DWORD attributesOf(const QString& path) {
-    return ::GetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str());
-}
-
-bool setAttributes(const QString& path, DWORD attributes) {
-    return ::SetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str(),
-                                attributes) != 0;
-}
-
-} // namespace
 
 void SaveImageTest::writeProtectedFileIsReadOnly() {
     // The read-only attribute: such a save is read, not written, and its folder stays clean.

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #else
-#include <windows.h>
+#include "testing/FileAttributes.h"
 #endif
 
 namespace {
@@ -195,12 +195,10 @@ void SettingsTextTest::cannotCreate() {
 #ifdef Q_OS_WIN
 void SettingsTextTest::writeKeepsTheAttributes() {
     const QString path = dir_.filePath("game.dat");
-    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
     QVERIFY(writeFile(path, "Volume 80 12\r\n"));
-    QVERIFY(::SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    QVERIFY(setAttributes(path, FILE_ATTRIBUTE_HIDDEN));
     QCOMPARE(errorOf([&] { settingstext::write(path, u"Volume 1 -579\n"); }), QString());
-    QCOMPARE(::GetFileAttributesW(native.c_str()) & ~DWORD(FILE_ATTRIBUTE_ARCHIVE),
-             DWORD(FILE_ATTRIBUTE_HIDDEN));
+    QCOMPARE(attributesOf(path) & ~DWORD(FILE_ATTRIBUTE_ARCHIVE), DWORD(FILE_ATTRIBUTE_HIDDEN));
     QCOMPARE(readFile(path), QByteArray("Volume 1 -579\r\n"));
 }
 #endif
