@@ -47,14 +47,10 @@ QStringList shown(const EditorFixture& f) {
 // Where the Load dialog starts: its folder and the name in its name field. Cancels it.
 QString whereTheLoadDialogStarts(EditorFixture& f) {
     QString start;
-    f.dialogs.onDialog = [&](QWidget* w) {
-        auto* d = qobject_cast<QFileDialog*>(w);
-        const auto* name = d ? d->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-        if (name) start = QDir(d->directory()).filePath(name->text());
-    };
-    f.dialogs.cancelFile();
-    QTest::mouseClick(f.form->ButtonLoad, Qt::LeftButton);
-    f.dialogs.onDialog = nullptr;
+    f.lookAtTheLoadDialog([&](QFileDialog& d) {
+        if (const auto* name = d.findChild<QLineEdit*>("fileNameEdit"))
+            start = QDir(d.directory()).filePath(name->text());
+    });
     return start;
 }
 

@@ -23,35 +23,14 @@ namespace {
 // The folder the Load dialog shows when the user clicks Load; the dialog is cancelled.
 QString whereTheLoadDialogStarts(EditorFixture& f) {
     QString start;
-    f.dialogs.onDialog = [&](QWidget* w) {
-        if (auto* d = qobject_cast<QFileDialog*>(w)) start = d->directory().absolutePath();
-    };
-    f.dialogs.cancelFile();
-    QTest::mouseClick(f.form->ButtonLoad, Qt::LeftButton);
-    f.dialogs.onDialog = nullptr;
+    f.lookAtTheLoadDialog([&](QFileDialog& d) { start = d.directory().absolutePath(); });
     return start;
 }
 
 // The user opens the Load dialog, goes to `folder` in it and cancels: Qt's file dialog starts
 // there next time unless the editor says otherwise.
 void browseTo(EditorFixture& f, const QString& folder) {
-    f.dialogs.onDialog = [&](QWidget* w) {
-        if (auto* d = qobject_cast<QFileDialog*>(w)) d->setDirectory(folder);
-    };
-    f.dialogs.cancelFile();
-    QTest::mouseClick(f.form->ButtonLoad, Qt::LeftButton);
-    f.dialogs.onDialog = nullptr;
-}
-
-QList<QUrl> sideBarOfTheLoadDialog(EditorFixture& f) {
-    QList<QUrl> places;
-    f.dialogs.onDialog = [&](QWidget* w) {
-        if (auto* d = qobject_cast<QFileDialog*>(w)) places = d->sidebarUrls();
-    };
-    f.dialogs.cancelFile();
-    QTest::mouseClick(f.form->ButtonLoad, Qt::LeftButton);
-    f.dialogs.onDialog = nullptr;
-    return places;
+    f.lookAtTheLoadDialog([&](QFileDialog& d) { d.setDirectory(folder); });
 }
 
 // The editor closed and started again, with the same settings.
@@ -161,9 +140,6 @@ void FindingTheSaveTest::winePrefixesAreFoundAtTheirFixedPlaces() {
                          ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/"
                          "compatdata/40/pfx/drive_c",
                          ".wine-other/drive_c", "games/steamapps/compatdata/50/pfx/drive_c"}));
-    QDir(home.path()).mkpath(".steam");
-    const QString steamFolder = home.filePath(".local/share/Steam");
-    const bool linked = QFile::link(steamFolder, home.filePath(".steam/steam"));
     const QString compat = ".local/share/Steam/steamapps/compatdata/";
     const QStringList expected = {
         home.filePath(".wine/drive_c"), home.filePath(compat + "10/pfx/drive_c"),
@@ -171,10 +147,13 @@ void FindingTheSaveTest::winePrefixesAreFoundAtTheirFixedPlaces() {
         home.filePath(".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/"
                       "compatdata/40/pfx/drive_c")};
     QCOMPARE(savefolders::wineDrives(home.path()), expected);
-    if (!linked) QSKIP("no symbolic link to Steam's folder could be made here");
-    // Reached through ~/.steam/steam first, the same folders are named by their real path.
-    QCOMPARE(savefolders::wineDrives(home.path()), expected);
     QVERIFY(savefolders::wineDrives(home.filePath("nowhere")).isEmpty());
+    // ~/.steam/steam, looked at first, links to Steam's folder: the same folders, once each and
+    // named by their real path.
+    QVERIFY(QDir(home.path()).mkpath(".steam"));
+    if (!QFile::link(home.filePath(".local/share/Steam"), home.filePath(".steam/steam")))
+        QSKIP("no symbolic link to Steam's folder could be made here");
+    QCOMPARE(savefolders::wineDrives(home.path()), expected);
 }
 
 void FindingTheSaveTest::theSideBarListsTheWinePrefixes() {
@@ -187,7 +166,8 @@ void FindingTheSaveTest::theSideBarListsTheWinePrefixes() {
     const QByteArray realHome = qgetenv("HOME");
     qputenv("HOME", home.path().toLocal8Bit());
     EditorFixture f;
-    const QList<QUrl> places = sideBarOfTheLoadDialog(f);
+    QList<QUrl> places;
+    f.lookAtTheLoadDialog([&](QFileDialog& d) { places = d.sidebarUrls(); });
     qputenv("HOME", realHome);
     QCOMPARE(places.mid(places.size() - 2),
              localFiles({home.filePath(".wine/drive_c"),

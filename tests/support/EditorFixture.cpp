@@ -45,6 +45,15 @@ void EditorFixture::load(const QString& file) {
     activate();
 }
 
+void EditorFixture::lookAtTheLoadDialog(const std::function<void(QFileDialog&)>& look) {
+    dialogs.onDialog = [&](QWidget* w) {
+        if (auto* d = qobject_cast<QFileDialog*>(w)) look(*d);
+    };
+    dialogs.cancelFile();
+    QTest::mouseClick(form->ButtonLoad, Qt::LeftButton);
+    dialogs.onDialog = nullptr;
+}
+
 void EditorFixture::activate() {
     // Without a window manager (offscreen, Xvfb) no window is active after a dialog closed,
     // and keyboard shortcuts need an active window.

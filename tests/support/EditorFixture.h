@@ -3,7 +3,10 @@
 #include "app/MainWindow.h"
 #include "tests/support/ModalDialogs.h"
 
+#include <QFileDialog>
+
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 // The editor's main window as a user meets it: started in a fresh working folder that holds a
@@ -19,6 +22,8 @@ public:
 
     // Clicks Load and answers the dialog with `file`.
     void load(const QString& file);
+    // Clicks Load, hands the Load dialog to `look` while it is shown, and cancels it.
+    void lookAtTheLoadDialog(const std::function<void(QFileDialog&)>& look);
     // Clicks Save and gives the bytes of the save file afterwards.
     QByteArray saveAndRead();
     QByteArray fileBytes() const;
