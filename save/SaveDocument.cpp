@@ -3,6 +3,7 @@
 #include "save/Player.h"
 #include "save/Records.h"
 #include "save/RegularFile.h"
+#include "save/WriteLock.h"
 
 using fields::RecordKind;
 
@@ -209,36 +210,21 @@ void SaveDocument::rememberFileHash() {
     if (!stamp_.hash && !isModified()) stamp_.hash = FileStamp::hashOf(image_.bytes());
 }
 
-SaveDocument::SaveStatus SaveDocument::save(IfChanged ifChanged, BackupPolicy policy) {
+SaveDocument::SaveStatus SaveDocument::save(IfChanged ifChanged, BackupPolicy policy,
+                                            const WriteLock* held) {
     if (!isLoaded()) return SaveStatus::NothingLoaded;
     rememberFileHash();
-    {
-        QFile file;
-        if (openRegularFile(file, path(), QIODevice::ReadWrite) != OpenProblem::None)
-            return SaveStatus::CannotOpen;
-        if (ifChanged == IfChanged::Refuse && !stillAsStamped(file, stamp_))
-            return SaveStatus::ChangedOnDisk;
-    }
     const bool backup = backupDue_ && policy == BackupPolicy::WhenDue;
-    switch (image_.save(backup ? TSaveImage::Backup::Keep : TSaveImage::Backup::None)) {
-    case TSaveImage::SaveStatus::Saved:
-        break;
-    case TSaveImage::SaveStatus::NothingLoaded:
-        return SaveStatus::NothingLoaded;
-    case TSaveImage::SaveStatus::CannotOpen:
-        return SaveStatus::CannotOpen;
-    case TSaveImage::SaveStatus::BackupFailed:
-        return SaveStatus::BackupFailed;
-    case TSaveImage::SaveStatus::WriteFailed:
-        return SaveStatus::WriteFailed;
-    }
-    if (policy == BackupPolicy::WhenDue) backupDue_ = false;
-    QFile written(path());
-    if (written.open(QIODevice::ReadOnly))
-        stamp_ = FileStamp::of(written);
-    else // the size and the bytes the editor wrote; only the bytes can tell a change
-        stamp_ = {{}, image_.length(), {}, true, {}};
-    stamp_.hash = FileStamp::hashOf(image_.bytes());
+    std::function<bool(QFile&)> stillAsRead;
+    if (ifChanged == IfChanged::Refuse)
+        stillAsRead = [this](QFile& file) { return stillAsStamped(file, stamp_); };
+    lastSave_ = image_.save(backup ? TSaveImage::Backup::Keep : TSaveImage::Backup::None,
+                            stillAsRead, held);
+    // A save that did not get through keeps the backup due: the one that does keeps what it
+    // overwrites.
+    if (lastSave_.status != SaveStatus::Saved) return lastSave_.status;
+    if (lastSave_.backupWritten) backupDue_ = false;
+    stamp_ = lastSave_.written;
     mergeOpen_ = false;
     const bool wasModified = isModified();
     cleanPosition_ = position_;

@@ -30,7 +30,10 @@ public:
     TSaveImage::LoadResult load(const QString& path,
                                 TSaveImage::Access access = TSaveImage::Access::ReadWrite);
     bool isLoaded() const { return !image_.sourcePath().isEmpty(); }
+    // The name it was loaded by, and the real file every write goes to.
     const QString& path() const { return image_.sourcePath(); }
+    const QString& filePath() const { return image_.filePath(); }
+    bool isReadOnly() const { return image_.isReadOnly(); }
     const TSaveImage& image() const { return image_; }
     const TSectionIndex& index() const { return index_; }
 
@@ -62,20 +65,16 @@ public:
     bool isModified() const { return position_ != cleanPosition_; }
 
     enum class IfChanged { Refuse, Overwrite };
-    enum class SaveStatus {
-        Saved,
-        NothingLoaded,
-        CannotOpen,    // gone, no regular file, not writable
-        ChangedOnDisk, // another program wrote the file since it was loaded or saved
-        BackupFailed,
-        WriteFailed,
-    };
+    using SaveStatus = TSaveImage::SaveStatus;
     enum class BackupPolicy { WhenDue, Never };
-    // Writes the image over the file. With IfChanged::Refuse a file that changed since it was
-    // loaded or last saved is left alone. The first save after a load first keeps the file as
-    // it is on disk then as SAVE.bak, unless the policy says never.
+    // Writes the image over the file, holding the file's WriteLock (`held`, or one taken for
+    // the save). With IfChanged::Refuse a file that changed since it was loaded or last saved
+    // is left alone. The first save after a load first keeps the file as it is on disk then as
+    // SAVE.bak, unless the policy says never. lastSave() tells the reason of a refusal and
+    // whether SAVE.bak was written.
     SaveStatus save(IfChanged ifChanged = IfChanged::Refuse,
-                    BackupPolicy policy = BackupPolicy::WhenDue);
+                    BackupPolicy policy = BackupPolicy::WhenDue, const WriteLock* held = nullptr);
+    const TSaveImage::SaveOutcome& lastSave() const { return lastSave_; }
     bool backupDue() const { return backupDue_; }
 
 signals:
@@ -102,4 +101,5 @@ private:
     int cleanPosition_ = 0;  // -1: the steps that led to the file's bytes are gone
     bool mergeOpen_ = false; // the last step may take the next group of its key
     bool backupDue_ = false;
+    TSaveImage::SaveOutcome lastSave_{SaveStatus::NothingLoaded};
 };

@@ -1,61 +1,66 @@
 #include "save/SaveImage.h"
 
+#include "save/AtomicWrite.h"
 #include "save/FileStamp.h"
 #include "save/FileTraits.h"
+#include "save/RealFile.h"
 #include "save/RegularFile.h"
+#include "save/WriteLock.h"
 
 #include <QFile>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 namespace {
 
-// Save files are opened for reading and writing, as the game's own files are opened: a
-// missing or write-protected file, a directory, a fifo or a device is refused.
-OpenProblem openExistingForReadWrite(QFile& file, const QString& path) {
-    return openRegularFile(file, path, QIODevice::ReadWrite);
+// The file on disk as one save found it under the lock: its traits, and its bytes with their
+// stamp, which the check right before the rename compares.
+struct OnDisk {
+    std::optional<FileTraits> traits;
+    CappedRead read;
+    FileStamp stamp;
+};
+
+OnDisk readOnDisk(QFile& file) {
+    OnDisk found{traitsOf(file), {}, FileStamp::of(file)};
+    if (!file.seek(0)) return {found.traits, {CappedRead::Status::Failed, {}, file.errorString()}};
+    found.read = readCapped(file, TSaveImage::Capacity);
+    found.stamp.hash = FileStamp::hashOf(found.read.bytes);
+    return found;
 }
 
-// The file as it was, kept under `path`: a new file beside it, readable by no one the save is
-// not readable by (it starts as the running user's alone, and then takes the save's
-// permissions, owner and group where the system allows), then renamed over whatever has the
-// name. A link at `path` is replaced, so the backup cannot be sent into another file.
-bool writeBackup(const QString& path, QByteArrayView bytes, std::optional<FileTraits> traits) {
-    // A temporary file is closed for good only when it goes, and Windows renames no open file:
-    // it goes before the rename.
-    QString written;
-    {
-        QTemporaryFile out(path + QStringLiteral(".XXXXXX"));
-        if (!out.open() || out.write(bytes.data(), bytes.size()) != bytes.size()) return false;
-        if (!traits || !giveTraits(out, *traits) || !syncToDisk(out)) return false;
-        out.setAutoRemove(false);
-        written = out.fileName();
-    }
-    if (replaceName(written, path)) return true;
-    QFile::remove(written);
-    return false;
-}
-
-// Writes `bytes` to `path` through a temporary file beside it that replaces the old file only
-// when it is complete. The new file would belong to the running user: it gets the old file's
-// owner and group where the system allows (always when the editor runs as root).
-bool writeWhole(const QString& path, QByteArrayView bytes, std::optional<FileTraits> traits) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    if (out.write(bytes.data(), bytes.size()) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    if (traits) giveTraits(out, *traits);
-    return out.commit();
+bool stillOnDisk(const QString& path, const FileStamp& stamp) {
+    QFile file;
+    return openRegularFile(file, path, QIODevice::ReadOnly) == OpenProblem::None &&
+           stillAsStamped(file, stamp);
 }
 
 } // namespace
 
+QString TSaveImage::whyNot(OpenProblem problem) {
+    switch (problem) {
+    case OpenProblem::None:
+        break;
+    case OpenProblem::Missing:
+        return QStringLiteral("there is no such file");
+    case OpenProblem::NotReadable:
+        return QStringLiteral("it is not readable");
+    case OpenProblem::NotWritable:
+        return QStringLiteral("it is not writable");
+    case OpenProblem::NotRegular:
+        return QStringLiteral("it is no regular file");
+    case OpenProblem::TooLarge:
+        return QStringLiteral("it is larger than %L1 bytes").arg(Capacity);
+    case OpenProblem::NotExactName:
+        return QStringLiteral("its name is not valid text (UTF-8) and may name another file");
+    }
+    return QStringLiteral("it cannot be opened");
+}
+
 TSaveImage::LoadResult TSaveImage::load(const QString& path, Access access) {
+    const RealFile real = realFile(path);
+    if (real.problem != OpenProblem::None) return {LoadStatus::CannotOpen, {}, {}, real.problem};
     QFile file;
     const OpenProblem problem = openRegularFile(
-        file, path, access == Access::ReadOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite);
+        file, real.path, access == Access::ReadOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite);
     const LoadResult tooLarge{LoadStatus::CannotOpen, {}, {}, OpenProblem::TooLarge};
     if (problem != OpenProblem::None) return {LoadStatus::CannotOpen, {}, {}, problem};
     if (file.size() > Capacity) return tooLarge;
@@ -66,27 +71,58 @@ TSaveImage::LoadResult TSaveImage::load(const QString& path, Access access) {
     if (read.status == CappedRead::Status::TooLong) return tooLarge; // it grew while it was read
     bytes_ = std::move(read.bytes);
     sourcePath_ = path;
+    filePath_ = real.path;
+    access_ = access;
     return {LoadStatus::Loaded, {}, stamp};
 }
 
-TSaveImage::SaveStatus TSaveImage::save(Backup backup) const {
-    if (sourcePath_.isEmpty()) return SaveStatus::NothingLoaded;
-    std::optional<FileTraits> traits;
-    {
-        // Save writes over the file it came from and never creates one.
-        QFile test;
-        if (openExistingForReadWrite(test, sourcePath_) != OpenProblem::None)
-            return SaveStatus::CannotOpen;
-        traits = traitsOf(test);
-        if (backup == Backup::Keep) {
-            // A file grown beyond any save since the load cannot be kept whole.
-            const CappedRead read = readCapped(test, Capacity);
-            if (read.status != CappedRead::Status::Read ||
-                !writeBackup(backupPath(sourcePath_), read.bytes, traits))
-                return SaveStatus::BackupFailed;
-        }
+TSaveImage::SaveOutcome TSaveImage::save(Backup backup,
+                                         const std::function<bool(QFile&)>& stillAsRead,
+                                         const WriteLock* held) const {
+    if (sourcePath_.isEmpty()) return {SaveStatus::NothingLoaded};
+    if (isReadOnly())
+        return {SaveStatus::ReadOnly, false,
+                QStringLiteral("it was loaded read-only: %1").arg(whyNot(OpenProblem::NotWritable))};
+    WriteLock own(filePath_);
+    if (!held || !held->isHeld()) {
+        if (!own.acquire()) return {SaveStatus::Locked, false, own.why()};
     }
-    return writeWhole(sourcePath_, bytes_, traits) ? SaveStatus::Saved : SaveStatus::WriteFailed;
+    QFile file; // Save writes over the file it came from and never creates one.
+    if (const OpenProblem p = openRegularFile(file, filePath_, QIODevice::ReadWrite);
+        p != OpenProblem::None)
+        return {SaveStatus::CannotOpen, false, whyNot(p)};
+    if (stillAsRead && !stillAsRead(file)) return {SaveStatus::ChangedOnDisk};
+    const OnDisk found = readOnDisk(file);
+    // A file grown beyond any save since the load cannot be kept whole.
+    if (found.read.status != CappedRead::Status::Read)
+        return {backup == Backup::Keep ? SaveStatus::BackupFailed : SaveStatus::WriteFailed};
+    file.close();
+    SaveOutcome outcome{SaveStatus::Saved};
+    if (backup == Backup::Keep) {
+        if (AtomicWrite{backupPath(filePath_), found.read.bytes, found.traits, true}.run() !=
+            AtomicWrite::Outcome::Written)
+            return {SaveStatus::BackupFailed};
+        outcome.backupWritten = true;
+    }
+    const auto unchanged = [&] { return stillOnDisk(filePath_, found.stamp); };
+    switch (AtomicWrite{filePath_, bytes_, found.traits, false, unchanged}.run()) {
+    case AtomicWrite::Outcome::Written:
+        break;
+    case AtomicWrite::Outcome::Stopped:
+        outcome.status = SaveStatus::ChangedOnDisk;
+        return outcome;
+    case AtomicWrite::Outcome::Failed:
+        outcome.status = SaveStatus::WriteFailed;
+        return outcome;
+    }
+    // Stamped before the lock goes, so that a later writer's file is never taken for this one.
+    QFile written;
+    if (openRegularFile(written, filePath_, QIODevice::ReadOnly) == OpenProblem::None)
+        outcome.written = FileStamp::of(written);
+    else // the size and the bytes the editor wrote; only the bytes can tell a change
+        outcome.written = {{}, length(), {}, true, {}};
+    outcome.written.hash = FileStamp::hashOf(bytes_);
+    return outcome;
 }
 
 quint8 TSaveImage::readByte(qint32 offset) const {

@@ -4,10 +4,13 @@
 #include "save/RegularFile.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class TSaveRecord;
+class WriteLock;
 
 // The whole save file held in memory as plain bytes. Every byte that no editor changes goes
 // back to the file exactly as it was read. Only offsets 0 to length() - 1 exist: reads outside
@@ -27,29 +30,52 @@ public:
     // Saves are opened for reading and writing, as the game opens them; a file that is only to
     // be read can be opened for reading alone.
     enum class Access { ReadWrite, ReadOnly };
-    enum class SaveStatus { Saved, NothingLoaded, CannotOpen, BackupFailed, WriteFailed };
     enum class Backup { None, Keep };
 
-    // Reads the file whole. The image changes only on success: a file that cannot be opened
-    // for reading and writing (or with Access::ReadOnly for reading), is no regular file, is
-    // longer than Capacity, also by growing while it is read, or fails part-way leaves bytes,
-    // length and source path as they were.
+    // Reads the file whole, from its real file (RealFile: links resolved; a name that is not
+    // exact or a stream such as /dev/stdin is refused). The image changes only on success: a
+    // file that cannot be opened for reading and writing (or with Access::ReadOnly for
+    // reading), is no regular file, is longer than Capacity, also by growing while it is read,
+    // or fails part-way leaves bytes, length and paths as they were.
     LoadResult load(const QString& path, Access access = Access::ReadWrite);
 
-    // Writes the image over its source file. The file must still exist and be writable; the
-    // new content goes to a temporary file beside it that replaces the old one only when it
-    // is complete, so a failure at any point leaves the old file whole; the folder must be
-    // writable for that. The new file keeps the old one's permissions, and its owner and group
-    // where the running user may give them. With Backup::Keep the file as it is on disk is
-    // first kept as backupPath(): a new file with the save's permissions, owner and group that
-    // replaces whatever has that name, an older backup or a symbolic link, which is replaced
-    // rather than followed. A backup that cannot be written stops the save before the file is
-    // touched.
-    SaveStatus save(Backup backup = Backup::None) const;
+    enum class SaveStatus {
+        Saved,
+        NothingLoaded,
+        ReadOnly,      // loaded for reading alone
+        CannotOpen,    // gone, no regular file, not writable
+        Locked,        // another writer holds the lock, or it cannot be made
+        ChangedOnDisk, // `stillAsRead` said no, or the file changed during the save
+        BackupFailed,
+        WriteFailed,
+    };
+    struct SaveOutcome {
+        SaveStatus status;
+        bool backupWritten = false; // SAVE.bak holds the file as it was on disk
+        QString why;                // for ReadOnly, CannotOpen and Locked: the reason
+        FileStamp written;          // for Saved: the new file, stamped under the lock
+    };
+    // Writes the image over its real file, holding its WriteLock (`held`, or one taken here)
+    // for the whole check, backup, write and rename. The file must still exist and be
+    // writable; `stillAsRead` (if given) is asked whether it is still what the editor read.
+    // With Backup::Keep the file as it is on disk is first kept as backupPath(), a new file
+    // with the save's permissions, owner and group that replaces whatever has that name (a
+    // link is replaced, not followed); a backup that cannot be written stops the save. The new
+    // content goes through the one atomic writer; right before its rename the file is checked
+    // once more against what this save read, and a change found then stops it
+    // (ChangedOnDisk). The new file keeps the old one's permissions, and its owner and group
+    // where the running user may give them.
+    SaveOutcome save(Backup backup = Backup::None, const std::function<bool(QFile&)>& stillAsRead = {},
+                     const WriteLock* held = nullptr) const;
     static QString backupPath(const QString& path) { return path + QStringLiteral(".bak"); }
+    // Why a file could not be opened, as the messages say it.
+    static QString whyNot(OpenProblem problem);
 
     qint32 length() const { return static_cast<qint32>(bytes_.size()); }
+    // The name the file was loaded by, and its real file, where every write goes.
     const QString& sourcePath() const { return sourcePath_; }
+    const QString& filePath() const { return filePath_; }
+    bool isReadOnly() const { return access_ == Access::ReadOnly; }
     const QByteArray& bytes() const { return bytes_; }
     bool contains(qint64 offset, qint64 size) const {
         return offset >= 0 && size >= 0 && offset + size <= length();
@@ -65,7 +91,8 @@ public:
 
 private:
     QByteArray bytes_;
-    QString sourcePath_;
+    QString sourcePath_, filePath_;
+    Access access_ = Access::ReadWrite;
 };
 
 #include "save/SaveRecord.h"

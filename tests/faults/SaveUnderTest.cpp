@@ -30,7 +30,7 @@ public:
         const QByteArray want = content(version);
         for (qint32 i = 0; i < image_->length(); i += Step)
             image_->writeByte(i, quint8(want[i]));
-        return image_->save() == TSaveImage::SaveStatus::Saved;
+        return image_->save().status == TSaveImage::SaveStatus::Saved;
     }
 
 private:

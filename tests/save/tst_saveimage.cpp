@@ -108,9 +108,9 @@ void SaveImageTest::roundTripIsByteExact() {
     QCOMPARE(image.load(file("a.gam")).status, Status::Loaded);
     QCOMPARE(image.length(), size);
     QCOMPARE(image.sourcePath(), file("a.gam"));
-    QCOMPARE(image.save(), SaveStatus::Saved);
+    QCOMPARE(image.save().status, SaveStatus::Saved);
     QCOMPARE(readAll(file("a.gam")), content);
-    QCOMPARE(image.save(), SaveStatus::Saved); // and again
+    QCOMPARE(image.save().status, SaveStatus::Saved); // and again
     QCOMPARE(readAll(file("a.gam")), content);
 }
 
@@ -121,7 +121,7 @@ void SaveImageTest::saveKeepsPermissions() {
     TSaveImage image;
     QCOMPARE(image.load(file("a.gam")).status, Status::Loaded);
     image.writeByte(10, 0xAB);
-    QCOMPARE(image.save(), SaveStatus::Saved);
+    QCOMPARE(image.save().status, SaveStatus::Saved);
     struct stat info {};
     QCOMPARE(::stat(qPrintable(file("a.gam")), &info), 0);
     QCOMPARE(info.st_mode & 07777, mode_t(0640));
@@ -155,7 +155,7 @@ void SaveImageTest::saveAndBackupKeepOwnerGroupAndMode() {
     TSaveImage image;
     QCOMPARE(image.load(path).status, Status::Loaded);
     image.writeByte(10, 0xAB);
-    QCOMPARE(image.save(TSaveImage::Backup::Keep), SaveStatus::Saved);
+    QCOMPARE(image.save(TSaveImage::Backup::Keep).status, SaveStatus::Saved);
     QCOMPARE(quint8(readAll(path)[10]), quint8(0xAB));
     QCOMPARE(readAll(backup), pattern(50, 1));
     for (const QString& written : {path, backup}) {
@@ -240,7 +240,8 @@ void SaveImageTest::writeProtectedFileCannotBeLoaded() {
             if (image.load(file("shut/locked.gam"), TSaveImage::Access::ReadOnly).status !=
                 Status::Loaded)
                 return 8;
-            return image.length() == 200 && image.save() == SaveStatus::CannotOpen ? 0 : 9;
+            // Loaded to be read alone, it is not written, also where the file could be.
+            return image.length() == 200 && image.save().status == SaveStatus::ReadOnly ? 0 : 9;
         },
         true);
     QCOMPARE(result, 0);
@@ -274,7 +275,7 @@ void SaveImageTest::laterShorterLoadSavesOnlyItsBytes() {
     TSaveImage image;
     QCOMPARE(image.load(file("long.gam")).status, Status::Loaded);
     QCOMPARE(image.load(file("short.gam")).status, Status::Loaded);
-    QCOMPARE(image.save(), SaveStatus::Saved);
+    QCOMPARE(image.save().status, SaveStatus::Saved);
     QCOMPARE(readAll(file("short.gam")), pattern(100, 2));
     QCOMPARE(readAll(file("long.gam")), pattern(300, 1));
 }
@@ -285,7 +286,7 @@ void SaveImageTest::failedLoadThenSaveWritesTheOldFile() {
     QCOMPARE(image.load(file("good.gam")).status, Status::Loaded);
     image.writeByte(0, 0xEE);
     QCOMPARE(image.load(file("nothing-here.gam")).status, Status::CannotOpen);
-    QCOMPARE(image.save(), SaveStatus::Saved);
+    QCOMPARE(image.save().status, SaveStatus::Saved);
     QByteArray expected = pattern(64, 1);
     expected[0] = char(0xEE);
     QCOMPARE(readAll(file("good.gam")), expected);
@@ -294,7 +295,7 @@ void SaveImageTest::failedLoadThenSaveWritesTheOldFile() {
 
 void SaveImageTest::saveBeforeAnyLoadDoesNothing() {
     TSaveImage image;
-    QCOMPARE(image.save(), SaveStatus::NothingLoaded);
+    QCOMPARE(image.save().status, SaveStatus::NothingLoaded);
     QCOMPARE(image.length(), 0);
     QVERIFY(image.sourcePath().isEmpty());
 }
@@ -312,7 +313,7 @@ void SaveImageTest::saveFailsWhenTheFileIsGone() {
     QCOMPARE(image.load(file("a.gam")).status, Status::Loaded);
     QVERIFY(QFile::remove(file("a.gam")));
     if (replaceByDirectory) QVERIFY(QDir(dir_->path()).mkdir("a.gam"));
-    QCOMPARE(image.save(), SaveStatus::CannotOpen);
+    QCOMPARE(image.save().status, SaveStatus::CannotOpen);
     QCOMPARE(QFileInfo(file("a.gam")).isDir(), replaceByDirectory);
     QCOMPARE(QFileInfo::exists(file("a.gam")), replaceByDirectory); // nothing created
     QCOMPARE(image.length(), 64);
@@ -332,7 +333,7 @@ void SaveImageTest::saveToWriteProtectedFileFails() {
             if (image.load(path).status != Status::Loaded) return 1;
             image.writeByte(3, 0x00);
             ::chmod(qPrintable(path), 0444);
-            return image.save() == SaveStatus::CannotOpen ? 0 : 2;
+            return image.save().status == SaveStatus::CannotOpen ? 0 : 2;
         },
         true);
     QCOMPARE(result, 0);
@@ -340,8 +341,8 @@ void SaveImageTest::saveToWriteProtectedFileFails() {
 }
 
 void SaveImageTest::saveInAFolderThatCannotBeWrittenFails() {
-    // The file may be written, its folder not: the new content cannot be put beside the old
-    // file, and the old file stays whole rather than be overwritten in place.
+    // The file may be written, its folder not: neither the lock nor the new content can be put
+    // beside the old file, and the old file stays whole rather than be overwritten in place.
     if (!canDropPrivileges()) QSKIP("needs root to run the case as an unprivileged user");
     QVERIFY(QFile::setPermissions(dir_->path(), QFile::Permissions(0x7755))); // root's, rwxr-xr-x
     const QString path = file("a.gam");
@@ -353,7 +354,7 @@ void SaveImageTest::saveInAFolderThatCannotBeWrittenFails() {
             TSaveImage image;
             if (image.load(path).status != Status::Loaded) return 1;
             image.writeByte(3, 0x00);
-            return image.save() == SaveStatus::WriteFailed ? 0 : 2;
+            return image.save().status == SaveStatus::Locked ? 0 : 2;
         },
         true);
     QCOMPARE(result, 0);
@@ -375,7 +376,7 @@ void SaveImageTest::interruptedSaveLeavesOldFileWhole() {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{40'000, 40'000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        return image.save() == SaveStatus::WriteFailed ? 0 : 2;
+        return image.save().status == SaveStatus::WriteFailed ? 0 : 2;
     });
     QCOMPARE(result, 0);
     QCOMPARE(readAll(path), old);
@@ -426,11 +427,11 @@ void SaveImageTest::backupKeepsTheFileAsItIsOnDisk() {
     // The backup is the file as it is when the save runs, also if it changed since the load.
     for (char seed : {2, 3}) {
         QVERIFY(writeFile(save, pattern(400, seed)));
-        QCOMPARE(image.save(TSaveImage::Backup::Keep), SaveStatus::Saved);
+        QCOMPARE(image.save(TSaveImage::Backup::Keep).status, SaveStatus::Saved);
         QCOMPARE(readAll(backup), pattern(400, seed)); // an older backup is replaced
         QCOMPARE(readAll(save), image.bytes());
     }
-    QCOMPARE(image.save(), SaveStatus::Saved);
+    QCOMPARE(image.save().status, SaveStatus::Saved);
     QCOMPARE(readAll(backup), pattern(400, 3)); // without Keep the backup stays
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), (QStringList{"a.gam", "a.gam.bak"}));
 }
@@ -442,7 +443,7 @@ void SaveImageTest::backupThatCannotBeWrittenStopsTheSave() {
     QCOMPARE(image.load(save).status, Status::Loaded);
     image.writeByte(0, 0x11);
     QVERIFY(QDir(dir_->path()).mkdir("a.gam.bak")); // no file can be made under that name
-    QCOMPARE(image.save(TSaveImage::Backup::Keep), SaveStatus::BackupFailed);
+    QCOMPARE(image.save(TSaveImage::Backup::Keep).status, SaveStatus::BackupFailed);
     QCOMPARE(readAll(save), pattern(300, 4));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"a.gam"});
 }
@@ -469,7 +470,7 @@ void SaveImageTest::backupReplacesTheNameItself() {
     TSaveImage image;
     QCOMPARE(image.load(save).status, Status::Loaded);
     image.writeByte(5, 0x42);
-    QCOMPARE(image.save(TSaveImage::Backup::Keep), SaveStatus::Saved);
+    QCOMPARE(image.save(TSaveImage::Backup::Keep).status, SaveStatus::Saved);
     QVERIFY(!QFileInfo(backup).isSymLink());
     QCOMPARE(readAll(backup), pattern(300, 1));
     QCOMPARE(readAll(save), image.bytes());
@@ -494,7 +495,7 @@ void SaveImageTest::backupKeepsTheGroupForAnotherUser() {
             TSaveImage image;
             if (image.load(save).status != Status::Loaded) return 1;
             image.writeByte(0, 0x33);
-            return image.save(TSaveImage::Backup::Keep) == SaveStatus::Saved ? 0 : 2;
+            return image.save(TSaveImage::Backup::Keep).status == SaveStatus::Saved ? 0 : 2;
         },
         true);
     QCOMPARE(result, 0);
@@ -520,7 +521,7 @@ void SaveImageTest::writeProtectedFileIsReadOnly() {
     QCOMPARE(refused.problem, OpenProblem::NotWritable);
     QCOMPARE(image.load(path, TSaveImage::Access::ReadOnly).status, Status::Loaded);
     image.writeByte(3, 0x00);
-    QCOMPARE(image.save(TSaveImage::Backup::Keep), SaveStatus::CannotOpen);
+    QCOMPARE(image.save(TSaveImage::Backup::Keep).status, SaveStatus::CannotOpen);
     QVERIFY(setAttributes(path, FILE_ATTRIBUTE_NORMAL));
     QCOMPARE(readAll(path), pattern(200, 2));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"locked.gam"});
@@ -546,7 +547,7 @@ void SaveImageTest::saveOverAFileHeldOpen() {
     image.writeByte(9, 0x77);
     HeldFile held(path, sharing);
     QVERIFY2(held.isHeld(), qPrintable(held.problem()));
-    QCOMPARE(image.save(), status);
+    QCOMPARE(image.save().status, status);
     held.release();
     QCOMPARE(readAll(path), pattern(300, 6));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.gam"});
@@ -560,7 +561,7 @@ void SaveImageTest::saveAndBackupKeepTheAttributes() {
     TSaveImage image;
     QCOMPARE(image.load(path).status, Status::Loaded);
     image.writeByte(1, 0x10);
-    QCOMPARE(image.save(TSaveImage::Backup::Keep), SaveStatus::Saved);
+    QCOMPARE(image.save(TSaveImage::Backup::Keep).status, SaveStatus::Saved);
     QCOMPARE(readAll(path), image.bytes());
     QCOMPARE(readAll(backup), pattern(80, 1));
     for (const QString& written : {path, backup})
