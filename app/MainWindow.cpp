@@ -182,10 +182,14 @@ void TForm1::loadAsChosen(const QString& path) {
 void TForm1::loadFile(const QString& path) {
     bool loaded = false;
     if (!path.isEmpty()) {
-        const auto result = document_.load(path);
+        auto result = document_.load(path);
+        // A save that may only be read is shown as the command line reads it; Save refuses it.
+        if (result.status == TSaveImage::LoadStatus::CannotOpen &&
+            result.problem == OpenProblem::NotWritable)
+            result = document_.load(path, TSaveImage::Access::ReadOnly);
         if (result.status == TSaveImage::LoadStatus::CannotOpen) {
-            QMessageBox::warning(this, QCoreApplication::applicationName(),
-                                 "ERROR !! Can not open file !");
+            tellFailure("ERROR !! Can not open file !", TSaveImage::whyNot(result.problem),
+                        QMessageBox::Warning);
             Labelstatus->clear();
             return;
         }
@@ -264,22 +268,41 @@ void TForm1::saveClick() {
         if (answer != QMessageBox::Yes) return;
         status = document_.save(SaveDocument::IfChanged::Overwrite);
     }
-    switch (status) {
-    case SaveDocument::SaveStatus::Saved:
-    case SaveDocument::SaveStatus::NothingLoaded:
-    case SaveDocument::SaveStatus::ChangedOnDisk:
-        return;
-    case SaveDocument::SaveStatus::CannotOpen:
-    case SaveDocument::SaveStatus::BackupFailed:
-    case SaveDocument::SaveStatus::WriteFailed: // the old file is still whole
-        tellSaveFailed();
-        return;
-    }
+    if (status != SaveDocument::SaveStatus::Saved &&
+        status != SaveDocument::SaveStatus::NothingLoaded)
+        tellFailure("ERROR !! Can not save file !!!", whyNotSaved());
 }
 
-void TForm1::tellSaveFailed() {
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
-                    "ERROR !! Can not save file !!!", QMessageBox::Ok, this);
+QString TForm1::whyNotSaved() const {
+    const TSaveImage::SaveOutcome& outcome = document_.lastSave();
+    const QString backup = QFileInfo(TSaveImage::backupPath(document_.filePath())).fileName();
+    QString why;
+    switch (outcome.status) {
+    case SaveDocument::SaveStatus::ChangedOnDisk: // after the answer to overwrite it
+        why = "The save was changed on disk again while it was being written.";
+        break;
+    case SaveDocument::SaveStatus::BackupFailed:
+        why = "The backup " + backup + " could not be written.";
+        break;
+    case SaveDocument::SaveStatus::WriteFailed:
+        why = "The new file could not be written beside the save.";
+        break;
+    default:
+        why = outcome.why.isEmpty() ? QString()
+                                    : outcome.why.at(0).toUpper() + outcome.why.mid(1) + '.';
+        break;
+    }
+    if (outcome.backupWritten)
+        why += " The save was not written; " + backup + " now holds the file as it is.";
+    else
+        why += " The file stays as it was.";
+    return why.trimmed();
+}
+
+void TForm1::tellFailure(const QString& text, const QString& why, int icon) {
+    QMessageBox box(QMessageBox::Icon(icon), QCoreApplication::applicationName(), text,
+                    QMessageBox::Ok, this);
+    box.setInformativeText(why);
     box.exec();
 }
 
@@ -307,7 +330,8 @@ void TForm1::tellInStatus(const QString& text) {
 }
 
 void TForm1::showTitle() {
-    setWindowTitle(document_.isModified() ? Caption + " *" : Caption);
+    const QString access = document_.isReadOnly() ? QStringLiteral(" (read-only)") : QString();
+    setWindowTitle(Caption + access + (document_.isModified() ? " *" : ""));
 }
 
 void TForm1::ButtonExitClick() {

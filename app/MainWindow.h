@@ -80,7 +80,10 @@ private:
     void tellMissingSections();
     void buildHistoryActions();
     void showTitle();
-    void tellSaveFailed();
+    // A message box of a failed command, with the reason as its informative text.
+    // `icon` a QMessageBox::Icon.
+    void tellFailure(const QString& text, const QString& why, int icon = 0);
+    QString whyNotSaved() const;
     // Says for a moment what was undone or redone.
     void tellInStatus(const QString& text);
 

@@ -7,27 +7,6 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
-namespace {
-
-QString whyNot(OpenProblem problem) {
-    switch (problem) {
-    case OpenProblem::None:
-        break;
-    case OpenProblem::Missing:
-        return "there is no such file";
-    case OpenProblem::NotReadable:
-        return "it is not readable";
-    case OpenProblem::NotWritable:
-        return "it is not writable";
-    case OpenProblem::NotRegular:
-        return "it is no regular file";
-    case OpenProblem::TooLarge:
-        return QStringLiteral("it is larger than %L1 bytes").arg(TSaveImage::Capacity);
-    }
-    return "it cannot be opened";
-}
-
-} // namespace
 
 int CommandContext::fail(const QString& message) {
     err << "haventide-cli: " << message << '\n';
@@ -96,7 +75,7 @@ bool CommandContext::open(SaveDocument& save, const QString& path, int* status,
         return false;
     case TSaveImage::LoadStatus::CannotOpen:
         *status = fail(QStringLiteral("cannot open %1: %2")
-                           .arg(printable::argument(path), whyNot(result.problem)));
+                           .arg(printable::argument(path), TSaveImage::whyNot(result.problem)));
         return false;
     case TSaveImage::LoadStatus::ReadFailed:
         *status = fail(

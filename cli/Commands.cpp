@@ -10,7 +10,9 @@
 #include "cli/Printable.h"
 #include "cli/RecordsJson.h"
 #include "cli/Values.h"
+#include "save/RealFile.h"
 #include "save/Sections.h"
+#include "save/WriteLock.h"
 
 #include <QCoreApplication>
 
@@ -163,6 +165,36 @@ int diff(const QStringList& arguments, Context& c) {
     return d.same ? 0 : 1;
 }
 
+QString changedWhileEdited(const QString& path) {
+    return printable::escaped(path) + " changed while it was being edited";
+}
+
+// What a save that did not get through did and did not do: where SAVE.bak was written, it says
+// so.
+QString whyNotSaved(const SaveDocument& document, const QString& path) {
+    const TSaveImage::SaveOutcome& outcome = document.lastSave();
+    const QString backup = printable::argument(TSaveImage::backupPath(document.filePath()));
+    QString what;
+    switch (outcome.status) {
+    case SaveDocument::SaveStatus::ChangedOnDisk:
+        what = changedWhileEdited(path);
+        break;
+    case SaveDocument::SaveStatus::BackupFailed:
+        what = "cannot write the backup " + backup;
+        break;
+    case SaveDocument::SaveStatus::Locked:
+    case SaveDocument::SaveStatus::CannotOpen:
+        what = "cannot save " + printable::argument(path) + ": " + printable::escaped(outcome.why);
+        break;
+    default:
+        what = "cannot save " + printable::argument(path);
+        break;
+    }
+    if (outcome.backupWritten)
+        return what + "; the save was not written; " + backup + " now holds the file as it is";
+    return what + "; nothing written";
+}
+
 int set(const QStringList& arguments, Context& c) {
     c.parser.setApplicationDescription(
         "Stores values into a save as the pages store them, and tells the changes. An assignment "
@@ -186,7 +218,18 @@ int set(const QStringList& arguments, Context& c) {
     if (!c.parse(arguments, 2, true, &status)) return status;
     QStringList assignments = c.parser.positionalArguments();
     const QString path = assignments.takeFirst();
+    // One writer at a time, from the read to the rename: a second set waits, then reads what
+    // the first one wrote.
+    const RealFile real = realFile(path);
+    std::optional<WriteLock> lock;
+    if (real.problem == OpenProblem::None && !c.parser.isSet(dryRun)) lock.emplace(real.path);
+    // A file or folder that cannot be written is told as the open tells it.
+    const bool locked = lock && lock->acquire();
     if (!c.open(document, path, &status, TSaveImage::Access::ReadWrite)) return status;
+    if (lock && !locked)
+        return c.fail("cannot change " + printable::argument(path) + ": " +
+                      printable::escaped(lock->why()) + "; nothing written");
+    if (lock && document.filePath() != real.path) return c.fail(changedWhileEdited(path));
     QString error;
     const std::optional<QList<EditGroup>> groups = planAssignments(document, assignments, &error);
     if (!groups) return c.fail(error);
@@ -208,19 +251,13 @@ int set(const QStringList& arguments, Context& c) {
     if (c.beforeWriting) c.beforeWriting();
     const auto backup = c.parser.isSet(noBackup) ? SaveDocument::BackupPolicy::Never
                                                  : SaveDocument::BackupPolicy::WhenDue;
-    switch (document.save(SaveDocument::IfChanged::Refuse, backup)) {
-    case SaveDocument::SaveStatus::Saved: // the changes are told only once they are written
+    const SaveDocument::SaveStatus saved =
+        document.save(SaveDocument::IfChanged::Refuse, backup, lock ? &*lock : nullptr);
+    if (saved == SaveDocument::SaveStatus::Saved) { // the changes are told once they are written
         c.saved = true;
         return tell();
-    case SaveDocument::SaveStatus::ChangedOnDisk:
-        return c.fail(printable::escaped(path) +
-                      " changed while it was being edited; nothing written");
-    case SaveDocument::SaveStatus::BackupFailed:
-        return c.fail("cannot write the backup " +
-                      printable::argument(TSaveImage::backupPath(path)) + "; nothing written");
-    default:
-        return c.fail("cannot save " + printable::argument(path) + "; nothing written");
     }
+    return c.fail(whyNotSaved(document, path));
 }
 
 int check(const QStringList& arguments, Context& c) {

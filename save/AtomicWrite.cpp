@@ -27,8 +27,8 @@ QStringList leftoversOf(const QString& path) {
     QStringList found;
     const QStringList pattern{QStringLiteral("*") + TemporaryMark + QStringLiteral("??????")};
     for (const QFileInfo& entry : folder.entryInfoList(pattern, QDir::Files | QDir::Hidden)) {
-        if (!entry.fileName().startsWith(prefix) ||
-            entry.fileName().size() != prefix.size() + 6 || entry.lastModified().toUTC() > old)
+        if (!entry.fileName().startsWith(prefix) || entry.fileName().size() != prefix.size() + 6 ||
+            entry.lastModified().toUTC() > old)
             continue;
         if (nameKind(entry.filePath()) == NameKind::Regular) found.append(entry.filePath());
     }

@@ -101,5 +101,5 @@ private:
     int cleanPosition_ = 0;  // -1: the steps that led to the file's bytes are gone
     bool mergeOpen_ = false; // the last step may take the next group of its key
     bool backupDue_ = false;
-    TSaveImage::SaveOutcome lastSave_{SaveStatus::NothingLoaded};
+    TSaveImage::SaveOutcome lastSave_{SaveStatus::NothingLoaded, false, {}, {}};
 };

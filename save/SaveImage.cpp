@@ -11,6 +11,10 @@
 
 namespace {
 
+TSaveImage::SaveOutcome ended(TSaveImage::SaveStatus status, QString why = {}) {
+    return {status, false, std::move(why), {}};
+}
+
 // The file on disk as one save found it under the lock: its traits, and its bytes with their
 // stamp, which the check right before the rename compares.
 struct OnDisk {
@@ -20,8 +24,8 @@ struct OnDisk {
 };
 
 OnDisk readOnDisk(QFile& file) {
-    OnDisk found{traitsOf(file), {}, FileStamp::of(file)};
-    if (!file.seek(0)) return {found.traits, {CappedRead::Status::Failed, {}, file.errorString()}};
+    OnDisk found{traitsOf(file), {CappedRead::Status::Failed, {}, {}}, FileStamp::of(file)};
+    if (!file.seek(0)) return found;
     found.read = readCapped(file, TSaveImage::Capacity);
     found.stamp.hash = FileStamp::hashOf(found.read.bytes);
     return found;
@@ -79,29 +83,30 @@ TSaveImage::LoadResult TSaveImage::load(const QString& path, Access access) {
 TSaveImage::SaveOutcome TSaveImage::save(Backup backup,
                                          const std::function<bool(QFile&)>& stillAsRead,
                                          const WriteLock* held) const {
-    if (sourcePath_.isEmpty()) return {SaveStatus::NothingLoaded};
+    if (sourcePath_.isEmpty()) return ended(SaveStatus::NothingLoaded);
     if (isReadOnly())
-        return {SaveStatus::ReadOnly, false,
-                QStringLiteral("it was loaded read-only: %1").arg(whyNot(OpenProblem::NotWritable))};
+        return ended(
+            SaveStatus::ReadOnly,
+            QStringLiteral("it was loaded read-only: %1").arg(whyNot(OpenProblem::NotWritable)));
     WriteLock own(filePath_);
     if (!held || !held->isHeld()) {
-        if (!own.acquire()) return {SaveStatus::Locked, false, own.why()};
+        if (!own.acquire()) return ended(SaveStatus::Locked, own.why());
     }
     QFile file; // Save writes over the file it came from and never creates one.
     if (const OpenProblem p = openRegularFile(file, filePath_, QIODevice::ReadWrite);
         p != OpenProblem::None)
-        return {SaveStatus::CannotOpen, false, whyNot(p)};
-    if (stillAsRead && !stillAsRead(file)) return {SaveStatus::ChangedOnDisk};
+        return ended(SaveStatus::CannotOpen, whyNot(p));
+    if (stillAsRead && !stillAsRead(file)) return ended(SaveStatus::ChangedOnDisk);
     const OnDisk found = readOnDisk(file);
     // A file grown beyond any save since the load cannot be kept whole.
     if (found.read.status != CappedRead::Status::Read)
-        return {backup == Backup::Keep ? SaveStatus::BackupFailed : SaveStatus::WriteFailed};
+        return ended(backup == Backup::Keep ? SaveStatus::BackupFailed : SaveStatus::WriteFailed);
     file.close();
-    SaveOutcome outcome{SaveStatus::Saved};
+    SaveOutcome outcome = ended(SaveStatus::Saved);
     if (backup == Backup::Keep) {
-        if (AtomicWrite{backupPath(filePath_), found.read.bytes, found.traits, true}.run() !=
+        if (AtomicWrite{backupPath(filePath_), found.read.bytes, found.traits, true, {}}.run() !=
             AtomicWrite::Outcome::Written)
-            return {SaveStatus::BackupFailed};
+            return ended(SaveStatus::BackupFailed);
         outcome.backupWritten = true;
     }
     const auto unchanged = [&] { return stillOnDisk(filePath_, found.stamp); };

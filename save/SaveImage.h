@@ -65,7 +65,8 @@ public:
     // once more against what this save read, and a change found then stops it
     // (ChangedOnDisk). The new file keeps the old one's permissions, and its owner and group
     // where the running user may give them.
-    SaveOutcome save(Backup backup = Backup::None, const std::function<bool(QFile&)>& stillAsRead = {},
+    SaveOutcome save(Backup backup = Backup::None,
+                     const std::function<bool(QFile&)>& stillAsRead = {},
                      const WriteLock* held = nullptr) const;
     static QString backupPath(const QString& path) { return path + QStringLiteral(".bak"); }
     // Why a file could not be opened, as the messages say it.
