@@ -33,16 +33,16 @@ void addFolder(QStringList& folders, const QString& path) {
     if (!real.isEmpty() && QFileInfo(real).isDir() && !folders.contains(real)) folders.append(real);
 }
 
-// A Wine prefix that has its drive_c, and when it was last used: Wine writes its registry
-// files anew in the prefix folder when it ends, which renews the folder's time.
+// A Wine prefix, and when it was last used: Wine writes its registry files anew in the prefix
+// folder when it ends, which renews the folder's time. Whether it has its drive_c is looked at
+// only for the newest, which may be listed.
 struct WinePrefix {
-    QString drive;
-    QDateTime used;
+    QString folder;
+    QDateTime used; // invalid, and so the oldest, if the folder is missing
 };
 
-void addPrefix(std::vector<WinePrefix>& prefixes, const QString& prefix) {
-    const QFileInfo drive(prefix + "/drive_c");
-    if (drive.isDir()) prefixes.push_back({drive.filePath(), QFileInfo(prefix).lastModified()});
+WinePrefix winePrefix(const QString& folder) {
+    return {folder, QFileInfo(folder).lastModified()};
 }
 
 } // namespace
@@ -50,7 +50,7 @@ void addPrefix(std::vector<WinePrefix>& prefixes, const QString& prefix) {
 QStringList wineDrives(const QString& home) {
     const QDir homeDir(home);
     std::vector<WinePrefix> prefixes;
-    addPrefix(prefixes, homeDir.filePath(".wine"));
+    prefixes.push_back(winePrefix(homeDir.filePath(".wine")));
     QStringList compatFolders; // each once: ~/.steam/steam links to one of the others
     for (const char* steam : SteamFolders) {
         const QString compatdata =
@@ -60,13 +60,13 @@ QStringList wineDrives(const QString& home) {
         compatFolders.append(compatdata);
         const QDir games(compatdata);
         for (const QString& game : games.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            addPrefix(prefixes, games.filePath(game + "/pfx"));
+            prefixes.push_back(winePrefix(games.filePath(game + "/pfx")));
     }
     std::stable_sort(prefixes.begin(), prefixes.end(),
                      [](const WinePrefix& a, const WinePrefix& b) { return a.used > b.used; });
     QStringList drives;
     for (auto p = prefixes.cbegin(); p != prefixes.cend() && drives.size() < MostWinePrefixes; ++p)
-        addFolder(drives, p->drive);
+        addFolder(drives, p->folder + "/drive_c");
     return drives;
 }
 
