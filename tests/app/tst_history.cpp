@@ -94,12 +94,10 @@ void HistoryTest::undoAndRedoOfEnterWithTheFocusInTheBox() {
 void HistoryTest::manyUndosInARowLeaveTheLastInTheStatusLine() {
     const SaveLayout l = historySave();
     EditorFixture f(l.bytes);
-    QVERIFY(openPage(*f.form, "Kontor"));
-    TKontorPage* page = f.form->kontorPage;
-    QVERIFY(pickByKeys(page->ComboBoxkontor, 1));
-    retype(page->boxes[goods::Holz], "120");
-    QTest::keyClick(page->boxes[goods::Holz], Qt::Key_Return);
-    const QString step = "Enter: all goods of " + page->ComboBoxkontor->itemText(1);
+    QVERIFY(openPage(*f.form, "Castle"));
+    QVERIFY(pickByKeys(f.form->castlePage->ComboBoxcastle, 1));
+    clickBox(f.form->castlePage->CheckBoxready[5]);
+    const QString step = f.form->document().journal().description(0);
     for (int i = 0; i < 2000; ++i) {
         QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(f.form.get(), Qt::Key_Y, Qt::ControlModifier);
