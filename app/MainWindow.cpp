@@ -88,6 +88,10 @@ void TForm1::buildWindow() {
     Labelstatus = layout::label(this, "Labelstatus", "", {128, 428, 240, 24});
     Labelstatus->setFont(layout::font(20, true));
     layout::setColor(Labelstatus, QPalette::WindowText, Qt::red);
+    statusTimer_ = new QTimer(this);
+    statusTimer_->setSingleShot(true);
+    statusTimer_->setInterval(StatusShown);
+    connect(statusTimer_, &QTimer::timeout, this, &TForm1::clearToldStatus);
     save = place(new QPushButton("&Save"), this, "save", {384, 428, 75, 25});
     save->hide();
     ButtonExit = place(new QPushButton("&Exit"), this, "ButtonExit", {512, 428, 75, 24});
@@ -322,11 +326,14 @@ void TForm1::tellInStatus(const QString& text) {
         Labelstatus->fontMetrics().elidedText(text, Qt::ElideRight, Labelstatus->width());
     Labelstatus->setText(shown);
     Labelstatus->setToolTip(text);
-    QTimer::singleShot(StatusShown, Labelstatus, [this, shown] {
-        if (Labelstatus->text() != shown) return;
-        Labelstatus->clear();
-        Labelstatus->setToolTip({});
-    });
+    statusTold_ = shown;
+    statusTimer_->start(); // one timer, restarted: a burst of undos leaves no queue of clears
+}
+
+void TForm1::clearToldStatus() {
+    if (Labelstatus->text() != statusTold_) return; // another text has replaced it
+    Labelstatus->clear();
+    Labelstatus->setToolTip({});
 }
 
 void TForm1::showTitle() {

@@ -11,6 +11,7 @@ class QDropEvent;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class TEditorPage;
 class TKontorPage;
 class TShipPage;
@@ -86,8 +87,11 @@ private:
     QString whyNotSaved() const;
     // Says for a moment what was undone or redone.
     void tellInStatus(const QString& text);
+    void clearToldStatus(); // a while after the last text told, if that still shows
 
     SaveDocument document_;
     TOpenDialog OpenDialog1;
     TOpenDialog OpenDialog2;
+    QTimer* statusTimer_; // clears the status line a while after tellInStatus
+    QString statusTold_;  // the text it told, as the status line shows it
 };

@@ -1,9 +1,11 @@
 // Figure 5: the command line's dump of every record of the largest save as JSON, against the
 // core Load of the same file that it starts with. Figures 10: every command as a whole
-// process, as a user starts it.
+// process, as a user starts it. Figure 11: the assignments of one set run planned, 60,000
+// against 6,000, so that the ratio for the same work shows how the time grows with them.
 
 #include "bench/Figures.h"
 #include "bench/Fixture.h"
+#include "cli/Assignments.h"
 #include "cli/Commands.h"
 #include "save/SaveDocument.h"
 
@@ -90,5 +92,41 @@ BENCHMARK(BM_CliProcess)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
+
+// Assignments to the cannons of every ship in turn, named by label and by number in turn.
+QStringList cannonAssignments(int count, int ships) {
+    QStringList texts;
+    texts.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString ship = QString::number(i % ships + 1);
+        const QString entry = i % 2 ? ship : "Schiff " + ship; // the largest save's labels
+        texts.append(QStringLiteral("ship[%1].cannons=%2").arg(entry).arg(i % 90));
+    }
+    return texts;
+}
+
+void plan(const SaveDocument& document, const QStringList& assignments) {
+    QString error;
+    const std::optional<QList<EditGroup>> groups = planAssignments(document, assignments, &error);
+    if (!groups || groups->size() != assignments.size()) {
+        std::fprintf(stderr, "benchmark stopped: %s\n", qPrintable(error));
+        std::exit(1);
+    }
+}
+
+void BM_PlanAssignments(benchmark::State& state) {
+    Figure& f = figure(FigureId::PlanAssignments);
+    startFigure(f);
+    SaveDocument document;
+    if (document.load(fixture().savePath).status != TSaveImage::LoadStatus::Loaded) std::exit(1);
+    const int ships = document.entryCount(fields::RecordKind::Ship);
+    const QStringList many = cannonAssignments(60'000, ships);
+    const QStringList fewer = cannonAssignments(6'000, ships);
+    for (auto _ : state)
+        timePair(
+            state, f, [&] { plan(document, fewer); }, [&] { plan(document, many); });
+    reportFigure(state, f);
+}
+BENCHMARK(BM_PlanAssignments)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
 } // namespace

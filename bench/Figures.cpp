@@ -24,6 +24,23 @@ QString milliseconds(double seconds) {
     return QString::number(seconds * 1e3, 'f', 2) + " ms";
 }
 
+// The figure's line; true if its goal is met.
+bool printFigure(const Figure& f) {
+    const bool timed = f.goalSeconds > 0;
+    const bool met = timed ? f.subject() <= f.goalSeconds : f.ratio() <= f.goal;
+    const QString goal = timed ? QString("goal under %1").arg(milliseconds(f.goalSeconds))
+                               : QString("goal at most %1").arg(f.goal, 0, 'f', 1);
+    const QString perWork =
+        f.scale == 1 ? QString()
+                     : QString(" (%1 for the same work)").arg(f.ratio() / f.scale, 0, 'f', 2);
+    std::printf("%s\n    %s against %s (%s): ratio %.2f%s, %s: %s\n", qPrintable(f.title),
+                qPrintable(milliseconds(f.subject())), qPrintable(milliseconds(f.referenceTime())),
+                qPrintable(f.reference), f.ratio(), qPrintable(perWork), qPrintable(goal),
+                met ? "met" : "MISSED");
+    if (!f.note.isEmpty()) std::printf("    %s\n", qPrintable(f.note));
+    return met;
+}
+
 } // namespace
 
 double medianOf(std::vector<double> v) {
@@ -41,7 +58,7 @@ double Figure::referenceTime() const {
 }
 
 Figure& figure(FigureId id) {
-    static std::array<Figure, 7> figures{{
+    static std::array<Figure, 9> figures{{
         {"1 core Load of the largest save (read, five scans, labels)",
          "reading the file whole + one search for each of the six markers",
          1.5,
@@ -85,6 +102,23 @@ Figure& figure(FigureId id) {
          {},
          {},
          {}},
+        {"11 haventide-cli set: 60,000 assignments planned on the largest save",
+         "6,000 of them planned in the same way",
+         0,
+         {},
+         {},
+         {},
+         1.0,
+         10},
+        {"12 the Load dialog shown for the first time, 5,000 Steam prefixes under the home "
+         "folder",
+         "the same dialog, no Wine prefix under the home folder",
+         0,
+         {},
+         {},
+         {},
+         0.2,
+         1},
     }};
     return figures[static_cast<size_t>(id)];
 }
@@ -117,16 +151,11 @@ bool printSummary(const MemoryFigure& memory) {
                 qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
                 qPrintable(processorName()), QThread::idealThreadCount());
     for (FigureId id : {FigureId::CoreLoad, FigureId::WindowLoad, FigureId::StartUp,
-                        FigureId::CliDump, FigureId::EditGroup, FigureId::Undo, FigureId::Redo}) {
+                        FigureId::CliDump, FigureId::EditGroup, FigureId::Undo, FigureId::Redo,
+                        FigureId::PlanAssignments, FigureId::SideBar}) {
         const Figure& f = figure(id);
         if (f.subjectSeconds.empty()) continue;
-        const bool met = f.ratio() <= f.goal;
-        allMet &= met;
-        std::printf("%s\n    %s against %s (%s): ratio %.2f, goal at most %.1f: %s\n",
-                    qPrintable(f.title), qPrintable(milliseconds(f.subject())),
-                    qPrintable(milliseconds(f.referenceTime())), qPrintable(f.reference), f.ratio(),
-                    f.goal, met ? "met" : "MISSED");
-        if (!f.note.isEmpty()) std::printf("    %s\n", qPrintable(f.note));
+        allMet &= printFigure(f);
     }
     for (const CommandFigure& c : commandFigures()) {
         const double process = medianOf(c.processSeconds), load = medianOf(c.coreLoadSeconds);

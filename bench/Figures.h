@@ -17,13 +17,25 @@ struct Figure {
     double goal;       // the highest ratio the subject may reach
     QString note;      // where the subject's time goes, if the benchmark can tell
     std::vector<double> subjectSeconds, referenceSeconds;
+    double goalSeconds = 0; // if set, the goal is this time for the subject, not a ratio
+    double scale = 1;       // how many times the reference's work the subject does
 
     double subject() const;
     double referenceTime() const;
     double ratio() const { return subject() / referenceTime(); }
 };
 
-enum class FigureId { CoreLoad, WindowLoad, StartUp, CliDump, EditGroup, Undo, Redo };
+enum class FigureId {
+    CoreLoad,
+    WindowLoad,
+    StartUp,
+    CliDump,
+    EditGroup,
+    Undo,
+    Redo,
+    PlanAssignments,
+    SideBar
+};
 Figure& figure(FigureId id);
 
 template <typename F> double secondsOf(F&& body) {

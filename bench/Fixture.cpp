@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,9 @@ const Fixture& fixture() {
             std::exit(1);
         }
         QDir::setCurrent(dir.path());
+        // The editor's settings and those of Qt's file dialog stay in the folder, not the user's.
+        for (QSettings::Format format : {QSettings::IniFormat, QSettings::NativeFormat})
+            QSettings::setPath(format, QSettings::UserScope, dir.filePath("settings"));
         TForm1 window; // what its HELP page shows
         return Fixture{dir.path(), dir.filePath("largest.gam"),
                        window.helpPage->Memo2->toPlainText()};

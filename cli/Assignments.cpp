@@ -5,7 +5,10 @@
 #include "save/Actions.h"
 #include "text/IntegerText.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
+#include <array>
 
 using fields::Field;
 using fields::Kind;
@@ -33,35 +36,69 @@ std::optional<QString> quotedLabel(const QString& name) {
     return name.mid(1, name.size() - 2);
 }
 
-// The entry (from 0) named by its number or its label.
-std::optional<int> findEntry(const std::vector<Entry>& entries, const QString& entry,
-                             const QString& kind, QString* why) {
-    const std::optional<QString> quoted = quotedLabel(entry);
-    const QString name = quoted.value_or(entry);
-    bool isNumber = false;
-    const int number = quoted ? 0 : name.toInt(&isNumber);
-    if (isNumber) {
-        for (const Entry& e : entries)
-            if (e.number == number) return number - 1;
+// The entries of one kind as assignments name them, looked up by number or by label without a
+// scan: made once a run for each kind that an assignment names.
+class EntryFinder {
+public:
+    explicit EntryFinder(const std::vector<Entry>& entries) {
+        numbers_.reserve(entries.size());
+        for (const Entry& e : entries) {
+            numbers_.push_back(e.number);
+            byLabel_[e.label].append(e.number);
+        }
+    }
+
+    // The entry (from 0) named by its number or its label.
+    std::optional<int> find(const QString& entry, const QString& kind, QString* why) const {
+        const std::optional<QString> quoted = quotedLabel(entry);
+        const QString name = quoted.value_or(entry);
+        bool isNumber = false;
+        const int number = quoted ? 0 : name.toInt(&isNumber);
+        if (isNumber) return byNumber(number, kind, why);
+        return byLabel(name, kind, why);
+    }
+
+private:
+    std::optional<int> byNumber(int number, const QString& kind, QString* why) const {
+        if (std::binary_search(numbers_.begin(), numbers_.end(), number)) return number - 1;
         *why = QStringLiteral("there is no %1 %2 (the save has %3)")
                    .arg(kind)
                    .arg(number)
-                   .arg(entries.size());
+                   .arg(numbers_.size());
         return std::nullopt;
     }
-    QStringList numbers;
-    std::optional<int> found;
-    for (const Entry& e : entries)
-        if (e.label == name) {
-            numbers.append(QString::number(e.number));
-            found = e.number - 1;
-        }
-    if (numbers.size() == 1) return found;
-    *why = numbers.isEmpty() ? QStringLiteral("no %1 has this label").arg(kind)
-                             : QStringLiteral("%1s %2 have this label; give the number")
-                                   .arg(kind, numbers.join(", "));
-    return std::nullopt;
-}
+
+    std::optional<int> byLabel(const QString& label, const QString& kind, QString* why) const {
+        const QList<int> numbers = byLabel_.value(label);
+        if (numbers.size() == 1) return numbers.constFirst() - 1;
+        QStringList listed;
+        for (int n : numbers)
+            listed.append(QString::number(n));
+        *why = numbers.isEmpty() ? QStringLiteral("no %1 has this label").arg(kind)
+                                 : QStringLiteral("%1s %2 have this label; give the number")
+                                       .arg(kind, listed.join(", "));
+        return std::nullopt;
+    }
+
+    std::vector<int> numbers_; // in rising order, as the entries come
+    QHash<QString, QList<int>> byLabel_;
+};
+
+// The finders of one run, each made when an assignment first names its kind.
+class EntryFinders {
+public:
+    explicit EntryFinders(const SaveDocument& document) : document_(document) {}
+
+    const EntryFinder& of(fields::RecordKind kind) {
+        std::optional<EntryFinder>& finder = finders_[size_t(kind)];
+        if (!finder) finder.emplace(entries(document_, kind));
+        return *finder;
+    }
+
+private:
+    const SaveDocument& document_;
+    std::array<std::optional<EntryFinder>, std::size(fields::RecordKinds)> finders_;
+};
 
 std::optional<qint32> numberValue(const Field& f, const QString& text, QString* why) {
     if (text == u"max" && f.maxButton) return *f.maxButton;
@@ -106,8 +143,7 @@ std::optional<qint32> fieldValue(const Field& f, const QString& text, QString* w
     return std::nullopt;
 }
 
-std::optional<EditGroup> planAssignment(const SaveDocument& document, const QString& text,
-                                        QString* why) {
+std::optional<EditGroup> planAssignment(EntryFinders& finders, const QString& text, QString* why) {
     const std::optional<Parts> parts = split(text);
     if (!parts) {
         *why = "an assignment reads KIND[ENTRY].FIELD=VALUE";
@@ -124,8 +160,7 @@ std::optional<EditGroup> planAssignment(const SaveDocument& document, const QStr
                    .arg(parts->kind, fields::keys(*kind).join(", "));
         return std::nullopt;
     }
-    const std::optional<int> entry =
-        findEntry(entries(document, *kind), parts->entry, parts->kind, why);
+    const std::optional<int> entry = finders.of(*kind).find(parts->entry, parts->kind, why);
     if (!entry) return std::nullopt;
     const std::optional<qint32> value = fieldValue(*field, parts->value, why);
     if (!value) return std::nullopt;
@@ -136,10 +171,12 @@ std::optional<EditGroup> planAssignment(const SaveDocument& document, const QStr
 
 std::optional<QList<EditGroup>> planAssignments(const SaveDocument& document,
                                                 const QStringList& assignments, QString* error) {
+    EntryFinders finders(document);
     QList<EditGroup> groups;
+    groups.reserve(assignments.size());
     for (const QString& text : assignments) {
         QString why;
-        const std::optional<EditGroup> group = planAssignment(document, text, &why);
+        const std::optional<EditGroup> group = planAssignment(finders, text, &why);
         if (!group) {
             *error = QStringLiteral("assignment %1: %2").arg(printable::argument(text), why);
             return std::nullopt;

@@ -1,6 +1,8 @@
 // Writes the seed corpus of the fuzz targets into a folder:
 //   save/  synthetic saves for fuzz_save: normal ones, truncated ones, ones with missing and
 //          repeated markers, lists without their end;
+//   largest/  the largest save the editor takes (2,000,004 bytes, as many ships as fit), for
+//          the run of fuzz_save on inputs of the whole capacity;
 //   text/  number texts and code-page bytes for fuzz_text.
 // Every save is made by the tests' save builder; no file of the game is involved.
 
@@ -193,7 +195,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir root(QString::fromLocal8Bit(argv[1]));
-    if (!root.mkpath("save") || !root.mkpath("text")) {
+    if (!root.mkpath("save") || !root.mkpath("largest") || !root.mkpath("text")) {
         std::fprintf(stderr, "cannot make the folders in %s\n", argv[1]);
         return 1;
     }
@@ -202,9 +204,10 @@ int main(int argc, char** argv) {
     const QList<Seed> seeds = saveSeeds();
     for (const Seed& s : seeds)
         ok &= writeSeed(saves, s.name + ".gam", s.make());
+    ok &= writeSeed(QDir(root.filePath("largest")), "largest.gam", buildLargestSave().bytes);
     for (int i = 0; i < TextSeeds.size(); ++i)
         ok &= writeSeed(texts, QString("text-%1").arg(i, 2, 10, QChar('0')), TextSeeds[i]);
-    std::printf("%lld saves and %lld texts in %s\n", qint64(seeds.size()), qint64(TextSeeds.size()),
-                argv[1]);
+    std::printf("%lld saves, the largest save and %lld texts in %s\n", qint64(seeds.size()),
+                qint64(TextSeeds.size()), argv[1]);
     return ok ? 0 : 1;
 }

@@ -32,7 +32,7 @@ qint64 takeSigned(const char*& at) {
     return qint64(u >> 1) ^ -qint64(u & 1);
 }
 
-QByteArray takeBytes(const char*& at, int count) {
+QByteArray takeBytes(const char*& at, qsizetype count) {
     QByteArray bytes(at, count);
     at += count;
     return bytes;
@@ -44,7 +44,7 @@ QByteArray takeBytes(const char*& at, int count) {
 // change: kind, field, entry, offset (from the change before), width, bytes before, bytes
 // after, shown values before and after.
 void Journal::append(const Step& step) {
-    starts_.push_back(quint32(data_.size()));
+    starts_.push_back(data_.size());
     auto known = descriptionIndex_.constFind(step.description);
     if (known == descriptionIndex_.cend()) {
         known = descriptionIndex_.insert(step.description, int(descriptions_.size()));
@@ -60,7 +60,7 @@ void Journal::append(const Step& step) {
         putNumber(data_, quint64(c.entry));
         putSigned(data_, c.offset - offset);
         offset = c.offset;
-        data_.append(char(c.before.size()));
+        putNumber(data_, quint64(c.before.size()));
         data_.append(c.before);
         data_.append(c.after);
         putSigned(data_, c.shownBefore);
@@ -83,7 +83,7 @@ Journal::Step Journal::step(int i) const {
         c.entry = int(takeNumber(at));
         offset += takeSigned(at);
         c.offset = qint32(offset);
-        const int width = quint8(*at++);
+        const qsizetype width = qsizetype(takeNumber(at));
         c.before = takeBytes(at, width);
         c.after = takeBytes(at, width);
         c.shownBefore = qint32(takeSigned(at));
@@ -122,7 +122,7 @@ qsizetype Journal::memoryUse() const {
     qsizetype descriptions = descriptions_.size() * PerDescription;
     for (const QString& d : descriptions_)
         descriptions += d.capacity() * 2;
-    return sizeof(*this) + data_.capacity() + qsizetype(starts_.capacity() * sizeof(quint32)) +
+    return sizeof(*this) + data_.capacity() + qsizetype(starts_.capacity() * sizeof(qsizetype)) +
            descriptions;
 }
 

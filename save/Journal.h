@@ -45,7 +45,7 @@ public:
 
 private:
     QByteArray data_;
-    std::vector<quint32> starts_;
+    std::vector<qsizetype> starts_; // where each step begins in data_
     QStringList descriptions_;
     QHash<QString, int> descriptionIndex_;
 };

@@ -1,8 +1,11 @@
 #include "save/SaveFolders.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <algorithm>
+#include <vector>
 
 namespace savefolders {
 
@@ -14,6 +17,9 @@ constexpr const char* SteamFolders[] = {
     ".local/share/Steam",
     ".var/app/com.valvesoftware.Steam/.local/share/Steam",
 };
+
+// A side bar of thousands of places takes seconds to show.
+constexpr qsizetype MostWinePrefixes = 50;
 
 constexpr char LastFolderKey[] = "load/lastFolder";
 
@@ -27,17 +33,40 @@ void addFolder(QStringList& folders, const QString& path) {
     if (!real.isEmpty() && QFileInfo(real).isDir() && !folders.contains(real)) folders.append(real);
 }
 
+// A Wine prefix, and when it was last used: Wine writes its registry files anew in the prefix
+// folder when it ends, which renews the folder's time. Whether it has its drive_c is looked at
+// only for the newest, which may be listed.
+struct WinePrefix {
+    QString folder;
+    QDateTime used; // invalid, and so the oldest, if the folder is missing
+};
+
+WinePrefix winePrefix(const QString& folder) {
+    return {folder, QFileInfo(folder).lastModified()};
+}
+
 } // namespace
 
 QStringList wineDrives(const QString& home) {
     const QDir homeDir(home);
-    QStringList drives;
-    addFolder(drives, homeDir.filePath(".wine/drive_c"));
+    std::vector<WinePrefix> prefixes;
+    prefixes.push_back(winePrefix(homeDir.filePath(".wine")));
+    QStringList compatFolders; // each once: ~/.steam/steam links to one of the others
     for (const char* steam : SteamFolders) {
-        const QDir compatdata(homeDir.filePath(QString(steam) + "/steamapps/compatdata"));
-        for (const QString& game : compatdata.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            addFolder(drives, compatdata.filePath(game + "/pfx/drive_c"));
+        const QString compatdata =
+            QFileInfo(homeDir.filePath(QString(steam) + "/steamapps/compatdata"))
+                .canonicalFilePath();
+        if (compatdata.isEmpty() || compatFolders.contains(compatdata)) continue;
+        compatFolders.append(compatdata);
+        const QDir games(compatdata);
+        for (const QString& game : games.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            prefixes.push_back(winePrefix(games.filePath(game + "/pfx")));
     }
+    std::stable_sort(prefixes.begin(), prefixes.end(),
+                     [](const WinePrefix& a, const WinePrefix& b) { return a.used > b.used; });
+    QStringList drives;
+    for (auto p = prefixes.cbegin(); p != prefixes.cend() && drives.size() < MostWinePrefixes; ++p)
+        addFolder(drives, p->folder + "/drive_c");
     return drives;
 }
 

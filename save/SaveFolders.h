@@ -6,10 +6,11 @@
 // Where a player's saves lie, for the dialog that loads one.
 namespace savefolders {
 
-// The drive_c folder of each Wine prefix at the fixed places under `home`, where the Windows
-// game keeps its saves on Linux: Wine's own prefix (~/.wine), then each game's prefix of Steam
-// (steamapps/compatdata/*/pfx) in Steam's default folders and in its Flatpak's. Nothing else
-// is looked at; a place that is missing is left out, and a folder reached by two of them
+// The drive_c folder of the Wine prefixes at the fixed places under `home`, where the Windows
+// game keeps its saves on Linux: Wine's own prefix (~/.wine) and each game's prefix of Steam
+// (steamapps/compatdata/*/pfx) in Steam's default folders and in its Flatpak's. At most the
+// 50 most recently used prefixes (by the time of the prefix folder), the newest first. Nothing
+// else is looked at; a place that is missing is left out, and a folder reached by two of them
 // (~/.steam/steam is a link to Steam's folder) is listed once.
 QStringList wineDrives(const QString& home);
 

@@ -1,6 +1,7 @@
 // Finding the save: where the Load dialog starts across runs, the Wine prefixes in its side
 // bar, and a save dropped on the window.
 #include "save/SaveFolders.h"
+#include "testing/FolderTime.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/EditorFixture.h"
 #include "tests/support/UserActions.h"
@@ -82,6 +83,7 @@ class FindingTheSaveTest : public QObject {
 private slots:
     void theLoadDialogStartsInTheFolderOfTheLastSave_data();
     void theLoadDialogStartsInTheFolderOfTheLastSave();
+    void winePrefixesAreFoundAtTheirFixedPlaces_data();
     void winePrefixesAreFoundAtTheirFixedPlaces();
     void theSideBarListsTheWinePrefixes();
     void aDroppedSaveIsLoadedAsIfChosen_data();
@@ -131,21 +133,60 @@ void FindingTheSaveTest::theLoadDialogStartsInTheFolderOfTheLastSave() {
     QCOMPARE(whereTheLoadDialogStarts(f), start.isEmpty() ? f.dir.path() : f.path(start));
 }
 
+void FindingTheSaveTest::winePrefixesAreFoundAtTheirFixedPlaces_data() {
+    QTest::addColumn<QStringList>("prefixes");     // "MINUTES PATH": a prefix used so long ago
+    QTest::addColumn<QStringList>("withoutDrive"); // prefixes that have no drive_c yet
+    QTest::addColumn<QStringList>("listed");       // the prefixes whose drive_c is listed
+    const QString steam = ".local/share/Steam/steamapps/compatdata/";
+    const QString flatpak =
+        ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/";
+    QTest::newRow("the fixed places, newest first")
+        << QStringList{"30 .wine",
+                       "10 " + steam + "20/pfx",
+                       "20 " + steam + "10/pfx",
+                       "5 " + flatpak + "40/pfx",
+                       "1 .wine-other",
+                       "1 games/steamapps/compatdata/50/pfx"}
+        << QStringList{steam + "30/pfx"}
+        << QStringList{flatpak + "40/pfx", steam + "20/pfx", steam + "10/pfx", ".wine"};
+    QTest::newRow("prefixes used at the same time: in the order of their places")
+        << QStringList{"0 .wine", "0 " + steam + "20/pfx", "0 " + steam + "10/pfx",
+                       "0 " + flatpak + "40/pfx"}
+        << QStringList{}
+        << QStringList{".wine", steam + "10/pfx", steam + "20/pfx", flatpak + "40/pfx"};
+    // 60 prefixes in both Steam folders, used an even number of minutes ago in no order of
+    // their names; ~/.wine, used 21 minutes ago, counts as one of the 50.
+    QStringList sixty, newest(50);
+    for (int i = 0; i < 60; ++i) {
+        const int minutes = 2 * (i * 37 % 60); // each of 0, 2, ..., 118 once
+        const QString prefix = (i % 2 ? steam : flatpak) + QString::number(100 + i) + "/pfx";
+        sixty.append(QString::number(minutes) + ' ' + prefix);
+        if (minutes < 100) newest[minutes / 2] = prefix;
+    }
+    QTest::newRow("60 prefixes: the 50 newest") << sixty << QStringList{} << newest;
+    QStringList withWine = newest.mid(0, 11) + QStringList{".wine"} + newest.mid(11, 38);
+    QTest::newRow("60 prefixes and ~/.wine: the 50 newest of them")
+        << sixty + QStringList{"21 .wine"} << QStringList{} << withWine;
+}
+
 void FindingTheSaveTest::winePrefixesAreFoundAtTheirFixedPlaces() {
+    QFETCH(QStringList, prefixes);
+    QFETCH(QStringList, withoutDrive);
+    QFETCH(QStringList, listed);
     QTemporaryDir home;
-    QVERIFY(makeFolders(home.path(),
-                        {".wine/drive_c", ".local/share/Steam/steamapps/compatdata/20/pfx/drive_c",
-                         ".local/share/Steam/steamapps/compatdata/10/pfx/drive_c",
-                         ".local/share/Steam/steamapps/compatdata/30/pfx", // no drive_c yet
-                         ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/"
-                         "compatdata/40/pfx/drive_c",
-                         ".wine-other/drive_c", "games/steamapps/compatdata/50/pfx/drive_c"}));
-    const QString compat = ".local/share/Steam/steamapps/compatdata/";
-    const QStringList expected = {
-        home.filePath(".wine/drive_c"), home.filePath(compat + "10/pfx/drive_c"),
-        home.filePath(compat + "20/pfx/drive_c"),
-        home.filePath(".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/"
-                      "compatdata/40/pfx/drive_c")};
+    const QDateTime now(QDate(2026, 12, 1), QTime(12, 0), Qt::UTC);
+    for (const QString& prefix : withoutDrive) {
+        QVERIFY(QDir(home.path()).mkpath(prefix));
+        QVERIFY(setModificationTime(home.filePath(prefix), now)); // newer than all others
+    }
+    for (const QString& prefix : prefixes) {
+        const QString path = home.filePath(prefix.section(' ', 1));
+        QVERIFY(QDir(path).mkpath("drive_c"));
+        QVERIFY(setModificationTime(path, now.addSecs(-60 * prefix.section(' ', 0, 0).toInt())));
+    }
+    QStringList expected;
+    for (const QString& prefix : listed)
+        expected.append(home.filePath(prefix + "/drive_c"));
     QCOMPARE(savefolders::wineDrives(home.path()), expected);
     QVERIFY(savefolders::wineDrives(home.filePath("nowhere")).isEmpty());
     // ~/.steam/steam, looked at first, links to Steam's folder: the same folders, once each and
@@ -161,8 +202,11 @@ void FindingTheSaveTest::theSideBarListsTheWinePrefixes() {
     QSKIP("the home folder is named by $HOME on POSIX systems alone");
 #else
     QTemporaryDir home;
-    QVERIFY(makeFolders(home.path(),
-                        {".wine/drive_c", ".steam/steam/steamapps/compatdata/7/pfx/drive_c"}));
+    const QString steamPrefix = ".steam/steam/steamapps/compatdata/7/pfx";
+    QVERIFY(makeFolders(home.path(), {".wine/drive_c", steamPrefix + "/drive_c"}));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QVERIFY(setModificationTime(home.filePath(".wine"), now.addDays(-1)));
+    QVERIFY(setModificationTime(home.filePath(steamPrefix), now));
     const QByteArray realHome = qgetenv("HOME");
     qputenv("HOME", home.path().toLocal8Bit());
     EditorFixture f;
@@ -170,9 +214,9 @@ void FindingTheSaveTest::theSideBarListsTheWinePrefixes() {
     f.lookAtTheLoadDialog([&](QFileDialog& d) { places = d.sidebarUrls(); });
     qputenv("HOME", realHome);
     QCOMPARE(places.mid(places.size() - 2),
-             localFiles({home.filePath(".wine/drive_c"),
-                         home.filePath(".steam/steam/steamapps/compatdata/7/pfx/drive_c")}));
-    QVERIFY(places.size() > 2); // the dialog's own places stay
+             localFiles({home.filePath(steamPrefix + "/drive_c"),
+                         home.filePath(".wine/drive_c")})); // the newest first
+    QVERIFY(places.size() > 2);                             // the dialog's own places stay
 #endif
 }
 

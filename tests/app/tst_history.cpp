@@ -46,6 +46,7 @@ class HistoryTest : public QObject {
     Q_OBJECT
 private slots:
     void undoAndRedoOfEnterWithTheFocusInTheBox();
+    void manyUndosInARowLeaveTheLastInTheStatusLine();
     void oneDragOfATrainingBarIsOneStep();
     void arrowClicksOfOneMoneyBarInARowAreOneStep();
     void titleMarksTheImageDifferingFromTheFile();
@@ -86,6 +87,27 @@ void HistoryTest::undoAndRedoOfEnterWithTheFocusInTheBox() {
         QCOMPARE(f.saveAndRead(), l.bytes);
     }
     QVERIFY(f.dialogs.boxes.isEmpty());
+}
+
+// Thousands of Ctrl+Z and Ctrl+Y as fast as the keys repeat: the status line tells the last
+// one, whole in its tooltip, until it is cleared with its tooltip.
+void HistoryTest::manyUndosInARowLeaveTheLastInTheStatusLine() {
+    const SaveLayout l = historySave();
+    EditorFixture f(l.bytes);
+    QVERIFY(openPage(*f.form, "Castle"));
+    QVERIFY(pickByKeys(f.form->castlePage->ComboBoxcastle, 1));
+    clickBox(f.form->castlePage->CheckBoxready[5]);
+    const QString step = f.form->document().journal().description(0);
+    for (int i = 0; i < 2000; ++i) {
+        QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(f.form.get(), Qt::Key_Y, Qt::ControlModifier);
+    }
+    QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.form->Labelstatus->toolTip(), "Undone: " + step);
+    QVERIFY(f.form->Labelstatus->text().startsWith("Undone"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.form->Labelstatus->text(), QString(), 10000);
+    QCOMPARE(f.form->Labelstatus->toolTip(), QString());
+    QCOMPARE(f.saveAndRead(), l.bytes);
 }
 
 void HistoryTest::oneDragOfATrainingBarIsOneStep() {

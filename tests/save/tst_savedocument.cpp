@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 
 using fields::RecordKind;
 using Status = SaveDocument::SaveStatus;
@@ -77,6 +78,7 @@ private slots:
     void aNativesGarrisonIsRefused_data();
     void aNativesGarrisonIsRefused();
     void longDescriptionsStayWhole();
+    void theJournalUnpacksEveryChangeAsPacked();
     void anotherProgramsWriteIsNotOverwritten_data();
     void anotherProgramsWriteIsNotOverwritten();
     void itsOwnSaveIsNoChange();
@@ -306,6 +308,44 @@ void SaveDocumentTest::longDescriptionsStayWhole() {
     QCOMPARE(d.journal().step(1).changes[0].shownAfter, int(ship::FullEnergy));
     QVERIFY(d.undo() && d.undo());
     QCOMPARE(d.image().bytes(), loaded.layout.bytes);
+}
+
+// The packing's edges: offsets at both ends of the largest save and going back, bytes wider
+// than one byte can count, the extremes of the shown values, and a description shared.
+void SaveDocumentTest::theJournalUnpacksEveryChangeAsPacked() {
+    const auto& ships = fields::catalogue(RecordKind::Ship);
+    const QList<Journal::Change> changes = {
+        {RecordKind::Ship, 4565, &ships[0], TSaveImage::Capacity - 1, "a", "b", -1, 0},
+        {RecordKind::Ship, 0, &ships[1], 0, QByteArray(300, 'x'), QByteArray(300, 'y'),
+         std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()},
+        {RecordKind::Player, 3, &fields::catalogue(RecordKind::Player).back(), 70000, "cd", "ef", 7,
+         -7},
+    };
+    Journal journal;
+    journal.append({"all of them", std::numeric_limits<quint32>::max(), changes});
+    journal.append({"one", 5, changes.mid(2)});
+    journal.append({"all of them", 0, changes.mid(1, 1)});
+    const QList<QList<Journal::Change>> expected = {changes, changes.mid(2), changes.mid(1, 1)};
+    QCOMPARE(journal.count(), 3);
+    QCOMPARE(journal.mergeKey(0), std::numeric_limits<quint32>::max());
+    QCOMPARE(journal.description(2), "all of them");
+    for (int i = 0; i < journal.count(); ++i) {
+        const Journal::Step step = journal.step(i);
+        QCOMPARE(step.description, journal.description(i));
+        QCOMPARE(step.mergeKey, journal.mergeKey(i));
+        QCOMPARE(step.changes.size(), expected[i].size());
+        for (qsizetype k = 0; k < step.changes.size(); ++k) {
+            const Journal::Change &is = step.changes[k], &was = expected[i][k];
+            QCOMPARE(is.kind, was.kind);
+            QCOMPARE(is.entry, was.entry);
+            QCOMPARE(is.field, was.field);
+            QCOMPARE(is.offset, was.offset);
+            QCOMPARE(is.before, was.before);
+            QCOMPARE(is.after, was.after);
+            QCOMPARE(is.shownBefore, was.shownBefore);
+            QCOMPARE(is.shownAfter, was.shownAfter);
+        }
+    }
 }
 
 void SaveDocumentTest::anotherProgramsWriteIsNotOverwritten_data() {
