@@ -54,7 +54,8 @@ QString TSaveImage::whyNot(OpenProblem problem) {
     case OpenProblem::TooLarge:
         return QStringLiteral("it is larger than %L1 bytes").arg(Capacity);
     case OpenProblem::NotExactName:
-        return QStringLiteral("its name is not valid text (UTF-8) and may name another file");
+        return QStringLiteral("its name is not exactly the system's (bytes that are not UTF-8, or "
+                              "characters the system refuses) and could name another file");
     }
     return QStringLiteral("it cannot be opened");
 }

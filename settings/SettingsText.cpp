@@ -1,14 +1,16 @@
 #include "settings/SettingsText.h"
 
+#include "save/AtomicWrite.h"
 #include "save/FileStamp.h"
 #include "save/FileTraits.h"
+#include "save/RealFile.h"
 #include "save/RegularFile.h"
+#include "save/WriteLock.h"
 
 #include "text/EditorError.h"
 #include "text/Windows1252.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace settingstext {
 
@@ -44,15 +46,27 @@ QString read(const QString& path) {
 }
 
 void write(const QString& path, QStringView text) {
-    // A file that is replaced keeps its owner and group (on Windows its attributes) where the
-    // system allows.
-    const std::optional<FileTraits> traits = traitsOf(path);
-    QSaveFile file(path);
+    const auto cannotWrite = [&] {
+        return EditorError(QString("Datei %1 kann nicht erstellt werden").arg(path));
+    };
+    // Written beside the real file, one writer at a time, as a save is; a name that is no
+    // regular file (a device, a stream such as /dev/stdout) is refused by the open.
+    const RealFile real = realFile(path, IfMissing::Allow);
+    if (real.problem != OpenProblem::None) throw cannotWrite();
+    WriteLock lock(real.path);
+    if (!lock.acquire()) throw cannotWrite();
+    std::optional<FileTraits> traits;
+    if (nameKind(real.path) != NameKind::Absent) {
+        QFile old;
+        if (openRegularFile(old, real.path, QIODevice::ReadOnly) != OpenProblem::None)
+            throw cannotWrite();
+        // A file that is replaced keeps its owner and group (on Windows its attributes) where
+        // the system allows.
+        traits = traitsOf(old);
+    }
     const QByteArray bytes = fileFromText(text);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    if (written && traits) giveTraits(file, *traits);
-    if (!written || !file.commit())
-        throw EditorError(QString("Datei %1 kann nicht erstellt werden").arg(path));
+    if (AtomicWrite{real.path, bytes, traits, false, {}}.run() != AtomicWrite::Outcome::Written)
+        throw cannotWrite();
 }
 
 } // namespace settingstext

@@ -27,10 +27,12 @@ QByteArray fileFromText(QStringView text);
 // MemoCapacity.
 QString read(const QString& path);
 
-// Creates the file or replaces its content. The text goes to a temporary file beside it that
-// replaces the old one only when it is complete and keeps its permissions, and its owner and
-// group where the running user may give them; on any failure nothing of the old file is
-// lost and EditorError "Datei <path> kann nicht erstellt werden" is thrown.
+// Creates the file or replaces its content, holding its WriteLock. The text goes to a
+// temporary file beside the real file (a link is followed to it and kept) that replaces the old
+// one only when it is complete and keeps its permissions, and its owner and group where the
+// running user may give them; a name that is no regular file is refused. On any failure
+// nothing of the old file is lost and EditorError "Datei <path> kann nicht erstellt werden" is
+// thrown.
 void write(const QString& path, QStringView text);
 
 } // namespace settingstext
