@@ -34,7 +34,7 @@ void DialogScript::poll() {
     if (!modal || !modal->isVisible()) return;
     if (onDialog) onDialog(modal);
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        boxes.append({box->windowTitle(), box->text(), box->icon()});
+        boxes.append({box->windowTitle(), box->text(), box->icon(), box->informativeText()});
         const QMessageBox::StandardButton wanted =
             buttons_.isEmpty() ? QMessageBox::Ok : buttons_.takeFirst();
         if (QAbstractButton* ok = box->button(wanted))

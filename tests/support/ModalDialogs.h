@@ -18,6 +18,7 @@ public:
     struct Box {
         QString title, text;
         QMessageBox::Icon icon;
+        QString informative; // the box's informative text: the reason of a failure
     };
 
     // Polls every `pollMilliseconds`; 0 answers a dialog as soon as it is shown.
