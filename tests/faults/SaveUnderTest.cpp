@@ -11,7 +11,9 @@ namespace {
 // that mixes the two, or stops short, shows.
 class ImageSave : public SaveUnderTest {
 public:
-    explicit ImageSave(qint64 size) : base_(size, Qt::Uninitialized) {
+    ImageSave(qint64 size, bool backup)
+        : base_(size, Qt::Uninitialized),
+          backup_(backup ? TSaveImage::Backup::Keep : TSaveImage::Backup::None) {
         for (qint64 i = 0; i < size; ++i)
             base_[i] = char(i * 31 + i / 4099);
     }
@@ -30,12 +32,13 @@ public:
         const QByteArray want = content(version);
         for (qint32 i = 0; i < image_->length(); i += Step)
             image_->writeByte(i, quint8(want[i]));
-        return image_->save().status == TSaveImage::SaveStatus::Saved;
+        return image_->save(backup_).status == TSaveImage::SaveStatus::Saved;
     }
 
 private:
     static constexpr qint32 Step = 4096;
     QByteArray base_;
+    TSaveImage::Backup backup_;
     std::optional<TSaveImage> image_;
 };
 
@@ -69,7 +72,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<SaveUnderTest> SaveUnderTest::make(Kind kind, qint64 size) {
-    if (kind == Kind::SaveImage) return std::make_unique<ImageSave>(size);
+std::unique_ptr<SaveUnderTest> SaveUnderTest::make(Kind kind, qint64 size, bool backup) {
+    if (kind == Kind::SaveImage) return std::make_unique<ImageSave>(size, backup);
     return std::make_unique<SettingsSave>(size);
 }

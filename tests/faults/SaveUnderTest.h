@@ -12,7 +12,8 @@
 class SaveUnderTest {
 public:
     enum class Kind { SaveImage, SettingsText };
-    static std::unique_ptr<SaveUnderTest> make(Kind kind, qint64 size);
+    // With `backup`, a save of the image first keeps the file as it was as SAVE.bak.
+    static std::unique_ptr<SaveUnderTest> make(Kind kind, qint64 size, bool backup = false);
     virtual ~SaveUnderTest() = default;
 
     // The file's bytes after a complete save of `version`.

@@ -14,6 +14,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,12 +183,15 @@ void InterruptedSaveTest::killedAtRandomMoments() {
     QFETCH(qint64, size);
     QTemporaryDir dir;
     const QString path = dir.filePath("a.gam");
-    auto save = SaveUnderTest::make(kind, size);
+    auto save = SaveUnderTest::make(kind, size, true);
     const QByteArray versions[] = {save->content(0), save->content(1)};
     QVERIFY(writeAll(path, versions[0]));
+    QStringList kept{"a.gam"}; // what the folder holds after a save that got to its end
+    if (kind == Kind::SaveImage) kept.append("a.gam.bak");
 
     QRandomGenerator random(7); // the same moments on every run
     int endedAs[2] = {0, 0};
+    int leftovers = 0;   // temporary files and locks that a kill left, gone after the next save
     int duringWrite = 0; // kills that hit the child while it held a file of the folder open
     for (int round = 0; round < 40; ++round) {
         int ready[2];
@@ -226,10 +230,24 @@ void InterruptedSaveTest::killedAtRandomMoments() {
                                 .arg(round)
                                 .arg(now.size())));
         ++endedAs[now == versions[1]];
+        const QByteArray backup = readAll(path + ".bak");
+        QVERIFY2(kind != Kind::SaveImage || backup == versions[0] || backup == versions[1],
+                 qPrintable(QString("round %1: the backup is neither version").arg(round)));
+
+        // The next save, a minute later for what the kill left, removes it: a temporary
+        // file is old enough, the lock's writer runs no more.
+        for (const QString& name : filesIn(dir.path())) {
+            if (kept.contains(name)) continue;
+            ++leftovers;
+            const timeval old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+            QCOMPARE(::utimes(qPrintable(dir.filePath(name)), old), 0);
+        }
+        QVERIFY(SaveUnderTest::make(kind, size, true)->save(path, 0));
+        QCOMPARE(filesIn(dir.path()), kept);
     }
     qInfo("the file held the old version after %d kills and the new one after %d; %d kills "
-          "fell while a file of the folder was open",
-          endedAs[0], endedAs[1], duringWrite);
+          "fell while a file of the folder was open; the next saves removed %d leftovers",
+          endedAs[0], endedAs[1], duringWrite, leftovers);
 }
 
 QTEST_APPLESS_MAIN(InterruptedSaveTest)

@@ -153,7 +153,8 @@ void TwoWritersTest::theWindowsSaveWhileALockIsHeld() {
         QCOMPARE(f.fileBytes(), other);
     } else {
         QCOMPARE(f.dialogs.texts(), QStringList{CannotSave});
-        QVERIFY2(f.dialogs.boxes[0].informative.contains("another program is writing", Qt::CaseInsensitive),
+        QVERIFY2(f.dialogs.boxes[0].informative.contains("another program is writing",
+                                                         Qt::CaseInsensitive),
                  qPrintable(f.dialogs.boxes[0].informative));
         QCOMPARE(f.fileBytes(), original);
     }
