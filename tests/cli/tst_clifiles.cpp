@@ -10,7 +10,10 @@
 
 #ifdef Q_OS_UNIX
 #include "testing/ChildProcess.h"
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #else
 #include "testing/FileAttributes.h"
 #include "testing/HeldFile.h"
@@ -58,6 +61,11 @@ private slots:
     void aBackupIsNoMoreReadableThanItsSave();
     void outputThatCannotBeWrittenFails_data();
     void outputThatCannotBeWrittenFails();
+    void namesThatAreNotExactAreRefused_data();
+    void namesThatAreNotExactAreRefused();
+    void streamsAreRefused_data();
+    void streamsAreRefused();
+    void aLinkedSaveIsWrittenBesideItsRealFile();
 #else
     void aRefusalSaysWhyOnWindows_data();
     void aRefusalSaysWhyOnWindows();
@@ -114,6 +122,138 @@ void CliFilesTest::namesReachAFileAsUtf8() {
 }
 
 #ifdef Q_OS_UNIX
+namespace {
+
+// Runs `haventide-cli set NAME ASSIGNMENT` through the shell in `folder`, NAME given as raw
+// bytes (printf's octal escapes), standard input from `input` if given.
+Run setThroughShell(const QString& folder, const char* name, const QString& input = {}) {
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    if (!input.isEmpty()) p.setStandardInputFile(input);
+    p.start("/bin/sh", {"-c",
+                        QString("exec \"$0\" set \"$(printf '%1')\" 'ship[1].cannons=5'")
+                            .arg(QString::fromLatin1(name)),
+                        HAVENTIDE_CLI});
+    p.waitForFinished();
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+bool writeRaw(const QString& folder, const QByteArray& name, const QByteArray& bytes) {
+    QFile f;
+    const int fd = ::open((QFile::encodeName(folder) + '/' + name).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    return fd >= 0 && f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) &&
+           f.write(bytes) == bytes.size();
+}
+
+QByteArray readRaw(const QString& folder, const QByteArray& name) {
+    QFile f;
+    const int fd = ::open((QFile::encodeName(folder) + '/' + name).constData(), O_RDONLY);
+    return fd >= 0 && f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)
+               ? f.readAll()
+               : QByteArray("<none>");
+}
+
+// The names of the folder's files as the system has them.
+QList<QByteArray> rawNames(const QString& folder) {
+    QList<QByteArray> names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    while (const dirent* e = dir ? ::readdir(dir) : nullptr)
+        if (e->d_type == DT_REG) names.append(e->d_name);
+    if (dir) ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const QByteArray Invalid = "bad\xff\xfe.gam";              // not UTF-8
+const QByteArray Twin = "bad\xef\xbf\xbd\xef\xbf\xbd.gam"; // U+FFFD twice, as Qt reads the other
+
+} // namespace
+
+void CliFilesTest::namesThatAreNotExactAreRefused_data() {
+    QTest::addColumn<QList<QByteArray>>("files"); // in a folder of their own
+    QTest::addColumn<QByteArray>("given");        // printf's escapes of the name given
+    QTest::addColumn<QByteArray>("changed");      // the one file written, or none
+    QTest::newRow("not UTF-8 beside its twin")
+        << QList{Invalid, Twin} << QByteArray("bad\\377\\376.gam") << QByteArray();
+    QTest::newRow("not UTF-8 alone")
+        << QList{Invalid} << QByteArray("bad\\377\\376.gam") << QByteArray();
+    QTest::newRow("the twin beside the other")
+        << QList{Invalid, Twin} << QByteArray("bad\\357\\277\\275\\357\\277\\275.gam")
+        << QByteArray();
+    QTest::newRow("the twin alone")
+        << QList{Twin} << QByteArray("bad\\357\\277\\275\\357\\277\\275.gam") << Twin;
+}
+
+void CliFilesTest::namesThatAreNotExactAreRefused() {
+    // Qt reads bytes that are not UTF-8 as U+FFFD: such a name would open the file whose name
+    // is that character, or none. Where a file of the folder reads like another, neither is
+    // taken.
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(QByteArray, given);
+    QFETCH(QByteArray, changed);
+    std::sort(files.begin(), files.end());
+    const QString folder = path("names");
+    QVERIFY(QDir().mkpath(folder));
+    for (const QByteArray& name : files)
+        QVERIFY(writeRaw(folder, name, layout_.bytes));
+    const Run set = setThroughShell(folder, given.constData());
+    if (changed.isEmpty()) {
+        QCOMPARE(set.status, 2);
+        QVERIFY2(set.err.contains("its name is not exactly the system's"), qPrintable(set.err));
+        QCOMPARE(rawNames(folder), files);
+    } else {
+        QVERIFY2(set.status == 0, qPrintable(set.err));
+        QVERIFY(rawNames(folder).contains(changed + ".bak"));
+    }
+    for (const QByteArray& name : files)
+        QCOMPARE(readRaw(folder, name) == layout_.bytes, name != changed);
+}
+
+void CliFilesTest::streamsAreRefused_data() {
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<bool>("linked"); // given through a link of the folder: stdin.gam
+    QTest::newRow("/dev/stdin") << QByteArray("/dev/stdin") << false;
+    QTest::newRow("/proc/self/fd/0") << QByteArray("/proc/self/fd/0") << false;
+    QTest::newRow("a link to /dev/stdin") << QByteArray("stdin.gam") << true;
+}
+
+void CliFilesTest::streamsAreRefused() {
+    // Standard input redirected from a save is no file of a folder: nothing is written, neither
+    // beside the name (/dev) nor beside the file it stands for.
+    QFETCH(QByteArray, given);
+    QFETCH(bool, linked);
+    const QString folder = path("streams");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(folder + "/s2.gam", layout_.bytes));
+    if (linked) QVERIFY(QFile::link("/dev/stdin", folder + "/stdin.gam"));
+    const Run set = setThroughShell(folder, given.constData(), folder + "/s2.gam");
+    QCOMPARE(set.status, 2);
+    QVERIFY2(set.err.contains("it is no regular file"), qPrintable(set.err));
+    QCOMPARE(readFile(folder + "/s2.gam"), layout_.bytes);
+    const QStringList left = linked ? QStringList{"s2.gam", "stdin.gam"} : QStringList{"s2.gam"};
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), left);
+    QVERIFY(!QFileInfo::exists("/dev/stdin.bak") && !QFileInfo::exists("/dev/stdin.lock"));
+}
+
+void CliFilesTest::aLinkedSaveIsWrittenBesideItsRealFile() {
+    // The target is written and the link kept; the backup, the lock and the temporary files go
+    // beside the real file, none beside the link.
+    QVERIFY(QDir().mkpath(path("game")) && QDir().mkpath(path("links")));
+    QVERIFY(writeFile(path("game/real.gam"), layout_.bytes));
+    QVERIFY(QFile::link("../game/real.gam", path("links/link.gam")));
+    const Run set = cli({"set", path("links/link.gam"), "ship[1].cannons=5"});
+    QVERIFY2(set.status == 0, qPrintable(set.err));
+    QVERIFY(QFileInfo(path("links/link.gam")).isSymLink());
+    QCOMPARE(readFile(path("game/real.gam.bak")), layout_.bytes);
+    QVERIFY(readFile(path("game/real.gam")) != layout_.bytes);
+    QCOMPARE(QDir(path("game")).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"real.gam", "real.gam.bak"}));
+    QCOMPARE(QDir(path("links")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"link.gam"});
+}
+
 void CliFilesTest::readingNeedsNoWriteAccess_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
