@@ -20,6 +20,7 @@
 #include "testing/ChildProcess.h"
 #include <sys/stat.h>
 #else
+#include "testing/FileAttributes.h"
 #include "testing/HeldFile.h"
 #endif
 
@@ -66,6 +67,7 @@ private slots:
     void exitClosesWithoutWriting();
     void firstSaveAfterEachLoadKeepsABackup();
     void backupThatCannotBeWrittenFailsTheSave();
+    void aSaveThatMayOnlyBeReadIsShownAndNotSaved();
 #ifdef Q_OS_UNIX
     // POSIX by nature: an unprivileged user to drop to, owners and permission bits; the Windows
     // case is a save held open by another program
@@ -415,6 +417,39 @@ void MainWindowTest::backupThatCannotBeWrittenFailsTheSave() {
     f.dialogs.answerBox(QMessageBox::Yes);
     QCOMPARE(f.saveAndRead(), other);
     QCOMPARE(f.dialogs.texts(), (QStringList{ChangedOnDisk, "ERROR !! Can not save file !!!"}));
+}
+
+void MainWindowTest::aSaveThatMayOnlyBeReadIsShownAndNotSaved() {
+    // Loaded as the command line reads it; Save is refused before any file is touched, also
+    // where the user could now write it.
+    const QByteArray original = buildSave().bytes;
+    EditorFixture f(original, false);
+#ifdef Q_OS_UNIX
+    if (!canDropPrivileges()) QSKIP("needs root to load as an unprivileged user");
+    QCOMPARE(::chmod(qPrintable(f.dir.path()), 0755), 0);
+    QCOMPARE(::chmod(qPrintable(f.savePath()), 0444), 0); // root's, readable by all
+    {
+        FilesAsNobody nobody;
+        f.load(f.savePath());
+    }
+#else
+    QVERIFY(setAttributes(f.savePath(), FILE_ATTRIBUTE_READONLY));
+    f.load(f.savePath());
+    QVERIFY(setAttributes(f.savePath(), FILE_ATTRIBUTE_NORMAL));
+#endif
+    QCOMPARE(f.dialogs.texts(), QStringList());
+    QCOMPARE(f.form->image().bytes(), original);
+    QVERIFY(f.find<TPicker>("ComboBox2")->count() > 0);
+    QVERIFY2(f.form->windowTitle().endsWith(" (read-only)"), qPrintable(f.form->windowTitle()));
+    QVERIFY(useractions::openPage(*f.form, "Money"));
+    useractions::move(f.find<TScrollBar>("ScrollBarmoney1"), useractions::Move::RightArrow);
+    QVERIFY(f.form->windowTitle().endsWith(" (read-only) *"));
+    const QStringList before = QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+    QCOMPARE(f.saveAndRead(), original);
+    QCOMPARE(f.dialogs.texts(), QStringList{"ERROR !! Can not save file !!!"});
+    QVERIFY2(f.dialogs.boxes[0].informative.contains("read-only"),
+             qPrintable(f.dialogs.boxes[0].informative));
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
 }
 
 #ifdef Q_OS_WIN
