@@ -398,9 +398,13 @@ void CliFilesTest::aRefusalSaysWhyOnWindows_data() {
     row("held, shared for reading: dump", "test.gam", "r", "dump", "");
     // Opened and backed up, but Windows will not put the new file in its place.
     row("held, shared for reading and writing: set", "test.gam", "rw", "set",
-        "save '@'; nothing written");
+        "save '@'; the save was not written; ");
     row("a device", "NUL", "", "dump", "open '@': it is no regular file");
     row("a folder", "shut", "", "info", "open '@': it is no regular file");
+    // Names Windows cannot take: a wildcard would be refused as no such file at best.
+    for (const char* name : {"bad?.gam", "bad*.gam", "bad|.gam"})
+        row(qPrintable(QString("a name with ") + name[3]), name, "", "set",
+            "open '@': its name is not exactly the system's");
 }
 
 void CliFilesTest::aRefusalSaysWhyOnWindows() {
