@@ -36,7 +36,10 @@ QString read(const QString& path) {
     const auto cannotOpen = [&] {
         return EditorError(QString::fromUtf8("Datei %1 kann nicht ge\u00f6ffnet werden").arg(path));
     };
-    if (openRegularFile(file, path, QIODevice::ReadOnly) != OpenProblem::None) throw cannotOpen();
+    const RealFile real = realFile(path);
+    if (real.problem != OpenProblem::None ||
+        openRegularFile(file, real.path, QIODevice::ReadOnly) != OpenProblem::None)
+        throw cannotOpen();
     // Read to its end, also a file whose size the system does not know in advance.
     const CappedRead read = readCapped(file, MemoCapacity);
     if (read.status == CappedRead::Status::Failed) throw cannotOpen();
