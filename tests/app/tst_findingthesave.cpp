@@ -34,14 +34,6 @@ void browseTo(EditorFixture& f, const QString& folder) {
     f.lookAtTheLoadDialog([&](QFileDialog& d) { d.setDirectory(folder); });
 }
 
-// The editor closed and started again, with the same settings.
-void restart(EditorFixture& f) {
-    f.form.reset();
-    f.form = std::make_unique<TForm1>();
-    f.form->show();
-    f.activate();
-}
-
 bool makeFolders(const QString& root, const QStringList& folders) {
     for (const QString& folder : folders)
         if (!QDir(root).mkpath(folder)) return false;
@@ -129,7 +121,7 @@ void FindingTheSaveTest::theLoadDialogStartsInTheFolderOfTheLastSave() {
                                           ? QStringList{}
                                           : QStringList{"ERROR !! Can not open file !"};
     QCOMPARE(f.dialogs.texts(), expectedBoxes);
-    restart(f);
+    f.restart();
     QCOMPARE(whereTheLoadDialogStarts(f), start.isEmpty() ? f.dir.path() : f.path(start));
 }
 
@@ -261,7 +253,7 @@ void FindingTheSaveTest::aDroppedSaveIsLoadedAsIfChosen() {
     QCOMPARE(savefolders::lastFolder(), loads ? f.path("drop") : QString());
     if (loads) {
         browseTo(f, f.dir.path());
-        restart(f);
+        f.restart();
         QCOMPARE(whereTheLoadDialogStarts(f), f.path("drop"));
     }
 }
