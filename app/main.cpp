@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "app/ParentConsole.h"
 #include "pages/HelpPage.h"
+#include "save/SettingsFiles.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -41,6 +42,22 @@ CommandLine readBeforeTheWindow(int argc, char** argv) {
     return readCommandLine(withoutQtOptions(QCoreApplication::arguments(), qtStartingPlatform()));
 }
 
+// The window from its start to its end, which takes its file dialogs with it: they write their
+// state then.
+int runTheWindow(QApplication& app, const CommandLine& command) {
+    TForm1 window;
+    window.show();
+    if (!command.saveFile.isEmpty()) window.loadAsChosen(command.saveFile);
+    if (qEnvironmentVariableIsSet(SmokeTest)) {
+        const QString towns = window.index().labels(TSectionIndex::Picker::Kontor).join(", ");
+        parentconsole::attach();
+        const QString shown = window.helpPage->Memo2->toPlainText() + "\ntowns: " + towns + '\n';
+        std::fputs(shown.toUtf8().constData(), stdout);
+        return 0;
+    }
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -53,15 +70,8 @@ int main(int argc, char** argv) {
     // then that option is wrong, as it always was.
     const CommandLine command = readCommandLine(QApplication::arguments());
     if (command.exitStatus) return end(command);
-    TForm1 window;
-    window.show();
-    if (!command.saveFile.isEmpty()) window.loadAsChosen(command.saveFile);
-    if (qEnvironmentVariableIsSet(SmokeTest)) {
-        const QString towns = window.index().labels(TSectionIndex::Picker::Kontor).join(", ");
-        parentconsole::attach();
-        const QString shown = window.helpPage->Memo2->toPlainText() + "\ntowns: " + towns + '\n';
-        std::fputs(shown.toUtf8().constData(), stdout);
-        return 0;
-    }
-    return app.exec();
+    settingsfiles::ensureStaged(); // before the first QSettings and the first file dialog
+    const int status = runTheWindow(app, command);
+    settingsfiles::writeBack();
+    return status;
 }

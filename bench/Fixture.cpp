@@ -2,12 +2,12 @@
 
 #include "app/MainWindow.h"
 #include "pages/HelpPage.h"
+#include "save/SettingsFiles.h"
 #include "testing/SaveBuilder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -24,8 +24,7 @@ const Fixture& fixture() {
         }
         QDir::setCurrent(dir.path());
         // The editor's settings and those of Qt's file dialog stay in the folder, not the user's.
-        for (QSettings::Format format : {QSettings::IniFormat, QSettings::NativeFormat})
-            QSettings::setPath(format, QSettings::UserScope, dir.filePath("settings"));
+        settingsfiles::stageFrom(dir.filePath("settings"));
         TForm1 window; // what its HELP page shows
         return Fixture{dir.path(), dir.filePath("largest.gam"),
                        window.helpPage->Memo2->toPlainText()};

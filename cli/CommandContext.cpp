@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
-
 int CommandContext::fail(const QString& message) {
     err << "haventide-cli: " << message << '\n';
     return Trouble;

@@ -1,5 +1,7 @@
 #include "save/SaveFolders.h"
 
+#include "save/SettingsFiles.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -23,8 +25,10 @@ constexpr qsizetype MostWinePrefixes = 50;
 
 constexpr char LastFolderKey[] = "load/lastFolder";
 
-// The one settings file of the editor, an INI file on every system.
+// The one settings file of the editor, an INI file on every system; QSettings reads and writes
+// its private copy.
 QSettings editorSettings() {
+    settingsfiles::ensureStaged();
     return QSettings(QSettings::IniFormat, QSettings::UserScope, "haventide", "haventide-editor");
 }
 
@@ -77,6 +81,7 @@ QString lastFolder() {
 
 void rememberLoaded(const QString& savePath) {
     editorSettings().setValue(LastFolderKey, QFileInfo(savePath).absolutePath());
+    settingsfiles::writeBack();
 }
 
 } // namespace savefolders

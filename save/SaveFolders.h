@@ -17,7 +17,8 @@ QStringList wineDrives(const QString& home);
 // The folder of the last save loaded, kept across runs in the editor's settings; empty before
 // the first load, or once that folder is gone.
 QString lastFolder();
-// Keeps the folder of `savePath`, a save just loaded, as the last one.
+// Keeps the folder of `savePath`, a save just loaded, as the last one, and writes the settings
+// back at once (settingsfiles::writeBack).
 void rememberLoaded(const QString& savePath);
 
 } // namespace savefolders

@@ -1,5 +1,8 @@
 #include "toolkit/OpenDialog.h"
 
+#include "save/SettingsFiles.h"
+
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
@@ -14,15 +17,30 @@ TOpenDialog::TOpenDialog(QWidget* owner, const QString& objectName, const QStrin
 
 namespace {
 
+// A place that looks like one the editor adds: the drive_c folder of a Wine prefix.
+bool isWineDrive(const QUrl& url) {
+    return url.isLocalFile() &&
+           QFileInfo(QDir::cleanPath(url.toLocalFile())).fileName() == QLatin1String("drive_c");
+}
+
+// Whether a place the dialog kept from an earlier run stays in its side bar: the dialog's own
+// places and the user's that still exist, but of the editor's places only those of this run,
+// so that the Wine prefixes of earlier runs do not pile up.
+bool keepsPlace(const QUrl& url, const QStringList& places) {
+    if (!url.isLocalFile() || url.toLocalFile().isEmpty()) return true;
+    const QString folder = QDir::cleanPath(url.toLocalFile());
+    return QFileInfo(folder).isDir() && (!isWineDrive(url) || places.contains(folder));
+}
+
 // The dialog's side bar: its own places and the user's, as Qt's dialog keeps them from run to
-// run, with the places of the editor added once and those of an earlier run that are gone
-// left out.
+// run, with the places of the editor added once.
 QList<QUrl> withPlaces(const QList<QUrl>& kept, const QStringList& places) {
+    QStringList current;
+    for (const QString& folder : places)
+        current.append(QDir::cleanPath(folder));
     QList<QUrl> urls;
     for (const QUrl& url : kept)
-        if (!url.isLocalFile() || url.toLocalFile().isEmpty() ||
-            QFileInfo(url.toLocalFile()).isDir())
-            urls.append(url);
+        if (keepsPlace(url, current)) urls.append(url);
     for (const QString& folder : places)
         if (const QUrl url = QUrl::fromLocalFile(folder); !urls.contains(url)) urls.append(url);
     return urls;
@@ -40,6 +58,7 @@ QFileDialog& TOpenDialog::dialog() {
     // Made at the first execute() and kept: building Qt's file dialog costs more than the whole
     // load of a save, and it remembers its size and history from one execute() to the next.
     if (!dialog_) {
+        settingsfiles::ensureStaged(); // Qt's dialog reads its state as it is made
         dialog_ = new QFileDialog(owner_);
         dialog_->setObjectName(objectName_);
         dialog_->setAcceptMode(QFileDialog::AcceptOpen);

@@ -9,6 +9,7 @@
 #include "tests/support/EditorProcess.h"
 #include "toolkit/Widgets.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
@@ -110,6 +111,8 @@ private slots:
     void helpVersionAndWrongArgumentsNeedNoDisplay();
     void qtOptionsWithASaveStillLoadIt_data();
     void qtOptionsWithASaveStillLoadIt();
+    void aSettingsFileLeftAloneIsSaidOnceOnStandardError_data();
+    void aSettingsFileLeftAloneIsSaidOnceOnStandardError();
 };
 
 void CommandLineTest::initTestCase() {
@@ -463,6 +466,61 @@ void CommandLineTest::qtOptionsWithASaveStillLoadIt() {
     QCOMPARE(editor.status, 0);
     QCOMPARE(QString::fromUtf8(editor.out),
              QString::fromUtf8("help text\ntowns: Nordhafen, S\u00fcdmark, Kaltenbruck\n"));
+}
+
+void CommandLineTest::aSettingsFileLeftAloneIsSaidOnceOnStandardError_data() {
+    QTest::addColumn<QString>("file"); // in the settings folder
+    QTest::addColumn<QString>("kind"); // "none", "large" (100 MB), "link" (to a private file)
+    QTest::newRow("no settings yet") << "haventide/haventide-editor.ini"
+                                     << "none";
+    QTest::newRow("a settings file of 100 MB") << "haventide/haventide-editor.ini"
+                                               << "large";
+    QTest::newRow("Qt's dialog state a link") << "QtProject.conf"
+                                              << "link";
+}
+
+// A whole run with a save named on the command line, its settings in a folder of the test.
+void CommandLineTest::aSettingsFileLeftAloneIsSaidOnceOnStandardError() {
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+#ifdef Q_OS_WIN
+    if (file.endsWith(".conf")) QSKIP("Qt's dialog keeps its state in the registry on Windows");
+#endif
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("readme"), "help\r\n"));
+    QVERIFY(writeFile(dir.filePath("a.gam"), buildSave().bytes));
+    const QString settings = dir.filePath("settings"), real = settings + '/' + file;
+    QVERIFY(QDir(settings).mkpath("haventide"));
+    const QByteArray line = "[load]\nlastFolder=" + settings.toUtf8() + "\n";
+    if (kind == "large") {
+        QVERIFY(writeFile(real, line));
+        QVERIFY(QFile(real).resize(100'000'000)); // sparse where the file system can
+    }
+    if (kind == "link") {
+        QVERIFY(writeFile(dir.filePath("private"), line));
+        QVERIFY(QFile::link(dir.filePath("private"), real));
+    }
+    QProcessEnvironment env = withoutDisplay(dir.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HAVENTIDE_EDITOR_SMOKE_TEST", "1");
+    env.insert("XDG_CONFIG_HOME", settings);
+    env.insert("APPDATA", QDir::toNativeSeparators(settings));
+    const EditorRun run = runProgram(HAVENTIDE_EDITOR, {"a.gam"}, env, dir.path());
+    QVERIFY2(run.status == 0, run.err.constData());
+    const QByteArray said = QDir::toNativeSeparators(real).toUtf8() + ' ';
+    QCOMPARE(run.err.count(said), kind == "none" ? 0 : 1);
+    QCOMPARE(run.err.count("leaves it alone"), kind == "none" ? 0 : 1);
+    QFile ini(settings + "/haventide/haventide-editor.ini");
+    if (kind == "large") QCOMPARE(ini.size(), 100'000'000);
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    // The save's folder is kept, but not in a file left alone.
+    QCOMPARE(ini.read(200).contains("lastFolder=" + dir.path().toUtf8() + '\n'), kind != "large");
+    if (kind == "link") {
+        QCOMPARE(QFile::symLinkTarget(real), dir.filePath("private"));
+        QFile target(dir.filePath("private"));
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), line);
+    }
 }
 
 int main(int argc, char** argv) {

@@ -1,6 +1,8 @@
 // Finding the save: where the Load dialog starts across runs, the Wine prefixes in its side
-// bar, and a save dropped on the window.
+// bar, a save dropped on the window, and the settings file that keeps the last folder.
+#include "save/RegularFile.h"
 #include "save/SaveFolders.h"
+#include "testing/FileKinds.h"
 #include "testing/FolderTime.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/EditorFixture.h"
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
@@ -32,14 +35,6 @@ QString whereTheLoadDialogStarts(EditorFixture& f) {
 // there next time unless the editor says otherwise.
 void browseTo(EditorFixture& f, const QString& folder) {
     f.lookAtTheLoadDialog([&](QFileDialog& d) { d.setDirectory(folder); });
-}
-
-// The editor closed and started again, with the same settings.
-void restart(EditorFixture& f) {
-    f.form.reset();
-    f.form = std::make_unique<TForm1>();
-    f.form->show();
-    f.activate();
 }
 
 bool makeFolders(const QString& root, const QStringList& folders) {
@@ -76,6 +71,55 @@ QWidget* dropTarget(EditorFixture& f, const QString& name) {
     return f.find<QWidget>(qPrintable(name));
 }
 
+// What a name in the settings folder is, without reading more than its first bytes, and
+// without opening what is no regular file.
+struct NameState {
+    NameKind kind = NameKind::Absent;
+    QString linkTarget;
+    QByteArray head; // of the regular file, or of a link's regular target
+    qint64 size = -1;
+    QDateTime modified;
+    bool operator==(const NameState&) const = default;
+};
+
+NameState stateOf(const QString& path) {
+    NameState state{nameKind(path), QFile::symLinkTarget(path), {}, -1, {}};
+    const QFileInfo info(path); // follows a link
+    if (info.isFile()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) state.head = file.read(64);
+        state.size = info.size();
+        state.modified = info.lastModified();
+    }
+    return state;
+}
+
+QByteArray lastFolderLine(const QString& folder) {
+    return "[load]\nlastFolder=" + folder.toUtf8() + "\n";
+}
+
+// Puts a file of `kind` at `path` that names `folder` as the last folder where it can be read:
+// "regular", "link" (to a file only its owner may read, outside the settings folder), "device"
+// (a link to one), "fifo", "large" (100 MB).
+void makeSettingsFile(const QString& kind, const QString& path, const QString& outside,
+                      const QString& folder) {
+    const QByteArray line = lastFolderLine(folder);
+    if (kind == "regular") QVERIFY(writeFile(path, line));
+    if (kind == "link") {
+        const QString target = outside + "/private.ini";
+        QVERIFY(writeFile(target, line));
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QFile::link(target, path));
+    }
+    if (kind == "device") QVERIFY(QFile::link(deviceFile(), path));
+    if (kind == "fifo") HAVENTIDE_MAKE_FIFO(path);
+    if (kind == "large") {
+        QVERIFY(writeFile(path, line));
+        QFile file(path);
+        QVERIFY(file.resize(100'000'000)); // sparse where the file system can
+    }
+}
+
 } // namespace
 
 class FindingTheSaveTest : public QObject {
@@ -86,10 +130,13 @@ private slots:
     void winePrefixesAreFoundAtTheirFixedPlaces_data();
     void winePrefixesAreFoundAtTheirFixedPlaces();
     void theSideBarListsTheWinePrefixes();
+    void theSideBarDropsTheWinePrefixesOfEarlierRuns();
     void aDroppedSaveIsLoadedAsIfChosen_data();
     void aDroppedSaveIsLoadedAsIfChosen();
     void aDropOfAnythingElseChangesNothing_data();
     void aDropOfAnythingElseChangesNothing();
+    void theSettingsAreKeptInARegularFileAlone_data();
+    void theSettingsAreKeptInARegularFileAlone();
 };
 
 void FindingTheSaveTest::theLoadDialogStartsInTheFolderOfTheLastSave_data() {
@@ -129,7 +176,7 @@ void FindingTheSaveTest::theLoadDialogStartsInTheFolderOfTheLastSave() {
                                           ? QStringList{}
                                           : QStringList{"ERROR !! Can not open file !"};
     QCOMPARE(f.dialogs.texts(), expectedBoxes);
-    restart(f);
+    f.restart();
     QCOMPARE(whereTheLoadDialogStarts(f), start.isEmpty() ? f.dir.path() : f.path(start));
 }
 
@@ -220,6 +267,35 @@ void FindingTheSaveTest::theSideBarListsTheWinePrefixes() {
 #endif
 }
 
+void FindingTheSaveTest::theSideBarDropsTheWinePrefixesOfEarlierRuns() {
+#ifndef Q_OS_UNIX
+    QSKIP("the home folder is named by $HOME on POSIX systems alone");
+#else
+    QTemporaryDir earlier, now;
+    const QString steamPrefix = ".steam/steam/steamapps/compatdata/7/pfx";
+    QVERIFY(makeFolders(earlier.path(), {".wine/drive_c", steamPrefix + "/drive_c"}));
+    QVERIFY(makeFolders(now.path(), {".wine/drive_c", "mine"}));
+    const QUrl mine = QUrl::fromLocalFile(now.filePath("mine"));
+    const QByteArray realHome = qgetenv("HOME");
+    qputenv("HOME", earlier.path().toLocal8Bit());
+    EditorFixture f;
+    QList<QUrl> first, places;
+    f.lookAtTheLoadDialog([&](QFileDialog& d) {
+        first = d.sidebarUrls();
+        d.setSidebarUrls(first + QList<QUrl>{mine}); // the user's own place
+    });
+    f.restart(); // Qt's dialog keeps its side bar in its state
+    qputenv("HOME", now.path().toLocal8Bit());
+    f.lookAtTheLoadDialog([&](QFileDialog& d) { places = d.sidebarUrls(); });
+    qputenv("HOME", realHome);
+    QVERIFY(first.contains(QUrl::fromLocalFile(earlier.filePath(steamPrefix + "/drive_c"))));
+    // The earlier prefixes are still there, but the editor no longer lists them.
+    QList<QUrl> expected = first.mid(0, first.size() - 2);
+    expected << mine << QUrl::fromLocalFile(now.filePath(".wine/drive_c"));
+    QCOMPARE(places, expected);
+#endif
+}
+
 void FindingTheSaveTest::aDroppedSaveIsLoadedAsIfChosen_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QByteArray>("save");
@@ -261,7 +337,7 @@ void FindingTheSaveTest::aDroppedSaveIsLoadedAsIfChosen() {
     QCOMPARE(savefolders::lastFolder(), loads ? f.path("drop") : QString());
     if (loads) {
         browseTo(f, f.dir.path());
-        restart(f);
+        f.restart();
         QCOMPARE(whereTheLoadDialogStarts(f), f.path("drop"));
     }
 }
@@ -299,6 +375,60 @@ void FindingTheSaveTest::aDropOfAnythingElseChangesNothing() {
     QVERIFY(f.dialogs.unexpected.isEmpty());
     if (auto* box = qobject_cast<QLineEdit*>(on)) QCOMPARE(box->text(), textBefore);
     QCOMPARE(whereTheLoadDialogStarts(f), f.dir.path());
+}
+
+void FindingTheSaveTest::theSettingsAreKeptInARegularFileAlone_data() {
+    QTest::addColumn<QString>("file"); // in the settings folder
+    QTest::addColumn<QString>("kind"); // as makeSettingsFile makes it
+    const QString ini = "haventide/haventide-editor.ini";
+    QTest::newRow("the settings file") << ini << "regular";
+    QTest::newRow("the settings file a link to a private file") << ini << "link";
+    QTest::newRow("the settings file a link to a device") << ini << "device";
+    QTest::newRow("a fifo at the settings file's name") << ini << "fifo";
+    QTest::newRow("a settings file of 100 MB") << ini << "large";
+    QTest::newRow("Qt's dialog state") << "QtProject.conf"
+                                       << "regular";
+    QTest::newRow("Qt's dialog state a link to a private file") << "QtProject.conf"
+                                                                << "link";
+    QTest::newRow("a fifo at the name of Qt's dialog state") << "QtProject.conf"
+                                                             << "fifo";
+}
+
+// Two runs after the one that finds the file: the first loads a save, the second starts.
+void FindingTheSaveTest::theSettingsAreKeptInARegularFileAlone() {
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+#ifdef Q_OS_WIN
+    if (kind == "link" || kind == "device") QSKIP("symbolic links are POSIX by nature");
+#endif
+    const bool regular = kind == "regular", ini = file.endsWith(".ini");
+    EditorFixture f;
+    QTemporaryDir outside;
+    QVERIFY(makeFolders(f.dir.path(), {"saves", "other"}));
+    QVERIFY(writeFile(f.path("saves/a.gam"), buildSave().bytes));
+    QVERIFY(QDir(f.settingsDir.path()).mkpath("haventide"));
+    const QString real = f.settingsDir.filePath(file);
+    makeSettingsFile(kind, real, outside.path(), f.path("other"));
+    if (QTest::currentTestFailed()) return;
+    const NameState before = stateOf(real), device = stateOf(deviceFile());
+    // Said once, and nothing else said of the settings folder.
+    const QString folder =
+        QRegularExpression::escape(QDir::toNativeSeparators(f.settingsDir.path()));
+    if (!regular)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(
+                                                                  QDir::toNativeSeparators(real)) +
+                                                              " .*leaves it alone"));
+    QTest::failOnWarning(QRegularExpression(folder));
+    f.restart();
+    QCOMPARE(savefolders::lastFolder(), regular && ini ? f.path("other") : QString());
+    f.load(f.path("saves/a.gam"));
+    QCOMPARE(f.form->image().bytes(), buildSave().bytes);
+    if (regular && ini) QVERIFY(stateOf(real).head.contains(f.path("saves").toUtf8()));
+    f.restart();
+    QCOMPARE(savefolders::lastFolder(), ini && !regular ? QString() : f.path("saves"));
+    if (regular && !ini) QVERIFY(stateOf(real).head.startsWith("[FileDialog]"));
+    if (!regular) QCOMPARE(stateOf(real), before);
+    QCOMPARE(stateOf(deviceFile()), device);
 }
 
 QTEST_MAIN(FindingTheSaveTest)

@@ -1,5 +1,6 @@
 #include "tests/support/EditorFixture.h"
 
+#include "save/SettingsFiles.h"
 #include "testing/SaveBuilder.h"
 #include "toolkit/LazyPage.h"
 
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QSettings>
 #include <QTest>
 
 EditorFixture::EditorFixture(const QByteArray& save, bool load) {
@@ -16,8 +16,7 @@ EditorFixture::EditorFixture(const QByteArray& save, bool load) {
     writeFile(path("readme"), "HAVENTIDE test help\r\nsecond line\r\n");
     if (!save.isNull()) writeFile(savePath(), save);
     // The editor's settings and those of Qt's file dialog.
-    for (QSettings::Format format : {QSettings::IniFormat, QSettings::NativeFormat})
-        QSettings::setPath(format, QSettings::UserScope, settingsDir.path());
+    settingsfiles::stageFrom(settingsDir.path());
     form = std::make_unique<TForm1>();
     form->show();
     activate();
@@ -26,7 +25,17 @@ EditorFixture::EditorFixture(const QByteArray& save, bool load) {
 
 EditorFixture::~EditorFixture() {
     form.reset();
+    settingsfiles::writeBack();
     QDir::setCurrent(previousDir_);
+}
+
+void EditorFixture::restart() {
+    form.reset();
+    settingsfiles::writeBack();
+    settingsfiles::stageFrom(settingsDir.path());
+    form = std::make_unique<TForm1>();
+    form->show();
+    activate();
 }
 
 QWidget* EditorFixture::control(const QString& name) const {

@@ -27,6 +27,9 @@ public:
     // Clicks Save and gives the bytes of the save file afterwards.
     QByteArray saveAndRead();
     QByteArray fileBytes() const;
+    // The editor closed, its settings written back, and started again with them as a new run
+    // reads them from settingsDir.
+    void restart();
     // Makes the editor's window the active one again, as a user's click would.
     void activate();
 
@@ -39,7 +42,10 @@ public:
     }
 
     QTemporaryDir dir;
-    QTemporaryDir settingsDir; // the editor's and Qt's settings, fresh for each fixture
+    // The folder of the editor's settings file and of Qt's dialog state, fresh for each fixture:
+    // the window's QSettings use copies of them (settingsfiles), written back as the editor's
+    // end writes them.
+    QTemporaryDir settingsDir;
     DialogScript dialogs;
     std::unique_ptr<TForm1> form;
 
