@@ -1,5 +1,7 @@
 #include "save/SaveFolders.h"
 
+#include "save/RealFile.h"
+
 #include "save/SettingsFiles.h"
 
 #include <QDateTime>
@@ -75,8 +77,10 @@ QStringList wineDrives(const QString& home) {
 }
 
 QString lastFolder() {
+    // A name that is not exactly the system's could stand for another folder.
     const QString folder = editorSettings().value(LastFolderKey).toString();
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+    return !folder.isEmpty() && isExactName(folder) && QFileInfo(folder).isDir() ? folder
+                                                                                 : QString();
 }
 
 void rememberLoaded(const QString& savePath) {
