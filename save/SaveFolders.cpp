@@ -1,7 +1,6 @@
 #include "save/SaveFolders.h"
 
 #include "save/RealFile.h"
-
 #include "save/SettingsFiles.h"
 
 #include <QDateTime>
