@@ -1,7 +1,7 @@
 #include "app/HelpText.h"
 
-#include "save/FileStamp.h"
-#include "save/RegularFile.h"
+#include "save/files/FileStamp.h"
+#include "save/files/RegularFile.h"
 #include "settings/SettingsText.h"
 
 #include <QCoreApplication>

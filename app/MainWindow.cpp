@@ -9,7 +9,7 @@
 #include "pages/MoneyPage.h"
 #include "pages/ShipPage.h"
 #include "pages/ShipyardPage.h"
-#include "save/SaveFolders.h"
+#include "save/files/SaveFolders.h"
 #include "toolkit/ErrorReport.h"
 #include "toolkit/Layout.h"
 

@@ -2,7 +2,7 @@
 #include "app/MainWindow.h"
 #include "app/ParentConsole.h"
 #include "pages/HelpPage.h"
-#include "save/SettingsFiles.h"
+#include "save/files/SettingsFiles.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

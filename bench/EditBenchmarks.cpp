@@ -7,7 +7,7 @@
 #include "bench/Windows.h"
 #include "pages/KontorPage.h"
 #include "save/Actions.h"
-#include "save/Records.h"
+#include "save/index/Records.h"
 
 #include <cstdio>
 #include <cstdlib>

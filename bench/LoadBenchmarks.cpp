@@ -5,7 +5,7 @@
 #include "bench/Fixture.h"
 #include "bench/Windows.h"
 #include "save/SaveDocument.h"
-#include "save/Sections.h"
+#include "save/index/Sections.h"
 #include "tests/support/ModalDialogs.h"
 #include "toolkit/OpenDialog.h"
 

@@ -4,7 +4,7 @@
 #include "bench/Figures.h"
 #include "bench/Fixture.h"
 #include "bench/Windows.h"
-#include "save/SaveFolders.h"
+#include "save/files/SaveFolders.h"
 #include "tests/support/ModalDialogs.h"
 #include "toolkit/OpenDialog.h"
 

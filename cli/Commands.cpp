@@ -10,9 +10,9 @@
 #include "cli/Printable.h"
 #include "cli/RecordsJson.h"
 #include "cli/Values.h"
-#include "save/RealFile.h"
-#include "save/Sections.h"
-#include "save/WriteLock.h"
+#include "save/files/RealFile.h"
+#include "save/files/WriteLock.h"
+#include "save/index/Sections.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "cli/Completion.h"
 
 #include "cli/Commands.h"
-#include "save/Fields.h"
+#include "save/records/Fields.h"
 
 #include <QRegularExpression>
 

@@ -3,7 +3,7 @@
 #include "cli/Entries.h"
 #include "cli/Printable.h"
 #include "cli/Values.h"
-#include "save/Sections.h"
+#include "save/index/Sections.h"
 
 #include <QJsonArray>
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "cli/Entries.h"
 #include "cli/JsonText.h"
 #include "cli/Values.h"
-#include "save/Player.h"
-#include "save/Sections.h"
+#include "save/index/Sections.h"
+#include "save/records/Player.h"
 
 #include <QHash>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "cli/Entries.h"
 #include "cli/Values.h"
 #include "save/SaveDocument.h"
-#include "save/Sections.h"
+#include "save/index/Sections.h"
 
 #include <QByteArray>
 #include <QList>

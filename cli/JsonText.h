@@ -2,7 +2,7 @@
 
 #include "cli/Entries.h"
 #include "cli/Values.h"
-#include "save/Fields.h"
+#include "save/records/Fields.h"
 
 #include <QByteArray>
 #include <QString>

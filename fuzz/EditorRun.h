@@ -1,7 +1,7 @@
 #pragma once
 
-#include "save/Fields.h"
 #include "save/SaveDocument.h"
+#include "save/records/Fields.h"
 
 #include <QString>
 #include <fuzzer/FuzzedDataProvider.h>

@@ -2,12 +2,12 @@
 
 #include "fuzz/EditorRun.h"
 #include "save/Actions.h"
-#include "save/Cargo.h"
-#include "save/Castle.h"
-#include "save/Kontor.h"
-#include "save/Player.h"
-#include "save/Ship.h"
-#include "save/Yard.h"
+#include "save/records/Cargo.h"
+#include "save/records/Castle.h"
+#include "save/records/Kontor.h"
+#include "save/records/Player.h"
+#include "save/records/Ship.h"
+#include "save/records/Yard.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 //   text/  number texts and code-page bytes for fuzz_text.
 // Every save is made by the tests' save builder; no file of the game is involved.
 
-#include "save/Sections.h"
+#include "save/index/Sections.h"
 #include "testing/SaveBuilder.h"
 
 #include <QDir>

@@ -11,7 +11,7 @@
 #include "fuzz/EditorRun.h"
 #include "fuzz/HistoryRun.h"
 #include "fuzz/MemoryFile.h"
-#include "save/Sections.h"
+#include "save/index/Sections.h"
 #include "text/Windows1252.h"
 
 #include <QString>

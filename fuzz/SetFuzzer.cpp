@@ -13,9 +13,9 @@
 #include "cli/Changes.h"
 #include "cli/Entries.h"
 #include "fuzz/MemoryFile.h"
-#include "save/Castle.h"
-#include "save/Fields.h"
 #include "save/SaveDocument.h"
+#include "save/records/Castle.h"
+#include "save/records/Fields.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pages/EditorPage.h"
-#include "save/Player.h"
+#include "save/records/Player.h"
 #include "toolkit/Widgets.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pages/EditorPage.h"
-#include "save/Castle.h"
+#include "save/records/Castle.h"
 #include "toolkit/Widgets.h"
 
 #include <array>

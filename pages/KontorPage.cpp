@@ -1,7 +1,7 @@
 #include "pages/KontorPage.h"
 
 #include "save/Actions.h"
-#include "save/Kontor.h"
+#include "save/records/Kontor.h"
 #include "toolkit/Accessible.h"
 #include "toolkit/ErrorReport.h"
 #include "toolkit/Layout.h"

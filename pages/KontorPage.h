@@ -1,8 +1,8 @@
 #pragma once
 
 #include "pages/EditorPage.h"
-#include "save/Goods.h"
-#include "save/SaveRecord.h"
+#include "save/index/SaveRecord.h"
+#include "save/records/Goods.h"
 #include "toolkit/Widgets.h"
 
 #include <QLabel>

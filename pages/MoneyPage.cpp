@@ -1,7 +1,7 @@
 #include "pages/MoneyPage.h"
 
 #include "save/Actions.h"
-#include "save/Player.h"
+#include "save/records/Player.h"
 #include "toolkit/Accessible.h"
 #include "toolkit/Layout.h"
 #include "toolkit/Widgets.h"

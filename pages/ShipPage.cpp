@@ -1,7 +1,7 @@
 #include "pages/ShipPage.h"
 
 #include "save/Actions.h"
-#include "save/Cargo.h"
+#include "save/records/Cargo.h"
 #include "toolkit/Accessible.h"
 #include "toolkit/Layout.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "pages/EditorPage.h"
-#include "save/SaveRecord.h"
-#include "save/Ship.h"
+#include "save/index/SaveRecord.h"
+#include "save/records/Ship.h"
 #include "toolkit/Widgets.h"
 
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pages/EditorPage.h"
-#include "save/Yard.h"
+#include "save/records/Yard.h"
 #include "toolkit/Widgets.h"
 
 #include <array>

@@ -5,8 +5,8 @@
 // document to read the record as it is (a store of a whole page stores the values it shows)
 // and the record's entry in its picker (players 0 to 3).
 #include "save/EditGroup.h"
-#include "save/Kontor.h"
 #include "save/SaveDocument.h"
+#include "save/records/Kontor.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "save/Fields.h"
+#include "save/records/Fields.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "save/SaveDocument.h"
 
-#include "save/Player.h"
-#include "save/Records.h"
-#include "save/RegularFile.h"
-#include "save/WriteLock.h"
+#include "save/files/RegularFile.h"
+#include "save/files/WriteLock.h"
+#include "save/index/Records.h"
+#include "save/records/Player.h"
 
 using fields::RecordKind;
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "save/EditGroup.h"
-#include "save/FileStamp.h"
 #include "save/Journal.h"
 #include "save/SaveImage.h"
-#include "save/SectionIndex.h"
+#include "save/files/FileStamp.h"
+#include "save/index/SectionIndex.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "save/FileStamp.h"
-#include "save/RegularFile.h"
+#include "save/files/FileStamp.h"
+#include "save/files/RegularFile.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -96,4 +96,4 @@ private:
     Access access_ = Access::ReadWrite;
 };
 
-#include "save/SaveRecord.h"
+#include "save/index/SaveRecord.h"

@@ -1,11 +1,11 @@
 #include "settings/SettingsText.h"
 
-#include "save/AtomicWrite.h"
-#include "save/FileStamp.h"
-#include "save/FileTraits.h"
-#include "save/RealFile.h"
-#include "save/RegularFile.h"
-#include "save/WriteLock.h"
+#include "save/files/AtomicWrite.h"
+#include "save/files/FileStamp.h"
+#include "save/files/FileTraits.h"
+#include "save/files/RealFile.h"
+#include "save/files/RegularFile.h"
+#include "save/files/WriteLock.h"
 
 #include "text/EditorError.h"
 #include "text/Windows1252.h"

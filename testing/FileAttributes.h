@@ -1,7 +1,7 @@
 #pragma once
 
 // The attributes of a file on Windows (read-only, hidden, archive, ...), for the tests.
-#include "save/RegularFile.h"
+#include "save/files/RegularFile.h"
 
 #include <QString>
 #include <windows.h>

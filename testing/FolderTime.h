@@ -9,7 +9,7 @@
 
 #ifdef Q_OS_WIN
 
-#include "save/RegularFile.h"
+#include "save/files/RegularFile.h"
 
 #include <windows.h>
 

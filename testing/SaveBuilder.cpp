@@ -1,7 +1,7 @@
 #include "testing/SaveBuilder.h"
 
 #include "save/SaveImage.h"
-#include "save/Sections.h"
+#include "save/index/Sections.h"
 
 #include <QFile>
 

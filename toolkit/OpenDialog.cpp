@@ -1,6 +1,6 @@
 #include "toolkit/OpenDialog.h"
 
-#include "save/SettingsFiles.h"
+#include "save/files/SettingsFiles.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -3,7 +3,7 @@
 // label tells what it shows, a caption beside a control is its label, and Tab walks the page
 // in reading order from the notebook's tabs to Exit.
 #include "pages/KontorPage.h"
-#include "save/Castle.h"
+#include "save/records/Castle.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/EditorFixture.h"
 #include "tests/support/UserActions.h"

@@ -1,7 +1,7 @@
 // Finding the save: where the Load dialog starts across runs, the Wine prefixes in its side
 // bar, a save dropped on the window, and the settings file that keeps the last folder.
-#include "save/RegularFile.h"
-#include "save/SaveFolders.h"
+#include "save/files/RegularFile.h"
+#include "save/files/SaveFolders.h"
 #include "testing/FileKinds.h"
 #include "testing/FolderTime.h"
 #include "testing/SaveBuilder.h"

@@ -3,7 +3,7 @@
 #include "pages/CastlePage.h"
 #include "pages/KontorPage.h"
 #include "pages/MoneyPage.h"
-#include "save/Goods.h"
+#include "save/records/Goods.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/EditorFixture.h"
 #include "tests/support/UserActions.h"

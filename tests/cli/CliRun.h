@@ -3,7 +3,7 @@
 // What the command-line tests share: a run of haventide-cli's commands in this process, and
 // a save of our own builder whose fields hold known values.
 #include "cli/Commands.h"
-#include "save/Goods.h"
+#include "save/records/Goods.h"
 #include "testing/SaveBuilder.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // haventide-cli on saves of our own builder: what each assignment writes (compared on the
 // whole file), the dump against the values put in, diff, check, and every bad input leaving
 // the file as it was.
-#include "save/RegularFile.h"
+#include "save/files/RegularFile.h"
 #include "tests/cli/CliRun.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // also between saves whose sections lie at other offsets.
 #include "tests/cli/CliRun.h"
 
-#include "save/Sections.h"
+#include "save/index/Sections.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

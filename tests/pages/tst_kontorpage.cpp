@@ -1,8 +1,8 @@
 // The Kontor page as a user meets it: choosing a town's kontor, typing amounts, Enter, the
 // MAX and MIN buttons; every action checked against the bytes of the saved file.
 #include "pages/KontorPage.h"
-#include "save/Goods.h"
-#include "save/Kontor.h"
+#include "save/records/Goods.h"
+#include "save/records/Kontor.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/UserActions.h"
 

@@ -1,7 +1,7 @@
 // The Ship page as a user meets it: choosing a ship, cargo into a cargo place, the two MAX
 // buttons, owner and class; every action checked against the bytes of the saved file.
 #include "pages/ShipPage.h"
-#include "save/Cargo.h"
+#include "save/records/Cargo.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/UserActions.h"
 

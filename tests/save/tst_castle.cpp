@@ -1,6 +1,6 @@
 // The castle record without any window: unit kinds, the training and ready encodings, where
 // each area's fields and the arms stocks lie, and the natives' castle.
-#include "save/Castle.h"
+#include "save/records/Castle.h"
 #include "testing/LoadedDocument.h"
 
 #include <QTest>

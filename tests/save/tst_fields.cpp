@@ -1,6 +1,6 @@
 // The field catalogue against the record layouts, written down here on their own: each key at
 // its offset and width, and each field's store changing only its own bytes and reading back.
-#include "save/Fields.h"
+#include "save/records/Fields.h"
 #include "testing/LoadedDocument.h"
 
 #include <QTest>

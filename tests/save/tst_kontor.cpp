@@ -1,7 +1,7 @@
 // The goods table and the stock words of a kontor record, without any window.
 #include "save/Actions.h"
-#include "save/Goods.h"
-#include "save/Kontor.h"
+#include "save/records/Goods.h"
+#include "save/records/Kontor.h"
 #include "testing/LoadedDocument.h"
 #include "text/EditorError.h"
 

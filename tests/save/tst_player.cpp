@@ -1,7 +1,7 @@
 // The player record without a window: money, building permission and name at their offsets,
 // and no record where the file does not hold all four.
 #include "save/Actions.h"
-#include "save/Player.h"
+#include "save/records/Player.h"
 #include "testing/LoadedDocument.h"
 
 #include <QTest>

@@ -3,9 +3,9 @@
 // natives' garrison, what it tells with changed(), and saving over a file that another program
 // may have written meanwhile.
 #include "save/Actions.h"
-#include "save/Castle.h"
-#include "save/Goods.h"
-#include "save/Ship.h"
+#include "save/records/Castle.h"
+#include "save/records/Goods.h"
+#include "save/records/Ship.h"
 #include "testing/LoadedDocument.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "save/SectionIndex.h"
+#include "save/index/SectionIndex.h"
 #include "testing/LoadedDocument.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The copies of the settings files that QSettings uses, and what goes back to the user's files.
-#include "save/RegularFile.h"
-#include "save/SaveFolders.h"
-#include "save/SettingsFiles.h"
+#include "save/files/RegularFile.h"
+#include "save/files/SaveFolders.h"
+#include "save/files/SettingsFiles.h"
 #include "testing/FileKinds.h"
 #include "testing/SaveBuilder.h"
 

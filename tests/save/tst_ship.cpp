@@ -1,8 +1,8 @@
 // The cargo code table and the fields of a ship record, without any window.
 #include "save/Actions.h"
-#include "save/Cargo.h"
-#include "save/Goods.h"
-#include "save/Ship.h"
+#include "save/records/Cargo.h"
+#include "save/records/Goods.h"
+#include "save/records/Ship.h"
 #include "testing/LoadedDocument.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
 // The yard record without any window: the ship type code table and the progress and wood words.
-#include "save/Yard.h"
+#include "save/records/Yard.h"
 #include "testing/LoadedDocument.h"
 
 #include <QTest>

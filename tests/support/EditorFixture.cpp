@@ -1,6 +1,6 @@
 #include "tests/support/EditorFixture.h"
 
-#include "save/SettingsFiles.h"
+#include "save/files/SettingsFiles.h"
 #include "testing/SaveBuilder.h"
 #include "toolkit/LazyPage.h"
 

@@ -2,10 +2,10 @@
 // writers. hold-lock PATH [REPLACEMENT] takes PATH's lock, prints "held" and keeps it until its
 // standard input ends; with REPLACEMENT it then first writes that file's bytes over PATH, as a
 // writer that got the lock first would, and lets the lock go.
-#include "save/AtomicWrite.h"
-#include "save/FileStamp.h"
-#include "save/RealFile.h"
-#include "save/WriteLock.h"
+#include "save/files/AtomicWrite.h"
+#include "save/files/FileStamp.h"
+#include "save/files/RealFile.h"
+#include "save/files/WriteLock.h"
 
 #include <QCoreApplication>
 #include <QFile>

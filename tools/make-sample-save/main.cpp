@@ -1,12 +1,12 @@
 // Writes a synthetic save file to try the editor on: a realistic sample, or the largest file
 // the editor takes (exactly 2,000,004 bytes, as many ships as fit).
-#include "save/Cargo.h"
-#include "save/Castle.h"
-#include "save/Goods.h"
-#include "save/Kontor.h"
-#include "save/Player.h"
-#include "save/Ship.h"
-#include "save/Yard.h"
+#include "save/records/Cargo.h"
+#include "save/records/Castle.h"
+#include "save/records/Goods.h"
+#include "save/records/Kontor.h"
+#include "save/records/Player.h"
+#include "save/records/Ship.h"
+#include "save/records/Yard.h"
 #include "testing/SaveBuilder.h"
 
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
-#include "save/AtomicWrite.h"
+#include "save/files/AtomicWrite.h"
 
-#include "save/RegularFile.h"
+#include "save/files/RegularFile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "save/RegularFile.h"
+#include "save/files/RegularFile.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "save/Castle.h"
+#include "save/records/Castle.h"
 
 #include <algorithm>
 

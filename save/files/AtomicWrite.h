@@ -1,6 +1,6 @@
 #pragma once
 
-#include "save/FileTraits.h"
+#include "save/files/FileTraits.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,7 +1,8 @@
-#include "save/WriteLock.h"
+#include "save/files/WriteLock.h"
 
-#include "save/RegularFile.h"
+#include "save/files/RegularFile.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLockFile>
 
@@ -9,6 +10,17 @@ namespace {
 
 // A lock file holds a process number, a program and a host name: a few dozen bytes.
 constexpr qint64 LargestLockFile = 4096;
+// A writer holds the lock for a moment: one that has held it this long hangs. A lock whose
+// writer was killed is taken over at once where it says who it was; an empty one, whose writer
+// was killed between making it and writing it, after a few seconds.
+constexpr int HungWriter = 60'000; // ms
+constexpr qint64 EmptyLockAge = 3; // s
+
+bool isEmptyAndOld(const QString& path) {
+    const QFileInfo info(path);
+    return info.size() == 0 &&
+           info.lastModified().secsTo(QDateTime::currentDateTime()) >= EmptyLockAge;
+}
 
 } // namespace
 
@@ -32,7 +44,8 @@ bool WriteLock::acquire(int patience) {
         return false;
     }
     lock_ = std::make_unique<QLockFile>(lockPath_);
-    lock_->setStaleLockTime(0); // stale only when its writer no longer runs
+    lock_->setStaleLockTime(HungWriter);
+    if (kind == NameKind::Regular && isEmptyAndOld(lockPath_)) lock_->removeStaleLockFile();
     if (lock_->tryLock(patience)) return true;
     switch (lock_->error()) {
     case QLockFile::LockFailedError:

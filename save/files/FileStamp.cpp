@@ -1,4 +1,4 @@
-#include "save/FileStamp.h"
+#include "save/files/FileStamp.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "save/Kontor.h"
+#include "save/records/Kontor.h"
 
 #include "text/IntegerText.h"
 

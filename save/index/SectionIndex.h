@@ -1,7 +1,7 @@
 #pragma once
 
 #include "save/SaveImage.h"
-#include "save/Sections.h"
+#include "save/index/Sections.h"
 
 #include <QStringList>
 #include <array>

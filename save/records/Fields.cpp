@@ -1,12 +1,12 @@
-#include "save/Fields.h"
+#include "save/records/Fields.h"
 
-#include "save/Cargo.h"
-#include "save/Castle.h"
-#include "save/Kontor.h"
-#include "save/Player.h"
-#include "save/Sections.h"
-#include "save/Ship.h"
-#include "save/Yard.h"
+#include "save/index/Sections.h"
+#include "save/records/Cargo.h"
+#include "save/records/Castle.h"
+#include "save/records/Kontor.h"
+#include "save/records/Player.h"
+#include "save/records/Ship.h"
+#include "save/records/Yard.h"
 
 #include <QHash>
 #include <QStringList>

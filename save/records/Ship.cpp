@@ -1,6 +1,6 @@
-#include "save/Ship.h"
+#include "save/records/Ship.h"
 
-#include "save/Cargo.h"
+#include "save/records/Cargo.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "save/SaveImage.h"
-#include "save/SectionIndex.h"
+#include "save/index/SectionIndex.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "save/Cargo.h"
+#include "save/records/Cargo.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "save/SettingsFiles.h"
+#include "save/files/SettingsFiles.h"
 
-#include "save/AtomicWrite.h"
-#include "save/FileStamp.h"
-#include "save/RegularFile.h"
+#include "save/files/AtomicWrite.h"
+#include "save/files/FileStamp.h"
+#include "save/files/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 // the 23 goods slots are read and written (see goods::stockWordField); every other byte,
 // including the rest of each goods slot, stays as the file has it.
 
-#include "save/Goods.h"
-#include "save/SaveRecord.h"
-#include "save/Sections.h"
+#include "save/index/SaveRecord.h"
+#include "save/index/Sections.h"
+#include "save/records/Goods.h"
 
 #include "text/EditorError.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "save/CodeTable.h"
-#include "save/SaveRecord.h"
-#include "save/SectionIndex.h"
+#include "save/index/SaveRecord.h"
+#include "save/index/SectionIndex.h"
+#include "save/records/CodeTable.h"
 
 #include <QList>
 #include <QString>

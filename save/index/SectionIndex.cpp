@@ -1,6 +1,6 @@
-#include "save/SectionIndex.h"
+#include "save/index/SectionIndex.h"
 
-#include "save/Sections.h"
+#include "save/index/Sections.h"
 #include "text/Windows1252.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "save/SaveRecord.h"
-#include "save/Sections.h"
+#include "save/index/SaveRecord.h"
+#include "save/index/Sections.h"
 
 #include <QString>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "save/SaveRecord.h"
+#include "save/index/SaveRecord.h"
 
 #include <iterator>
 #include <optional>

@@ -4,8 +4,8 @@
 // count, the class and owner codes and the eight cargo slots; the name (bytes 0 to 15) is the
 // ship picker's label and every other byte stays as the file has it.
 
-#include "save/SaveRecord.h"
-#include "save/Sections.h"
+#include "save/index/SaveRecord.h"
+#include "save/index/Sections.h"
 
 #include <QString>
 #include <array>

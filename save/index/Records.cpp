@@ -1,4 +1,4 @@
-#include "save/Records.h"
+#include "save/index/Records.h"
 
 namespace {
 

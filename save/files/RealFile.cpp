@@ -1,4 +1,4 @@
-#include "save/RealFile.h"
+#include "save/files/RealFile.h"
 
 #include <QDir>
 #include <QFileInfo>

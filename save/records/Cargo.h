@@ -4,7 +4,7 @@
 // the four kinds of soldier, and nothing ("-empty-"). One row per entry of the cargo picker,
 // in its order, with the goods code that the cargo slot stores (low byte first).
 
-#include "save/Goods.h"
+#include "save/records/Goods.h"
 
 #include <QString>
 #include <QStringList>

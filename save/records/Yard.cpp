@@ -1,4 +1,4 @@
-#include "save/Yard.h"
+#include "save/records/Yard.h"
 
 namespace yard {
 

@@ -1,7 +1,7 @@
-#include "save/SaveFolders.h"
+#include "save/files/SaveFolders.h"
 
-#include "save/RealFile.h"
-#include "save/SettingsFiles.h"
+#include "save/files/RealFile.h"
+#include "save/files/SettingsFiles.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "save/RegularFile.h"
+#include "save/files/RegularFile.h"
 
 #include <QDir>
 

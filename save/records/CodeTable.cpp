@@ -1,4 +1,4 @@
-#include "save/CodeTable.h"
+#include "save/records/CodeTable.h"
 
 #include <QStringList>
 #include <algorithm>

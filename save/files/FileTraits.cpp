@@ -1,8 +1,8 @@
-#include "save/FileTraits.h"
+#include "save/files/FileTraits.h"
 
 #ifdef Q_OS_WIN
 
-#include "save/RegularFile.h"
+#include "save/files/RegularFile.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "save/Player.h"
+#include "save/records/Player.h"
 
 #include "text/Windows1252.h"
 
