@@ -23,6 +23,8 @@ RealFile realFile(const QString& name, IfMissing ifMissing) {
     if (!isExactName(name)) return {{}, OpenProblem::NotExactName};
     const QFileInfo info(name);
     if (const QString real = info.canonicalFilePath(); !real.isEmpty()) return {real};
+    // A device (NUL, CON) has no path of its own: the open tells what it is.
+    if (nameKind(name) == NameKind::Other) return {name};
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     if (ifMissing == IfMissing::Refuse || folder.isEmpty()) return {{}, OpenProblem::Missing};
     return {QDir(folder).filePath(info.fileName())};

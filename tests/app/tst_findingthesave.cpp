@@ -87,7 +87,7 @@ NameState stateOf(const QString& path) {
     const QFileInfo info(path); // follows a link
     if (info.isFile()) {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) state.head = file.read(64);
+        if (file.open(QIODevice::ReadOnly)) state.head = file.read(512);
         state.size = info.size();
         state.modified = info.lastModified();
     }
@@ -400,6 +400,8 @@ void FindingTheSaveTest::theSettingsAreKeptInARegularFileAlone() {
     QFETCH(QString, kind);
 #ifdef Q_OS_WIN
     if (kind == "link" || kind == "device") QSKIP("symbolic links are POSIX by nature");
+    if (kind == "fifo") QSKIP("Windows has no fifo in a folder");
+    if (file == "QtProject.conf") QSKIP("Qt's dialog keeps its state in the registry on Windows");
 #endif
     const bool regular = kind == "regular", ini = file.endsWith(".ini");
     EditorFixture f;

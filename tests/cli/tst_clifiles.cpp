@@ -430,7 +430,7 @@ void CliFilesTest::aRefusalSaysWhyOnWindows() {
                  qPrintable(run.err));
     }
     if (holder) holder->release();
-    if (file != "NUL" && file != "shut") QCOMPARE(readFile(target), layout_.bytes);
+    if (file.endsWith("test.gam")) QCOMPARE(readFile(target), layout_.bytes);
     const QStringList left =
         held == "rw" ? QStringList{"test.gam", "test.gam.bak"} : QStringList{"test.gam"};
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), left);

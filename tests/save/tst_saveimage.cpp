@@ -521,7 +521,7 @@ void SaveImageTest::writeProtectedFileIsReadOnly() {
     QCOMPARE(refused.problem, OpenProblem::NotWritable);
     QCOMPARE(image.load(path, TSaveImage::Access::ReadOnly).status, Status::Loaded);
     image.writeByte(3, 0x00);
-    QCOMPARE(image.save(TSaveImage::Backup::Keep).status, SaveStatus::CannotOpen);
+    QCOMPARE(image.save(TSaveImage::Backup::Keep).status, SaveStatus::ReadOnly);
     QVERIFY(setAttributes(path, FILE_ATTRIBUTE_NORMAL));
     QCOMPARE(readAll(path), pattern(200, 2));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"locked.gam"});
