@@ -205,9 +205,11 @@ int set(const QStringList& arguments, Context& c) {
         "the page has such a button, a name of the field's table, or true or false, and nothing "
         "after it. "
         "Every assignment is checked before anything is written; a natives' castle's garrison is "
-        "not edited. The file as it was is kept as SAVE.bak. A save that another program wrote "
-        "since it was read is left as that program wrote it. The changes are told once they are "
-        "written; the save and its folder must be writable.");
+        "not edited. The file as it was is kept as SAVE.bak. One writer at a time: set holds the "
+        "save's lock SAVE.lock from its read to its write, and waits a few seconds for another "
+        "writer's. A save that another program wrote since it was read is left as that program "
+        "wrote it. The changes are told once they are written; the save and its folder must be "
+        "writable.");
     c.parser.addPositionalArgument("SAVE", "the save file");
     c.parser.addPositionalArgument("ASSIGNMENT", "what to store", "ASSIGNMENT...");
     const QCommandLineOption dryRun("dry-run", "Tell the changes and write nothing.");
