@@ -280,27 +280,25 @@ void TForm1::saveClick() {
 QString TForm1::whyNotSaved() const {
     const TSaveImage::SaveOutcome& outcome = document_.lastSave();
     const QString backup = QFileInfo(TSaveImage::backupPath(document_.filePath())).fileName();
+    const auto sentence = [](const QString& text) {
+        return text.isEmpty() ? text : text.at(0).toUpper() + text.mid(1) + ". ";
+    };
     QString why;
     switch (outcome.status) {
     case SaveDocument::SaveStatus::ChangedOnDisk: // after the answer to overwrite it
-        why = "The save was changed on disk again while it was being written.";
+        why = "the save was changed on disk again while it was being written";
         break;
     case SaveDocument::SaveStatus::BackupFailed:
-        why = "The backup " + backup + " could not be written.";
+        why = "the backup " + backup + " could not be written";
         break;
     case SaveDocument::SaveStatus::WriteFailed:
-        why = "The new file could not be written beside the save.";
+        why = "the new file could not be written beside the save";
         break;
     default:
-        why = outcome.why.isEmpty() ? QString()
-                                    : outcome.why.at(0).toUpper() + outcome.why.mid(1) + '.';
+        why = outcome.why;
         break;
     }
-    if (outcome.backupWritten)
-        why += " The save was not written; " + backup + " now holds the file as it is.";
-    else
-        why += " The file stays as it was.";
-    return why.trimmed();
+    return (sentence(why) + sentence(TSaveImage::whatWasLeft(outcome, backup))).trimmed();
 }
 
 void TForm1::tellFailure(const QString& text, const QString& why, int icon) {

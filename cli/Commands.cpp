@@ -190,9 +190,7 @@ QString whyNotSaved(const SaveDocument& document, const QString& path) {
         what = "cannot save " + printable::argument(path);
         break;
     }
-    if (outcome.backupWritten)
-        return what + "; the save was not written; " + backup + " now holds the file as it is";
-    return what + "; nothing written";
+    return what + "; " + TSaveImage::whatWasLeft(outcome, backup);
 }
 
 int set(const QStringList& arguments, Context& c) {
@@ -231,7 +229,8 @@ int set(const QStringList& arguments, Context& c) {
     if (lock && !locked)
         return c.fail("cannot change " + printable::argument(path) + ": " +
                       printable::escaped(lock->why()) + "; nothing written");
-    if (lock && document.filePath() != real.path) return c.fail(changedWhileEdited(path));
+    if (lock && document.filePath() != real.path)
+        return c.fail(changedWhileEdited(path) + "; nothing written");
     QString error;
     const std::optional<QList<EditGroup>> groups = planAssignments(document, assignments, &error);
     if (!groups) return c.fail(error);

@@ -1,7 +1,5 @@
 #include "save/SaveDocument.h"
 
-#include "save/files/RegularFile.h"
-#include "save/files/WriteLock.h"
 #include "save/index/Records.h"
 #include "save/records/Player.h"
 
@@ -215,11 +213,8 @@ SaveDocument::SaveStatus SaveDocument::save(IfChanged ifChanged, BackupPolicy po
     if (!isLoaded()) return SaveStatus::NothingLoaded;
     rememberFileHash();
     const bool backup = backupDue_ && policy == BackupPolicy::WhenDue;
-    std::function<bool(QFile&)> stillAsRead;
-    if (ifChanged == IfChanged::Refuse)
-        stillAsRead = [this](QFile& file) { return stillAsStamped(file, stamp_); };
     lastSave_ = image_.save(backup ? TSaveImage::Backup::Keep : TSaveImage::Backup::None,
-                            stillAsRead, held);
+                            ifChanged == IfChanged::Refuse ? &stamp_ : nullptr, held);
     // A save that did not get through keeps the backup due: the one that does keeps what it
     // overwrites.
     if (lastSave_.status != SaveStatus::Saved) return lastSave_.status;

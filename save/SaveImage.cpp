@@ -24,10 +24,11 @@ struct OnDisk {
 };
 
 OnDisk readOnDisk(QFile& file) {
-    OnDisk found{traitsOf(file), {CappedRead::Status::Failed, {}, {}}, FileStamp::of(file)};
-    if (!file.seek(0)) return found;
-    found.read = readCapped(file, TSaveImage::Capacity);
-    found.stamp.hash = FileStamp::hashOf(found.read.bytes);
+    // Stamped before the read: a write by another program during the read shows as a change.
+    const FileStamp stamp = FileStamp::of(file);
+    OnDisk found{traitsOf(file), readCapped(file, TSaveImage::Capacity), stamp};
+    if (found.read.status == CappedRead::Status::Read)
+        found.stamp.hash = FileStamp::hashOf(found.read.bytes);
     return found;
 }
 
@@ -60,6 +61,11 @@ QString TSaveImage::whyNot(OpenProblem problem) {
     return QStringLiteral("it cannot be opened");
 }
 
+QString TSaveImage::whatWasLeft(const SaveOutcome& outcome, const QString& backup) {
+    if (!outcome.backupWritten) return QStringLiteral("nothing written");
+    return QStringLiteral("the save was not written; %1 now holds the file as it is").arg(backup);
+}
+
 TSaveImage::LoadResult TSaveImage::load(const QString& path, Access access) {
     const RealFile real = realFile(path);
     if (real.problem != OpenProblem::None) return {LoadStatus::CannotOpen, {}, {}, real.problem};
@@ -81,8 +87,7 @@ TSaveImage::LoadResult TSaveImage::load(const QString& path, Access access) {
     return {LoadStatus::Loaded, {}, stamp};
 }
 
-TSaveImage::SaveOutcome TSaveImage::save(Backup backup,
-                                         const std::function<bool(QFile&)>& stillAsRead,
+TSaveImage::SaveOutcome TSaveImage::save(Backup backup, const FileStamp* expected,
                                          const WriteLock* held) const {
     if (sourcePath_.isEmpty()) return ended(SaveStatus::NothingLoaded);
     if (isReadOnly())
@@ -97,8 +102,8 @@ TSaveImage::SaveOutcome TSaveImage::save(Backup backup,
     if (const OpenProblem p = openRegularFile(file, filePath_, QIODevice::ReadWrite);
         p != OpenProblem::None)
         return ended(SaveStatus::CannotOpen, whyNot(p));
-    if (stillAsRead && !stillAsRead(file)) return ended(SaveStatus::ChangedOnDisk);
     const OnDisk found = readOnDisk(file);
+    if (expected && !sameFile(found.stamp, *expected)) return ended(SaveStatus::ChangedOnDisk);
     // A file grown beyond any save since the load cannot be kept whole.
     if (found.read.status != CappedRead::Status::Read)
         return ended(backup == Backup::Keep ? SaveStatus::BackupFailed : SaveStatus::WriteFailed);

@@ -4,9 +4,7 @@
 #include "save/files/RegularFile.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
-#include <functional>
 #include <optional>
 
 class TSaveRecord;
@@ -45,7 +43,7 @@ public:
         ReadOnly,      // loaded for reading alone
         CannotOpen,    // gone, no regular file, not writable
         Locked,        // another writer holds the lock, or it cannot be made
-        ChangedOnDisk, // `stillAsRead` said no, or the file changed during the save
+        ChangedOnDisk, // not the file `expected` tells, or it changed during the save
         BackupFailed,
         WriteFailed,
     };
@@ -57,7 +55,7 @@ public:
     };
     // Writes the image over its real file, holding its WriteLock (`held`, or one taken here)
     // for the whole check, backup, write and rename. The file must still exist and be
-    // writable; `stillAsRead` (if given) is asked whether it is still what the editor read.
+    // writable, and (where `expected` is given) still be the file that stamp tells.
     // With Backup::Keep the file as it is on disk is first kept as backupPath(), a new file
     // with the save's permissions, owner and group that replaces whatever has that name (a
     // link is replaced, not followed); a backup that cannot be written stops the save. The new
@@ -65,12 +63,14 @@ public:
     // once more against what this save read, and a change found then stops it
     // (ChangedOnDisk). The new file keeps the old one's permissions, and its owner and group
     // where the running user may give them.
-    SaveOutcome save(Backup backup = Backup::None,
-                     const std::function<bool(QFile&)>& stillAsRead = {},
+    SaveOutcome save(Backup backup = Backup::None, const FileStamp* expected = nullptr,
                      const WriteLock* held = nullptr) const;
     static QString backupPath(const QString& path) { return path + QStringLiteral(".bak"); }
     // Why a file could not be opened, as the messages say it.
     static QString whyNot(OpenProblem problem);
+    // What a save that did not get through left, as the messages say it: "nothing written", or
+    // where its backup (named `backup`) was written, that it now holds the file.
+    static QString whatWasLeft(const SaveOutcome& outcome, const QString& backup);
 
     qint32 length() const { return static_cast<qint32>(bytes_.size()); }
     // The name the file was loaded by, and its real file, where every write goes.

@@ -17,19 +17,14 @@ TOpenDialog::TOpenDialog(QWidget* owner, const QString& objectName, const QStrin
 
 namespace {
 
-// A place that looks like one the editor adds: the drive_c folder of a Wine prefix.
-bool isWineDrive(const QUrl& url) {
-    return url.isLocalFile() &&
-           QFileInfo(QDir::cleanPath(url.toLocalFile())).fileName() == QLatin1String("drive_c");
-}
-
 // Whether a place the dialog kept from an earlier run stays in its side bar: the dialog's own
-// places and the user's that still exist, but of the editor's places only those of this run,
-// so that the Wine prefixes of earlier runs do not pile up.
+// places and the user's that still exist, but of the editor's places (the drive_c folders of
+// Wine prefixes) only those of this run, so that the prefixes of earlier runs do not pile up.
 bool keepsPlace(const QUrl& url, const QStringList& places) {
     if (!url.isLocalFile() || url.toLocalFile().isEmpty()) return true;
-    const QString folder = QDir::cleanPath(url.toLocalFile());
-    return QFileInfo(folder).isDir() && (!isWineDrive(url) || places.contains(folder));
+    const QFileInfo folder(QDir::cleanPath(url.toLocalFile()));
+    const bool wineDrive = folder.fileName() == QLatin1String("drive_c");
+    return folder.isDir() && (!wineDrive || places.contains(folder.filePath()));
 }
 
 // The dialog's side bar: its own places and the user's, as Qt's dialog keeps them from run to

@@ -9,31 +9,29 @@
 
 namespace {
 
+// A temporary file is NAME.tmp-XXXXXX, the X's random letters and digits.
 constexpr char TemporaryMark[] = ".tmp-";
+constexpr char RandomPart[] = "XXXXXX";
 constexpr qint64 LeftoverAge = 60; // s
 
+// The temporary files that writers of `path` killed before their rename left: a running
+// writer's own is younger than a minute.
 void removeLeftovers(const QString& path) {
-    for (const QString& leftover : leftoversOf(path))
-        QFile::remove(leftover);
+    const QFileInfo target(path);
+    const QString prefix = target.fileName() + QLatin1String(TemporaryMark);
+    const qsizetype length = prefix.size() + qsizetype(std::size(RandomPart)) - 1;
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-LeftoverAge);
+    const QStringList pattern{QStringLiteral("*") + TemporaryMark +
+                              QString(RandomPart).replace(u'X', u'?')};
+    for (const QFileInfo& entry :
+         target.absoluteDir().entryInfoList(pattern, QDir::Files | QDir::Hidden)) {
+        if (entry.fileName().startsWith(prefix) && entry.fileName().size() == length &&
+            entry.lastModified().toUTC() <= old && nameKind(entry.filePath()) == NameKind::Regular)
+            QFile::remove(entry.filePath());
+    }
 }
 
 } // namespace
-
-QStringList leftoversOf(const QString& path) {
-    const QFileInfo target(path);
-    const QDir folder = target.absoluteDir();
-    const QString prefix = target.fileName() + QLatin1String(TemporaryMark);
-    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-LeftoverAge);
-    QStringList found;
-    const QStringList pattern{QStringLiteral("*") + TemporaryMark + QStringLiteral("??????")};
-    for (const QFileInfo& entry : folder.entryInfoList(pattern, QDir::Files | QDir::Hidden)) {
-        if (!entry.fileName().startsWith(prefix) || entry.fileName().size() != prefix.size() + 6 ||
-            entry.lastModified().toUTC() > old)
-            continue;
-        if (nameKind(entry.filePath()) == NameKind::Regular) found.append(entry.filePath());
-    }
-    return found;
-}
 
 AtomicWrite::Outcome AtomicWrite::run() const {
     removeLeftovers(path);
@@ -41,7 +39,7 @@ AtomicWrite::Outcome AtomicWrite::run() const {
     // it goes before the rename.
     QString written;
     {
-        QTemporaryFile out(path + QLatin1String(TemporaryMark) + QStringLiteral("XXXXXX"));
+        QTemporaryFile out(path + QLatin1String(TemporaryMark) + QLatin1String(RandomPart));
         if (!out.open() || out.write(bytes.data(), bytes.size()) != bytes.size())
             return Outcome::Failed;
         const bool given = traits && giveTraits(out, *traits);

@@ -12,8 +12,9 @@
 // traits and is put on the disk; `beforeRename` may still stop the write; then it is renamed
 // over `path`, replacing whatever has that name (a link is replaced, never followed), and the
 // folder is put on the disk, so that a power cut cannot take the new name back. A failure at
-// any point leaves the old file whole and no temporary file. `path` is the real file's
-// (RealFile): the temporary file lies in its folder.
+// any point leaves the old file whole and no temporary file; the temporary files of `path`
+// that writers killed before their rename left, older than a minute, go first. `path` is the real
+// file's (RealFile): the temporary file lies in its folder.
 struct AtomicWrite {
     QString path;
     QByteArrayView bytes;
@@ -26,7 +27,3 @@ struct AtomicWrite {
     enum class Outcome { Written, Failed, Stopped };
     Outcome run() const;
 };
-
-// The temporary files that writers of `path` killed before their rename left, older than a
-// minute: a running writer's own is younger. Each write removes them first.
-QStringList leftoversOf(const QString& path);

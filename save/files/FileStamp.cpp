@@ -25,14 +25,32 @@ QByteArray FileStamp::hashOf(QByteArrayView bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
 }
 
+namespace {
+
+// What the size, the identity and the time tell of `now` against `then`; nothing where only
+// the bytes can tell.
+std::optional<bool> toldWithoutBytes(const FileStamp& now, const FileStamp& then) {
+    if (now.size != then.size) return false;
+    if (then.identity && now.identity != then.identity) return false; // another file now
+    if (!then.coarse && now.modified == then.modified) return true;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool sameFile(const FileStamp& now, const FileStamp& then) {
+    if (const std::optional<bool> told = toldWithoutBytes(now, then)) return *told;
+    return then.hash && now.hash && *now.hash == *then.hash;
+}
+
 bool stillAsStamped(QFile& file, const FileStamp& stamp) {
-    const FileStamp now = FileStamp::of(file);
-    if (now.size != stamp.size) return false;
-    if (stamp.identity && now.identity != stamp.identity) return false; // another file now
-    if (!stamp.coarse && now.modified == stamp.modified) return true;
+    FileStamp now = FileStamp::of(file);
+    if (const std::optional<bool> told = toldWithoutBytes(now, stamp)) return *told;
     if (!stamp.hash) return false;
     const CappedRead read = readCapped(file, stamp.size);
-    return read.status == CappedRead::Status::Read && FileStamp::hashOf(read.bytes) == *stamp.hash;
+    if (read.status != CappedRead::Status::Read) return false;
+    now.hash = FileStamp::hashOf(read.bytes);
+    return sameFile(now, stamp);
 }
 
 CappedRead readCapped(QIODevice& file, qint64 most) {

@@ -24,6 +24,9 @@ struct FileStamp {
     static QByteArray hashOf(QByteArrayView bytes);
 };
 
+// Whether `now`, a stamp of the file with the hash of its bytes, shows the file as `then` was
+// stamped: the hashes are compared only where size, identity and time cannot tell.
+bool sameFile(const FileStamp& now, const FileStamp& then);
 // Whether the opened file still holds what `stamp` says; it reads the file only when size and
 // time cannot tell. A file that cannot be read counts as changed.
 bool stillAsStamped(QFile& file, const FileStamp& stamp);

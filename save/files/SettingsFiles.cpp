@@ -53,6 +53,11 @@ void tell(const QString& path, const char* why) {
              qUtf8Printable(QDir::toNativeSeparators(path)), why);
 }
 
+// Why a name that is no regular file is left alone.
+const char* whyLeftAlone(NameKind kind) {
+    return kind == NameKind::Link ? "is a symbolic link" : "is no regular file";
+}
+
 // The bytes of the regular file `path` itself, not of a link's target; nothing where it is
 // none, cannot be read or is larger than MostBytes, with the reason in `why`.
 std::optional<QByteArray> readSettings(const QString& path, const char*& why) {
@@ -61,7 +66,7 @@ std::optional<QByteArray> readSettings(const QString& path, const char*& why) {
     case OpenProblem::None:
         break;
     case OpenProblem::NotRegular:
-        why = nameKind(path) == NameKind::Link ? "is a symbolic link" : "is no regular file";
+        why = whyLeftAlone(nameKind(path));
         return std::nullopt;
     default:
         why = "cannot be read";
@@ -87,7 +92,7 @@ StagedFile stageOne(const QString& folder, const QString& stageFolder, const QSt
         f.mayWrite = true;
         return f;
     }
-    const char* why = kind == NameKind::Link ? "is a symbolic link" : "is no regular file";
+    const char* why = whyLeftAlone(kind);
     const std::optional<QByteArray> bytes =
         kind == NameKind::Regular ? readSettings(f.real, why) : std::nullopt;
     if (!bytes) {
@@ -118,7 +123,7 @@ void writeBackOne(StagedFile& f) {
     if (!bytes) return;
     const NameKind kind = nameKind(f.real);
     if (kind != NameKind::Regular && kind != NameKind::Absent) {
-        tell(f.real, kind == NameKind::Link ? "is a symbolic link" : "is no regular file");
+        tell(f.real, whyLeftAlone(kind));
         f.mayWrite = false;
         return;
     }
