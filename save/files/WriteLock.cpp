@@ -35,17 +35,20 @@ bool WriteLock::isHeld() const {
 
 bool WriteLock::acquire(int patience) {
     if (isHeld()) return true;
-    // QLockFile reads a lock it finds to see whether its writer still runs: a link, a fifo or a
-    // device there would take it elsewhere or make it wait for ever.
-    const NameKind kind = nameKind(lockPath_);
-    if (kind == NameKind::Link || kind == NameKind::Other ||
-        (kind == NameKind::Regular && QFileInfo(lockPath_).size() > LargestLockFile)) {
-        why_ = QStringLiteral("%1 is in the way of the lock: it is no lock file").arg(lockPath_);
-        return false;
+    // QLockFile reads a lock it finds to see whether its writer still runs, and takes over one
+    // whose writer does not under a second lock, NAME.lock.rmlock: a link, a fifo or a device
+    // at either name would take it elsewhere or make it wait for ever.
+    for (const QString& name : {lockPath_, lockPath_ + QStringLiteral(".rmlock")}) {
+        const NameKind kind = nameKind(name);
+        if (kind == NameKind::Link || kind == NameKind::Other ||
+            (kind == NameKind::Regular && QFileInfo(name).size() > LargestLockFile)) {
+            why_ = QStringLiteral("%1 is in the way of the lock: it is no lock file").arg(name);
+            return false;
+        }
+        if (kind == NameKind::Regular && isEmptyAndOld(name)) QLockFile(name).removeStaleLockFile();
     }
     lock_ = std::make_unique<QLockFile>(lockPath_);
     lock_->setStaleLockTime(HungWriter);
-    if (kind == NameKind::Regular && isEmptyAndOld(lockPath_)) lock_->removeStaleLockFile();
     if (lock_->tryLock(patience)) return true;
     switch (lock_->error()) {
     case QLockFile::LockFailedError:

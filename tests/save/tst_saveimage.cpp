@@ -2,6 +2,7 @@
 #include "testing/FileKinds.h"
 #include "testing/SaveBuilder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,6 +58,8 @@ private slots:
     void recordsOnlyInsideTheFile();
     void backupKeepsTheFileAsItIsOnDisk();
     void backupThatCannotBeWrittenStopsTheSave();
+    void aLockLeftBehindIsTakenOver_data();
+    void aLockLeftBehindIsTakenOver();
 #ifdef Q_OS_UNIX
     // POSIX by nature: permission bits, owners and groups, running as another user, symbolic links
     // and a file-size limit have no Windows form; the Windows cases stand for a write-protected
@@ -247,6 +250,63 @@ void SaveImageTest::writeProtectedFileCannotBeLoaded() {
     QCOMPARE(result, 0);
 }
 #endif
+
+void SaveImageTest::aLockLeftBehindIsTakenOver_data() {
+    QTest::addColumn<QString>("name"); // beside a.gam
+    QTest::addColumn<QString>(
+        "kind"); // "empty", "other host" (a lock of another machine), "link", "fifo"
+    QTest::addColumn<int>("age"); // s
+    QTest::addColumn<SaveStatus>("status");
+    // A writer killed between making its lock file and writing who it is leaves it empty; one
+    // killed while it took over a stale lock leaves QLockFile's NAME.lock.rmlock.
+    QTest::newRow("an empty lock") << "a.gam.lock"
+                                   << "empty" << 10 << SaveStatus::Saved;
+    QTest::newRow("an empty removal lock") << "a.gam.lock.rmlock"
+                                           << "empty" << 10 << SaveStatus::Saved;
+    QTest::newRow("another machine's lock, held for two minutes")
+        << "a.gam.lock"
+        << "other host" << 120 << SaveStatus::Saved;
+    QTest::newRow("a link at the lock") << "a.gam.lock"
+                                        << "link" << 0 << SaveStatus::Locked;
+#ifdef Q_OS_UNIX
+    QTest::newRow("a fifo at the removal lock") << "a.gam.lock.rmlock"
+                                                << "fifo" << 0 << SaveStatus::Locked;
+#endif
+}
+
+void SaveImageTest::aLockLeftBehindIsTakenOver() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(int, age);
+    QFETCH(SaveStatus, status);
+    const QString path = file("a.gam"), lock = file(name), target = file("target");
+    QVERIFY(writeFile(path, pattern(100, 1)));
+    if (kind == "empty") QVERIFY(writeFile(lock, {}));
+    if (kind == "other host") QVERIFY(writeFile(lock, "1\nhaventide\nelsewhere.invalid\n"));
+    if (kind == "link") {
+#ifdef Q_OS_WIN
+        QSKIP("symbolic links are POSIX by nature");
+#endif
+        QVERIFY(writeFile(target, "not a lock"));
+        QVERIFY(QFile::link(target, lock));
+    }
+    if (kind == "fifo") HAVENTIDE_MAKE_FIFO(lock);
+    if (age > 0) {
+        QFile old(lock);
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-age),
+                                QFileDevice::FileModificationTime));
+    }
+    TSaveImage image;
+    QCOMPARE(image.load(path).status, Status::Loaded);
+    image.writeByte(3, 0x00);
+    QCOMPARE(image.save().status, status);
+    const bool saved = status == SaveStatus::Saved;
+    QCOMPARE(readAll(path) == pattern(100, 1), !saved);
+    if (saved)
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.gam"});
+    if (kind == "link") QCOMPARE(readAll(target), QByteArray("not a lock"));
+}
 
 void SaveImageTest::aFileLongerThanItsSizeIsTooLarge() {
     // The system tells this file's size as 0 and gives some megabytes of the kernel's symbols:
