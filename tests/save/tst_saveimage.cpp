@@ -23,6 +23,7 @@
 using Status = TSaveImage::LoadStatus;
 using SaveStatus = TSaveImage::SaveStatus;
 Q_DECLARE_METATYPE(OpenProblem)
+Q_DECLARE_METATYPE(TSaveImage::SaveStatus)
 
 namespace {
 
@@ -568,7 +569,6 @@ void SaveImageTest::backupKeepsTheGroupForAnotherUser() {
 #endif
 
 #ifdef Q_OS_WIN
-Q_DECLARE_METATYPE(TSaveImage::SaveStatus)
 
 void SaveImageTest::writeProtectedFileIsReadOnly() {
     // The read-only attribute: such a save is read, not written, and its folder stays clean.
