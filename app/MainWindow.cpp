@@ -23,7 +23,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -54,7 +53,7 @@ TForm1::TForm1()
     layout::installClassicStyle();
     buildWindow();
     buildPages();
-    buildHistoryActions();
+    buildMenus();
     wireHandlers();
     FormCreate();
     // Looked up when a dialog is first shown, not at start. GAME.DAT lies in the game's folder
@@ -78,23 +77,25 @@ void TForm1::buildWindow() {
     setObjectName("Form1");
     setWindowTitle(Caption);
     setFont(layout::font(13));
-    resize(612, 492);
-    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    client = new QWidget;
+    client->setObjectName("client");
+    setCentralWidget(client);
 
-    TabbedNotebook1 = place(new QTabWidget, this, "TabbedNotebook1", {17, 9, 568, 400});
+    QWidget* const w = client;
+    TabbedNotebook1 = place(new QTabWidget, w, "TabbedNotebook1", {17, 9, 568, 400});
     TabbedNotebook1->setFont(layout::font(13));
     TabbedNotebook1->setAccessibleName("Pages");
-    ButtonLoad = place(new QPushButton("&Load"), this, "ButtonLoad", {17, 428, 73, 24});
-    Labelstatus = layout::label(this, "Labelstatus", "", {128, 428, 240, 24});
+    ButtonLoad = place(new QPushButton("&Load"), w, "ButtonLoad", {17, 428, 73, 24});
+    Labelstatus = layout::label(w, "Labelstatus", "", {128, 428, 240, 24});
     Labelstatus->setFont(layout::font(20, true));
     layout::setColor(Labelstatus, QPalette::WindowText, Qt::red);
     statusTimer_ = new QTimer(this);
     statusTimer_->setSingleShot(true);
     statusTimer_->setInterval(StatusShown);
     connect(statusTimer_, &QTimer::timeout, this, &TForm1::clearToldStatus);
-    save = place(new QPushButton("&Save"), this, "save", {384, 428, 75, 25});
+    save = place(new QPushButton("&Save"), w, "save", {384, 428, 75, 25});
     save->hide();
-    ButtonExit = place(new QPushButton("&Exit"), this, "ButtonExit", {512, 428, 75, 24});
+    ButtonExit = place(new QPushButton("&Exit"), w, "ButtonExit", {512, 428, 75, 24});
 
     setTabOrder(ButtonLoad, TabbedNotebook1);
     setTabOrder(TabbedNotebook1, ButtonExit);
@@ -128,33 +129,20 @@ void TForm1::buildPages() {
     }
 }
 
-void TForm1::buildHistoryActions() {
-    undoAction = new QAction("Undo", this);
-    undoAction->setObjectName("undoAction");
-    undoAction->setShortcuts(QKeySequence::Undo);
-    redoAction = new QAction("Redo", this);
-    redoAction->setObjectName("redoAction");
-    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
-    for (const QKeySequence& key :
-         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
-        if (!redoKeys.contains(key)) redoKeys.append(key);
-    redoAction->setShortcuts(redoKeys);
-    for (QAction* a : {undoAction, redoAction})
-        a->setEnabled(false); // nothing to undo or redo before the first edit
-    addActions({undoAction, redoAction});
-}
-
 void TForm1::wireHandlers() {
     connect(undoAction, &QAction::triggered, this, &TForm1::undoClick);
     connect(redoAction, &QAction::triggered, this, &TForm1::redoClick);
     connect(&document_, &SaveDocument::modifiedChanged, this, &TForm1::showTitle);
-    connect(&document_, &SaveDocument::historyChanged, this, [this] {
-        undoAction->setEnabled(document_.canUndo());
-        redoAction->setEnabled(document_.canRedo());
-    });
+    connect(&document_, &SaveDocument::historyChanged, this, &TForm1::showHistoryTexts);
     connect(ButtonLoad, &QPushButton::clicked, this, &TForm1::ButtonLoadClick);
     connect(save, &QPushButton::clicked, this, &TForm1::saveClick);
     connect(ButtonExit, &QPushButton::clicked, this, &TForm1::ButtonExitClick);
+    connect(loadAction, &QAction::triggered, this, &TForm1::ButtonLoadClick);
+    connect(saveAction, &QAction::triggered, this, &TForm1::saveClick);
+    connect(exitAction, &QAction::triggered, this, &TForm1::ButtonExitClick);
+    connect(helpAction, &QAction::triggered, this, &TForm1::helpClick);
+    connect(aboutAction, &QAction::triggered, this, &TForm1::aboutClick);
+    connect(aboutQtAction, &QAction::triggered, qApp, &QApplication::aboutQt);
 }
 
 void TForm1::FormCreate() {
@@ -175,32 +163,34 @@ void TForm1::ButtonLoadClick() {
     loadFile(OpenDialog1.fileName());
 }
 
-void TForm1::loadAsChosen(const QString& path) {
+OpenProblem TForm1::loadAsChosen(const QString& path) {
     // As the Load dialog gives it: the whole path, which the dialog then starts from.
     const QString chosen = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
     OpenDialog1.setFileName(chosen);
     Labelstatus->setText("PLEASE WAIT");
-    loadFile(chosen);
+    return loadFile(chosen);
 }
 
-void TForm1::loadFile(const QString& path) {
+OpenProblem TForm1::loadFile(const QString& path) {
+    using Access = TSaveImage::Access;
+    constexpr auto NoSection = SaveDocument::NoSection::Refuse;
     bool loaded = false;
     if (!path.isEmpty()) {
-        auto result = document_.load(path);
+        auto result = document_.load(path, Access::ReadWrite, NoSection);
         // A save that may only be read is shown as the command line reads it; Save refuses it.
         if (result.status == TSaveImage::LoadStatus::CannotOpen &&
             result.problem == OpenProblem::NotWritable)
-            result = document_.load(path, TSaveImage::Access::ReadOnly);
+            result = document_.load(path, Access::ReadOnly, NoSection);
         if (result.status == TSaveImage::LoadStatus::CannotOpen) {
             tellFailure("ERROR !! Can not open file !", TSaveImage::whyNot(result.problem),
                         QMessageBox::Warning);
             Labelstatus->clear();
-            return;
+            return result.problem;
         }
         if (result.status == TSaveImage::LoadStatus::ReadFailed) {
             errorreport::show(this, result.readError);
             Labelstatus->clear();
-            return;
+            return OpenProblem::NotReadable;
         }
         savefolders::rememberLoaded(path);
         scanAndShow();
@@ -209,14 +199,24 @@ void TForm1::loadFile(const QString& path) {
     resetPages();
     Labelstatus->clear();
     if (loaded) tellMissingSections();
+    return OpenProblem::None;
+}
+
+void TForm1::loadRecent(const QString& path) {
+    if (loadAsChosen(path) == OpenProblem::Missing) savefolders::forgetRecent(path);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+    // A drag over a dialog, the open Load dialog among them, is the dialog's.
     if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this) return false;
     auto* drop = static_cast<QDropEvent*>(event); // a drag's enter and move events are drops too
     if (!drop->mimeData() || !drop->mimeData()->hasUrls()) return false; // text for a box
+    if (QApplication::activeModalWidget()) {
+        drop->ignore(); // the window waits for its dialog or message
+        return true;
+    }
     takeDrop(drop);
     return true;
 }
@@ -238,6 +238,7 @@ void TForm1::scanAndShow() {
     for (TEditorPage* page : editorPages())
         page->showLoadedSave();
     save->show();
+    saveAction->setEnabled(true); // as the button: once a save is loaded
 }
 
 void TForm1::resetPages() {
@@ -252,13 +253,9 @@ std::array<TEditorPage*, 6> TForm1::editorPages() const {
 void TForm1::tellMissingSections() {
     const QStringList missing = document_.index().missingSections();
     if (missing.isEmpty()) return;
-    QString text;
-    if (missing.size() == 6)
-        text = "This file is no HAVENTIDE save: none of its sections (" + missing.join(", ") +
-               ") was found. There is nothing to choose on the pages.";
-    else
-        text = "This save has no usable " + missing.join(", ") +
-               " section. The pages that need it offer nothing to choose.";
+    // A file without any section is not loaded at all.
+    const QString text = "This save has no usable " + missing.join(", ") +
+                         " section. The pages that need it offer nothing to choose.";
     QMessageBox::information(this, QCoreApplication::applicationName(), text);
 }
 
@@ -335,8 +332,10 @@ void TForm1::clearToldStatus() {
 }
 
 void TForm1::showTitle() {
+    if (!document_.isLoaded()) return; // the caption alone
     const QString access = document_.isReadOnly() ? QStringLiteral(" (read-only)") : QString();
-    setWindowTitle(Caption + access + (document_.isModified() ? " *" : ""));
+    setWindowTitle(Caption + " - " + QFileInfo(document_.path()).fileName() + access +
+                   (document_.isModified() ? " *" : ""));
 }
 
 void TForm1::ButtonExitClick() {

@@ -3,10 +3,11 @@
 #include "save/SaveDocument.h"
 #include "toolkit/OpenDialog.h"
 
-#include <QWidget>
+#include <QMainWindow>
 #include <array>
 
 class QAction;
+class QMenu;
 class QDropEvent;
 class QLabel;
 class QPushButton;
@@ -23,8 +24,10 @@ class TBuildingsPage;
 class THelpPage;
 
 // The main window: it owns the save document, the two file dialogs and the eight pages, and
-// runs the commands Load, Save, Exit, Undo and Redo.
-class TForm1 : public QWidget {
+// runs the commands Load, Save, Exit, Undo and Redo. Its menu bar stands above the pages and
+// calls the same commands as the buttons; every control keeps its designed place in the
+// window's client area, `client`, which is 612 by 492 pixels when the window opens.
+class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     TForm1();
@@ -32,6 +35,7 @@ public:
 
     static const QString Caption;
 
+    QWidget* client;
     QTabWidget* TabbedNotebook1;
     QPushButton* ButtonLoad;
     QLabel* Labelstatus;
@@ -47,8 +51,18 @@ public:
     TBuildingsPage* buildingsPage;
     THelpPage* helpPage;
 
+    QMenu* fileMenu;
+    QAction* loadAction;
+    QMenu* recentMenu; // the saves loaded last, the newest first
+    QAction* saveAction;
+    QAction* exitAction;
+    QMenu* editMenu;
     QAction* undoAction;
     QAction* redoAction;
+    QMenu* helpMenu;
+    QAction* helpAction;
+    QAction* aboutAction;
+    QAction* aboutQtAction;
 
     const SaveDocument& document() const { return document_; }
     const TSaveImage& image() const { return document_.image(); }
@@ -59,7 +73,10 @@ public:
     // The Load command on a file named at start or dropped on the window, as if it had been
     // chosen in the Load dialog: the same messages and pages, and the dialog then starts from
     // that file.
-    void loadAsChosen(const QString& path);
+    OpenProblem loadAsChosen(const QString& path);
+    // One of the saves of Open Recent: loaded as if chosen; one that is gone is told and
+    // dropped from the list.
+    void loadRecent(const QString& path);
     // A save dropped on the window is loaded the same way; a drop of anything that is not one
     // local file is refused without a word.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,18 +85,23 @@ public:
     // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z: one user action back or forward.
     void undoClick();
     void redoClick();
+    void helpClick(); // shows the HELP page
+    void aboutClick();
 
 private:
     void buildWindow();
     void buildPages();
     void wireHandlers();
-    void loadFile(const QString& path); // the Load command once its file is chosen
+    void buildMenus();
+    void fillRecentMenu();
+    void showHistoryTexts(); // the Undo and Redo actions name the steps they would take
+    // The Load command once its file is chosen: what the load found, when it could not open it.
+    OpenProblem loadFile(const QString& path);
     void takeDrop(QDropEvent* event);
     void scanAndShow();
     void resetPages();
     std::array<TEditorPage*, 6> editorPages() const;
     void tellMissingSections();
-    void buildHistoryActions();
     void showTitle();
     // A message box of a failed command, with the reason as its informative text.
     // `icon` a QMessageBox::Icon.

@@ -37,10 +37,17 @@ private:
 
 } // namespace
 
-TSaveImage::LoadResult SaveDocument::load(const QString& path, TSaveImage::Access access) {
+TSaveImage::LoadResult SaveDocument::load(const QString& path, TSaveImage::Access access,
+                                          NoSection noSection) {
+    TSaveImage previous = image_; // its bytes shared, not copied: a load replaces them whole
+    const Picks picked = picks();
     TSaveImage::LoadResult result = image_.load(path, access);
     if (result.status != TSaveImage::LoadStatus::Loaded) return result;
     index_.scanAll();
+    if (noSection == NoSection::Refuse && index_.foundNoSection()) {
+        putBack(std::move(previous), picked);
+        return {TSaveImage::LoadStatus::CannotOpen, {}, {}, OpenProblem::NoSection};
+    }
     stamp_ = result.stamp;
     journal_.clear();
     position_ = cleanPosition_ = 0;
@@ -49,6 +56,20 @@ TSaveImage::LoadResult SaveDocument::load(const QString& path, TSaveImage::Acces
     emit historyChanged();
     emit modifiedChanged(false);
     return result;
+}
+
+SaveDocument::Picks SaveDocument::picks() const {
+    Picks picked;
+    for (int p = 0; p < int(picked.size()); ++p)
+        picked[p] = index_.currentEntry(Picker(p));
+    return picked;
+}
+
+void SaveDocument::putBack(TSaveImage previous, const Picks& picked) {
+    image_ = std::move(previous);
+    index_.scanAll();
+    for (int p = 0; p < int(picked.size()); ++p)
+        if (picked[p]) index_.choose(Picker(p), *picked[p]);
 }
 
 std::optional<TSaveRecord> SaveDocument::writable(RecordKind kind, int entry) {

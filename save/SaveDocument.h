@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 // The one save the editor has open: its bytes, the index of its sections and records, what
@@ -27,8 +28,13 @@ public:
     // Reads the file whole and runs the five scans; a failed load leaves everything as it was.
     // A successful one starts a new history, and the first save after it keeps a backup.
     // With Access::ReadOnly the file need not be writable; such a document is not saved.
+    // With NoSection::Refuse a file in which none of the sections of a save is found is not
+    // loaded (CannotOpen, OpenProblem::NoSection): the open save, its picks and its history
+    // stay as they were. The window refuses such a file; the command line looks at any file.
+    enum class NoSection { Load, Refuse };
     TSaveImage::LoadResult load(const QString& path,
-                                TSaveImage::Access access = TSaveImage::Access::ReadWrite);
+                                TSaveImage::Access access = TSaveImage::Access::ReadWrite,
+                                NoSection noSection = NoSection::Load);
     bool isLoaded() const { return !image_.sourcePath().isEmpty(); }
     // The name it was loaded by, and the real file every write goes to.
     const QString& path() const { return image_.sourcePath(); }
@@ -84,6 +90,11 @@ signals:
     void historyChanged(); // a step was added, merged, dropped, undone or redone
 
 private:
+    // The current entries of the four pickers; the save that was open before a refused load
+    // put back with them.
+    using Picks = std::array<std::optional<int>, 4>;
+    Picks picks() const;
+    void putBack(TSaveImage previous, const Picks& picked);
     std::optional<TSaveRecord> writable(RecordKind kind, int entry);
     // The stamp's hash, taken from the image while the image still equals the file.
     void rememberFileHash();

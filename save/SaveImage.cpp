@@ -57,6 +57,9 @@ QString TSaveImage::whyNot(OpenProblem problem) {
     case OpenProblem::NotExactName:
         return QStringLiteral("its name is not exactly the system's (bytes that are not UTF-8, or "
                               "characters the system refuses) and could name another file");
+    case OpenProblem::NoSection:
+        return QStringLiteral("it is no HAVENTIDE save: none of the sections of a save (KONTOR, "
+                              "STADT, SHIP, PLAYER, WERFT, MILITAR) is in it");
     }
     return QStringLiteral("it cannot be opened");
 }

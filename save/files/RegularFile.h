@@ -17,7 +17,8 @@ enum class OpenProblem {
     NotWritable,
     NotRegular,
     TooLarge,
-    NotExactName
+    NotExactName,
+    NoSection // read, but none of the sections of a save is in it (SaveDocument::load)
 };
 
 // Whether a name that is a symbolic link is followed to its target or refused as no regular file.

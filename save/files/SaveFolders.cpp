@@ -25,6 +25,7 @@ constexpr const char* SteamFolders[] = {
 constexpr qsizetype MostWinePrefixes = 50;
 
 constexpr char LastFolderKey[] = "load/lastFolder";
+constexpr char RecentKey[] = "load/recentSaves";
 
 // The one settings file of the editor, an INI file on every system; QSettings reads and writes
 // its private copy.
@@ -83,7 +84,32 @@ QString lastFolder() {
 }
 
 void rememberLoaded(const QString& savePath) {
-    editorSettings().setValue(LastFolderKey, QFileInfo(savePath).absolutePath());
+    const QString save = QFileInfo(savePath).absoluteFilePath();
+    QStringList recent = recentSaves();
+    recent.removeAll(save);
+    recent.prepend(save);
+    QSettings settings = editorSettings();
+    settings.setValue(LastFolderKey, QFileInfo(save).absolutePath());
+    settings.setValue(RecentKey, recent.mid(0, RecentCount));
+    settings.sync();
+    settingsfiles::writeBack();
+}
+
+QStringList recentSaves() {
+    QStringList recent;
+    for (const QString& save : editorSettings().value(RecentKey).toStringList())
+        if (!save.isEmpty() && isExactName(save) && QFileInfo(save).isAbsolute() &&
+            !recent.contains(save) && recent.size() < RecentCount)
+            recent.append(save);
+    return recent;
+}
+
+void forgetRecent(const QString& savePath) {
+    QStringList recent = recentSaves();
+    recent.removeAll(QFileInfo(savePath).absoluteFilePath());
+    QSettings settings = editorSettings();
+    settings.setValue(RecentKey, recent);
+    settings.sync();
     settingsfiles::writeBack();
 }
 

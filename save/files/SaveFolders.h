@@ -17,8 +17,15 @@ QStringList wineDrives(const QString& home);
 // The folder of the last save loaded, kept across runs in the editor's settings; empty before
 // the first load, or once that folder is gone.
 QString lastFolder();
-// Keeps the folder of `savePath`, a save just loaded, as the last one, and writes the settings
-// back at once (settingsfiles::writeBack).
+// Keeps the folder of `savePath`, a save just loaded, as the last one, puts the save first
+// among the recent saves, and writes the settings back at once (settingsfiles::writeBack).
 void rememberLoaded(const QString& savePath);
+
+// The saves loaded last, the newest first, at most RecentCount of them, each named once by its
+// whole path; kept in the editor's settings. Names that are not exactly the system's are left
+// out; a save that is gone stays listed until forgetRecent.
+constexpr int RecentCount = 10;
+QStringList recentSaves();
+void forgetRecent(const QString& savePath);
 
 } // namespace savefolders

@@ -56,6 +56,10 @@ QStringList TSectionIndex::missingSections() const {
     return inOrder;
 }
 
+bool TSectionIndex::foundNoSection() const {
+    return missingSections().size() == qsizetype(std::size(All));
+}
+
 bool TSectionIndex::holds(qint32 offset, QByteArrayView letters) const {
     return image_.contains(offset, letters.size()) &&
            QByteArrayView(image_.bytes()).sliced(offset, letters.size()) == letters;

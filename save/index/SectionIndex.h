@@ -63,6 +63,8 @@ public:
     // The markers the last scans looked for and did not find, in scan order ("KONTOR",
     // "STADT", ...); a PLAYER section whose four records do not fit in the file counts too.
     QStringList missingSections() const;
+    // None of the sections of a save was found: the file is no save.
+    bool foundNoSection() const;
 
 private:
     struct List {

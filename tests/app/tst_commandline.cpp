@@ -225,7 +225,6 @@ void CommandLineTest::aSaveAtStartIsLoadedAsTheLoadDialogLoadsIt_data() {
     QTest::addColumn<bool>("relative");
     QTest::newRow("a save, its whole path") << buildSave().bytes << false;
     QTest::newRow("a save, its name in the working folder") << buildSave().bytes << true;
-    QTest::newRow("a file with no section") << QByteArray(3000, 'x') << false;
 }
 
 void CommandLineTest::aSaveAtStartIsLoadedAsTheLoadDialogLoadsIt() {
@@ -249,6 +248,7 @@ void CommandLineTest::aRefusedSaveAtStartIsToldAndChangesNothing_data() {
     QTest::newRow("a fifo") << "fifo";
     QTest::newRow("a folder") << "folder";
     QTest::newRow("one byte over the largest save") << "too long";
+    QTest::newRow("a file with no section of a save") << "no section";
 }
 
 void CommandLineTest::aRefusedSaveAtStartIsToldAndChangesNothing() {
@@ -261,6 +261,8 @@ void CommandLineTest::aRefusedSaveAtStartIsToldAndChangesNothing() {
         QVERIFY(QDir(f.dir.path()).mkdir("refused.gam"));
     else if (kind == "too long")
         QVERIFY(writeFile(path, QByteArray(TSaveImage::Capacity + 1, 'x')));
+    else if (kind == "no section")
+        QVERIFY(writeFile(path, QByteArray(3000, 'x')));
     f.form->loadAsChosen(path);
     QCOMPARE(f.dialogs.texts(), QStringList{"ERROR !! Can not open file !"});
     QCOMPARE(f.dialogs.boxes[0].icon, QMessageBox::Warning);

@@ -8,6 +8,7 @@
 #include "tests/support/EditorFixture.h"
 #include "tests/support/UserActions.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -135,6 +136,7 @@ private slots:
     void aDroppedSaveIsLoadedAsIfChosen();
     void aDropOfAnythingElseChangesNothing_data();
     void aDropOfAnythingElseChangesNothing();
+    void aDropWhileTheLoadDialogIsOpenIsTheDialogs();
     void theSettingsAreKeptInARegularFileAlone_data();
     void theSettingsAreKeptInARegularFileAlone();
 };
@@ -375,6 +377,26 @@ void FindingTheSaveTest::aDropOfAnythingElseChangesNothing() {
     QVERIFY(f.dialogs.unexpected.isEmpty());
     if (auto* box = qobject_cast<QLineEdit*>(on)) QCOMPARE(box->text(), textBefore);
     QCOMPARE(whereTheLoadDialogStarts(f), f.dir.path());
+}
+
+void FindingTheSaveTest::aDropWhileTheLoadDialogIsOpenIsTheDialogs() {
+    const QByteArray loaded = buildSave().bytes;
+    EditorFixture f(loaded);
+    const QString other = f.path("other.gam");
+    QVERIFY(writeFile(other, buildSave({.yards = 1}).bytes));
+    bool onDialog = true, onWindow = true;
+    f.lookAtTheLoadDialog([&](QFileDialog& d) {
+        // A file manager's drag over the dialog, and over the window behind it.
+        QWidget* list = d.findChild<QAbstractItemView*>("listView");
+        onDialog = dragAndDrop(list ? list : &d, localFiles({other})) && d.isHidden();
+        onWindow = dragAndDrop(f.form->TabbedNotebook1, localFiles({other}));
+    });
+    QVERIFY(!onWindow);
+    QVERIFY(!onDialog);
+    QTest::qWait(50); // a load would have run by now
+    QCOMPARE(f.form->image().bytes(), loaded);
+    QCOMPARE(f.form->document().path(), f.savePath());
+    QVERIFY(f.dialogs.texts().isEmpty());
 }
 
 void FindingTheSaveTest::theSettingsAreKeptInARegularFileAlone_data() {

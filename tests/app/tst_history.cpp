@@ -152,7 +152,7 @@ void HistoryTest::arrowClicksOfOneMoneyBarInARowAreOneStep() {
 void HistoryTest::titleMarksTheImageDifferingFromTheFile() {
     const SaveLayout l = historySave();
     EditorFixture f(l.bytes);
-    const QString caption = TForm1::Caption;
+    const QString caption = TForm1::Caption + " - test.gam";
     QCOMPARE(f.form->windowTitle(), caption);
     QVERIFY(openPage(*f.form, "Castle"));
     QVERIFY(pickByKeys(f.form->castlePage->ComboBoxcastle, 1));

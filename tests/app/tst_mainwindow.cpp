@@ -82,7 +82,7 @@ void MainWindowTest::startState() {
     TForm1& w = *f.form;
     QCOMPARE(w.objectName(), "Form1");
     QCOMPARE(w.windowTitle(), "HAVENTIDE    SAVE-GAME-EDITOR   V1.2");
-    QCOMPARE(w.size(), QSize(612, 492));
+    QCOMPARE(w.client->size(), QSize(612, 492)); // below the menu bar
     QStringList tabs;
     for (int i = 0; i < w.TabbedNotebook1->count(); ++i)
         tabs.append(w.TabbedNotebook1->tabText(i));
@@ -297,10 +297,6 @@ void MainWindowTest::missingSectionsAreToldOnce_data() {
     QTest::newRow("two sections missing") << buildSave(noYards).bytes
                                           << "This save has no usable WERFT, MILITAR section. The "
                                              "pages that need it offer nothing to choose.";
-    QTest::newRow("no save at all")
-        << QByteArray(3000, 'x')
-        << "This file is no HAVENTIDE save: none of its sections (KONTOR, STADT, SHIP, PLAYER, "
-           "WERFT, MILITAR) was found. There is nothing to choose on the pages.";
 }
 
 void MainWindowTest::missingSectionsAreToldOnce() {

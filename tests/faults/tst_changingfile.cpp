@@ -80,8 +80,8 @@ void ChangingFileTest::saveChangesAfterTheDialog_data() {
     QTest::newRow("replaced by a link to a directory")
         << Change([](const QString& p) { return replaceByLink(p, "/"); }) << qint64(-1);
 #endif
-    QTest::newRow("shrunk to nothing")
-        << Change([](const QString& p) { return cutTo(p, 0); }) << qint64(0);
+    QTest::newRow("shrunk to nothing, so no save")
+        << Change([](const QString& p) { return cutTo(p, 0); }) << qint64(-1);
     QTest::newRow("cut in the ship list")
         << Change([=](const QString& p) { return cutTo(p, inShips); }) << inShips;
 }
@@ -119,7 +119,7 @@ void ChangingFileTest::saveChangesAfterTheDialog() {
         QVERIFY(!f.dialogs.texts().contains(CannotOpen));
         QCOMPARE(image.bytes(), secondSave().bytes.left(sizeLeft));
         QCOMPARE(image.sourcePath(), next);
-        QCOMPARE(entries(f, "ComboBox2"), sizeLeft == 0 ? 0 : 3); // only whole ships are offered
+        QCOMPARE(entries(f, "ComboBox2"), 3); // only whole ships are offered
     }
 }
 

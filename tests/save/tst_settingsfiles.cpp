@@ -67,13 +67,14 @@ void SettingsFilesTest::aCopyGoesBackOnlyWhenItChanged() {
     QTemporaryDir real;
     QVERIFY(QDir(real.path()).mkpath("haventide"));
     const QString ini = real.filePath(Ini);
-    QVERIFY(writeFile(ini, "[load]\nlastFolder=" + real.path().toUtf8() + "\n"));
     settingsfiles::stageFrom(real.path());
+    savefolders::rememberLoaded(real.filePath("a.gam"));
+    settingsfiles::stageFrom(real.path()); // as the next run finds it
     QFile file(ini);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const auto identity = identityOf(file);
     QVERIFY(identity);
-    savefolders::rememberLoaded(real.filePath("a.gam")); // the same folder again
+    savefolders::rememberLoaded(real.filePath("a.gam")); // the same save again
     settingsfiles::writeBack();
     QFile after(ini);
     QVERIFY(after.open(QIODevice::ReadOnly));

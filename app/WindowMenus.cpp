@@ -1,0 +1,118 @@
+// The main window's menu bar: File, Edit and Help. Each menu command is one of the window's
+// commands, the same that its buttons and keys run.
+
+#include "app/MainWindow.h"
+#include "pages/HelpPage.h"
+#include "save/files/SaveFolders.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTabWidget>
+
+namespace {
+
+// A step's description as a menu item's text: an "&" in a town's or ship's name is a letter,
+// not a mnemonic.
+QString asMenuText(const QString& text) {
+    return QString(text).replace('&', "&&");
+}
+
+QAction* command(QMenu* menu, const char* name, const QString& text,
+                 QKeySequence::StandardKey key = QKeySequence::UnknownKey) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    if (key != QKeySequence::UnknownKey) action->setShortcuts(key);
+    return action;
+}
+
+} // namespace
+
+void TForm1::buildMenus() {
+    // The menus' mnemonics leave Alt+L, Alt+S and Alt+E to the buttons Load, Save and Exit.
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("menuBar");
+    fileMenu = bar->addMenu("&File");
+    fileMenu->setObjectName("fileMenu");
+    loadAction = command(fileMenu, "loadAction", "&Load\u2026", QKeySequence::Open);
+    recentMenu = fileMenu->addMenu("Open &Recent");
+    recentMenu->setObjectName("recentMenu");
+    connect(recentMenu, &QMenu::aboutToShow, this, &TForm1::fillRecentMenu);
+    saveAction = command(fileMenu, "saveAction", "&Save", QKeySequence::Save);
+    saveAction->setEnabled(false); // as the Save button, until the first load
+    fileMenu->addSeparator();
+    exitAction = command(fileMenu, "exitAction", "E&xit", QKeySequence::Quit);
+
+    editMenu = bar->addMenu("E&dit");
+    editMenu->setObjectName("editMenu");
+    undoAction = command(editMenu, "undoAction", "&Undo", QKeySequence::Undo);
+    redoAction = command(editMenu, "redoAction", "&Redo");
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        if (!redoKeys.contains(key)) redoKeys.append(key);
+    redoAction->setShortcuts(redoKeys);
+    showHistoryTexts(); // nothing to undo or redo before the first edit
+
+    helpMenu = bar->addMenu("&Help");
+    helpMenu->setObjectName("helpMenu");
+    helpAction = command(helpMenu, "helpAction", "&HELP", QKeySequence::HelpContents);
+    helpMenu->addSeparator();
+    aboutAction = command(helpMenu, "aboutAction", "&About");
+    aboutQtAction = command(helpMenu, "aboutQtAction", "About &Qt");
+
+    // The client area keeps the designed size; the window grows by the menu bar's height.
+    // The main window's layout gives the bar this height for the window's width.
+    const int barHeight = bar->heightForWidth(612);
+    resize(612, 492 + (barHeight > 0 ? barHeight : bar->sizeHint().height()));
+    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+void TForm1::fillRecentMenu() {
+    recentMenu->clear();
+    const QStringList saves = savefolders::recentSaves();
+    for (int i = 0; i < saves.size(); ++i) {
+        const QString& save = saves[i];
+        // Numbered 1 to 9, then 0, as their mnemonics; the whole path shows as its tooltip.
+        const QString text =
+            QString("&%1 %2").arg((i + 1) % 10).arg(asMenuText(QFileInfo(save).fileName()));
+        QAction* a = recentMenu->addAction(text);
+        a->setToolTip(save);
+        a->setStatusTip(save);
+        a->setData(save);
+        connect(a, &QAction::triggered, this, [this, save] { loadRecent(save); });
+    }
+    if (saves.isEmpty()) recentMenu->addAction("No save loaded yet")->setEnabled(false);
+}
+
+void TForm1::showHistoryTexts() {
+    const Journal& steps = document_.journal();
+    const int at = document_.position();
+    undoAction->setEnabled(document_.canUndo());
+    redoAction->setEnabled(document_.canRedo());
+    undoAction->setText(document_.canUndo() ? "&Undo " + asMenuText(steps.description(at - 1))
+                                            : QStringLiteral("&Undo"));
+    redoAction->setText(document_.canRedo() ? "&Redo " + asMenuText(steps.description(at))
+                                            : QStringLiteral("&Redo"));
+}
+
+void TForm1::helpClick() {
+    TabbedNotebook1->setCurrentWidget(helpPage);
+}
+
+void TForm1::aboutClick() {
+    const QString text =
+        QString("<p><b>HAVENTIDE save-game editor</b>, version %1</p>"
+                "<p>Opens a save of HAVENTIDE, shows and changes its values and writes it back "
+                "with every other byte as it was.</p>"
+                "<p>Free software under the MIT License.<br>Copyright (c) 2026 The HAVENTIDE "
+                "Editor developers.</p>"
+                "<p>Built with Qt %2, running on Qt %3.</p>")
+            .arg(QStringLiteral(HAVENTIDE_VERSION), QStringLiteral(QT_VERSION_STR),
+                 QString::fromLatin1(qVersion()));
+    QMessageBox::about(this, "About " + QCoreApplication::applicationName(), text);
+}
