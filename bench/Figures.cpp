@@ -58,7 +58,7 @@ double Figure::referenceTime() const {
 }
 
 Figure& figure(FigureId id) {
-    static std::array<Figure, 9> figures{{
+    static std::array<Figure, 10> figures{{
         {"1 core Load of the largest save (read, five scans, labels)",
          "reading the file whole + one search for each of the six markers",
          1.5,
@@ -72,8 +72,15 @@ Figure& figure(FigureId id) {
          {},
          {}},
         {"3 start-up: the main window to its first paint",
-         "a bare QMainWindow with a QTabWidget of eight empty pages, in the editor's style",
-         1.3,
+         "a bare QMainWindow with the same menu bar and a QTabWidget of eight pages, the "
+         "editor's HELP page current, in the editor's style",
+         1.2,
+         {},
+         {},
+         {}},
+        {"3b start-up as a whole process: started, the main window painted, ended",
+         "the same program showing that bare window",
+         1.1,
          {},
          {},
          {}},
@@ -150,9 +157,10 @@ bool printSummary(const MemoryFigure& memory) {
     std::printf("\n== Figures (%s, %s, %d logical cores; medians of the iterations)\n",
                 qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
                 qPrintable(processorName()), QThread::idealThreadCount());
-    for (FigureId id : {FigureId::CoreLoad, FigureId::WindowLoad, FigureId::StartUp,
-                        FigureId::CliDump, FigureId::EditGroup, FigureId::Undo, FigureId::Redo,
-                        FigureId::PlanAssignments, FigureId::SideBar}) {
+    for (FigureId id :
+         {FigureId::CoreLoad, FigureId::WindowLoad, FigureId::StartUp, FigureId::StartUpProcess,
+          FigureId::CliDump, FigureId::EditGroup, FigureId::Undo, FigureId::Redo,
+          FigureId::PlanAssignments, FigureId::SideBar}) {
         const Figure& f = figure(id);
         if (f.subjectSeconds.empty()) continue;
         allMet &= printFigure(f);

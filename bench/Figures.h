@@ -29,6 +29,7 @@ enum class FigureId {
     CoreLoad,
     WindowLoad,
     StartUp,
+    StartUpProcess,
     CliDump,
     EditGroup,
     Undo,

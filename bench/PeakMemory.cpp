@@ -1,5 +1,6 @@
 #include "bench/PeakMemory.h"
 
+#include "app/HelpText.h"
 #include "app/MainWindow.h"
 #include "bench/Fixture.h"
 #include "bench/Windows.h"
@@ -95,8 +96,9 @@ void cancelTheLoadDialog(TForm1& window) {
 
 int runMemoryProbe(const QString& what, const QString& folder, const QString& savePath) {
     QDir::setCurrent(folder);
-    if (what == "bare") {
-        auto window = bareWindow();
+    if (what == "bare" || what == "bare with menus") {
+        auto window =
+            what == "bare" ? bareWindow() : bareWindowWithTheMenusAndHelpPage(fixture().helpText);
         showUntilPainted(*window);
     } else {
         TForm1 window;

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <cstdio>
@@ -44,6 +46,28 @@ std::unique_ptr<QWidget> bareWindowWithTheHelpPage(const QString& helpText) {
         tabs->insertTab(i, new QWidget, QString("Page %1").arg(i + 1));
     window->setCentralWidget(tabs);
     window->resize(612, 492);
+    return window;
+}
+
+std::unique_ptr<QWidget> bareWindowWithTheMenusAndHelpPage(const QString& helpText) {
+    std::unique_ptr<QWidget> window = bareWindowWithTheHelpPage(helpText);
+    QMenuBar* bar = static_cast<QMainWindow*>(window.get())->menuBar();
+    using K = QKeySequence;
+    QMenu* file = bar->addMenu("&File");
+    file->addAction("&Load\u2026")->setShortcuts(K::Open);
+    file->addMenu("Open &Recent");
+    file->addAction("&Save")->setShortcuts(K::Save);
+    file->addSeparator();
+    file->addAction("E&xit")->setShortcuts(K::Quit);
+    QMenu* edit = bar->addMenu("E&dit");
+    edit->addAction("&Undo")->setShortcuts(K::Undo);
+    edit->addAction("&Redo")->setShortcuts({K(Qt::CTRL | Qt::Key_Y), K::Redo});
+    QMenu* help = bar->addMenu("&Help");
+    help->addAction("&HELP")->setShortcuts(K::HelpContents);
+    help->addSeparator();
+    help->addAction("&About");
+    help->addAction("About &Qt");
+    window->resize(612, 492 + bar->heightForWidth(612));
     return window;
 }
 
