@@ -57,8 +57,11 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, Place p, b
     // A value label shows what the save holds, a player's name among it: plain text, so that
     // a name such as "<b>Hans</b>" reads as it is written.
     l->setTextFormat(Qt::PlainText);
+    // Its ground is white in any theme, so its text is black in any theme: the theme's own
+    // text colour is white in a dark one.
     l->setAutoFillBackground(true);
     setColor(l, QPalette::Window, Qt::white);
+    setColor(l, QPalette::WindowText, Qt::black);
     return l;
 }
 

@@ -47,8 +47,9 @@ void fitCaption(QWidget* label, Place p);
 QLabel* caption(QWidget* parent, const char* name, const QString& text, Place p,
                 const QFont* font = nullptr);
 
-// A label; with `white` a fixed-size value label (TValueLabel) with a white background that
-// shows its text as plain text, else a caption.
+// A label; with `white` a fixed-size value label (TValueLabel) with a white background and
+// black text, in any theme, that shows its text as plain text, else a caption in the theme's
+// colours.
 QLabel* label(QWidget* parent, const char* name, const QString& text, Place p, bool white = false);
 
 } // namespace layout
