@@ -16,7 +16,16 @@ void installFontSubstitutes() {
         QFont::insertSubstitutions(family, {"Liberation Sans", "Arial", "Helvetica"});
 }
 
+namespace {
+bool usersStyle = false;
+} // namespace
+
+void keepTheUsersStyle() {
+    usersStyle = true;
+}
+
 void installClassicStyle() {
+    if (usersStyle) return;
     if (QApplication::style()->name() == QStringLiteral("windows"))
         return; // a second window keeps the style the first one set
     if (QStyle* classic = QStyleFactory::create("Windows")) QApplication::setStyle(classic);
