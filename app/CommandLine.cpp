@@ -58,6 +58,10 @@ bool mayLoadXcb(const QString& platform) {
     return false;
 }
 
+// Qt's passes over the arguments (see withoutQtOptions); `style`, if given, is set to each
+// style that -style names, so that it ends with the one Qt uses.
+QStringList qtPasses(const QStringList& arguments, const QString& platform, QString* style);
+
 } // namespace
 
 QString qtStartingPlatform() {
@@ -71,6 +75,18 @@ QString qtStartingPlatform() {
 }
 
 QStringList withoutQtOptions(const QStringList& arguments, const QString& platform) {
+    return qtPasses(arguments, platform, nullptr);
+}
+
+QString chosenQtStyle(const QStringList& arguments, const QString& platform) {
+    QString style;
+    qtPasses(arguments, platform, &style);
+    return style.isEmpty() ? qEnvironmentVariable("QT_STYLE_OVERRIDE") : style;
+}
+
+namespace {
+
+QStringList qtPasses(const QStringList& arguments, const QString& platform, QString* style) {
     // QGuiApplication first, while it chooses its platform plugin.
     QString name = platform;
     QStringList left = qtPass(
@@ -100,13 +116,20 @@ QStringList withoutQtOptions(const QStringList& arguments, const QString& platfo
         return std::nullopt;
     });
     // The rest of QGuiApplication.
-    left = qtPass(left, [](QStringView o) -> std::optional<Takes> {
-        if (o == u"-plugin") return Takes::NextOrNone;
-        if (o == u"-reverse" || o == u"-testability" || o.startsWith(u"-style="))
-            return Takes::Nothing;
-        if (o == u"-style" || o == u"-session") return Takes::NextNeeded;
-        return std::nullopt;
-    });
+    left = qtPass(
+        left,
+        [](QStringView o) -> std::optional<Takes> {
+            if (o == u"-plugin") return Takes::NextOrNone;
+            if (o == u"-reverse" || o == u"-testability" || o.startsWith(u"-style="))
+                return Takes::Nothing;
+            if (o == u"-style" || o == u"-session") return Takes::NextNeeded;
+            return std::nullopt;
+        },
+        [style](QStringView o, const std::optional<QString>& value) {
+            if (!style) return;
+            if (o.startsWith(u"-style=")) *style = o.sliced(7).toString();
+            if (o == u"-style" && value) *style = *value;
+        });
     // QApplication.
     return qtPass(left, [](QStringView o) -> std::optional<Takes> {
         if (o == u"-qdevel" || o == u"-qdebug" || o == u"-widgetcount" ||
@@ -116,6 +139,8 @@ QStringList withoutQtOptions(const QStringList& arguments, const QString& platfo
         return std::nullopt;
     });
 }
+
+} // namespace
 
 CommandLine readCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;

@@ -26,6 +26,11 @@ CommandLine readCommandLine(const QStringList& arguments);
 // -dograb (the xcb plugin's) while xcb is one of its plugins.
 QStringList withoutQtOptions(const QStringList& arguments, const QString& platform);
 
+// The style that a QApplication of Qt 6.4 is told to use by `arguments` (as for
+// withoutQtOptions): the last -style NAME or -style=NAME it takes (also with `--`), else the
+// environment's QT_STYLE_OVERRIDE; empty for none.
+QString chosenQtStyle(const QStringList& arguments, const QString& platform);
+
 // The platform name Qt 6.4 starts from: QT_QPA_PLATFORM, or else Wayland first in a Wayland
 // session and X11 (xcb, Qt's default on Linux) after it.
 QString qtStartingPlatform();

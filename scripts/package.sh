@@ -23,8 +23,8 @@ packaging/validate.sh "$tmp/prefix"
 echo "== the installed editor, started from another folder with a save"
 mkdir "$tmp/elsewhere"
 build/release/tools/make-sample-save/make-sample-save "$tmp/elsewhere/sample.gam" >/dev/null
-# With HAVENTIDE_EDITOR_SMOKE_TEST the editor prints its HELP page and the towns of its Kontor
-# picker once it has started, and ends; a message box at start (no help text found, the save refused) would wait for a user
+# With HAVENTIDE_EDITOR_SMOKE_TEST the editor prints the style it is drawn in (a first line),
+# its HELP page and the towns of its Kontor picker (a last line) once it has started, and ends; a message box at start (no help text found, the save refused) would wait for a user
 # until the timeout. The data folders are empty ones, so only the installed tree can help; the
 # folder of the save it loads goes into a settings folder of its own.
 if ! shown=$(cd "$tmp/elsewhere" && QT_QPA_PLATFORM=offscreen HAVENTIDE_EDITOR_SMOKE_TEST=1 \
@@ -34,7 +34,7 @@ if ! shown=$(cd "$tmp/elsewhere" && QT_QPA_PLATFORM=offscreen HAVENTIDE_EDITOR_S
   echo "package.sh: FAILED: the installed editor did not start and end by itself" >&2
   exit 1
 fi
-if [ "$(sed '$d' <<<"$shown")" != "$(tr -d '\r' <"$tmp/prefix/share/haventide-editor/readme")" ]; then
+if [ "$(sed '1d;$d' <<<"$shown")" != "$(tr -d '\r' <"$tmp/prefix/share/haventide-editor/readme")" ]; then
   echo "package.sh: FAILED: the installed editor does not show its help text; it shows:" >&2
   echo "$shown" >&2
   exit 1

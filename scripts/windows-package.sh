@@ -139,7 +139,8 @@ expect_reg() {
 }
 
 # The editor's smoke test: started from another folder with the sample save and Qt's options
-# $2..., the editor $1 prints its HELP page and then the towns of its Kontor picker, and ends.
+# $2..., the editor $1 prints a line of its style, its HELP page and then the towns of its
+# Kontor picker, and ends.
 # A message box at start (no help text found, the save refused) would wait until the timeout.
 # What Wine says goes to $tmp/editor.log.
 mkdir "$tmp/elsewhere"
@@ -152,7 +153,7 @@ smoke_test() {
     fail "$exe did not start and end by itself"
   fi
   shown=$(tr -d '\r' <<<"$shown")
-  if [ "$(sed '$d' <<<"$shown")" != "$(tr -d '\r' <readme)" ]; then
+  if [ "$(sed '1d;$d' <<<"$shown")" != "$(tr -d '\r' <readme)" ]; then
     echo "$shown" >&2
     fail "$exe does not show the readme beside it"
   fi

@@ -16,7 +16,16 @@ void installFontSubstitutes() {
         QFont::insertSubstitutions(family, {"Liberation Sans", "Arial", "Helvetica"});
 }
 
+namespace {
+bool usersStyle = false;
+} // namespace
+
+void keepTheUsersStyle() {
+    usersStyle = true;
+}
+
 void installClassicStyle() {
+    if (usersStyle) return;
     if (QApplication::style()->name() == QStringLiteral("windows"))
         return; // a second window keeps the style the first one set
     if (QStyle* classic = QStyleFactory::create("Windows")) QApplication::setStyle(classic);
@@ -57,8 +66,11 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, Place p, b
     // A value label shows what the save holds, a player's name among it: plain text, so that
     // a name such as "<b>Hans</b>" reads as it is written.
     l->setTextFormat(Qt::PlainText);
+    // Its ground is white in any theme, so its text is black in any theme: the theme's own
+    // text colour is white in a dark one.
     l->setAutoFillBackground(true);
     setColor(l, QPalette::Window, Qt::white);
+    setColor(l, QPalette::WindowText, Qt::black);
     return l;
 }
 

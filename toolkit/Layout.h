@@ -22,6 +22,9 @@ QFont font(int pixelHeight, bool bold = false, const QString& family = "MS Sans 
 void installFontSubstitutes();
 // The look the layout was designed for: classic controls, group box captions on the frame line.
 void installClassicStyle();
+// The style the user chose for Qt (its -style option, QT_STYLE_OVERRIDE) wins over the classic
+// one: from this call on, installClassicStyle leaves the application's style as it is.
+void keepTheUsersStyle();
 
 // Names the widget (its objectName is the control's name), parents it and places it.
 template <typename W> W* place(W* widget, QWidget* parent, const char* name, Place p) {
@@ -47,8 +50,9 @@ void fitCaption(QWidget* label, Place p);
 QLabel* caption(QWidget* parent, const char* name, const QString& text, Place p,
                 const QFont* font = nullptr);
 
-// A label; with `white` a fixed-size value label (TValueLabel) with a white background that
-// shows its text as plain text, else a caption.
+// A label; with `white` a fixed-size value label (TValueLabel) with a white background and
+// black text, in any theme, that shows its text as plain text, else a caption in the theme's
+// colours.
 QLabel* label(QWidget* parent, const char* name, const QString& text, Place p, bool white = false);
 
 } // namespace layout

@@ -1,7 +1,8 @@
 // Every page as assistive technology meets it, opened as a user opens it and with a record
 // chosen: each control that shows or edits a value has a name that says what it is, a value
 // label tells what it shows, a caption beside a control is its label, and Tab walks the page
-// in reading order from the notebook's tabs to Exit.
+// in reading order from the notebook's tabs to Exit; in a dark theme every text can still be
+// read.
 #include "pages/KontorPage.h"
 #include "save/records/Castle.h"
 #include "testing/SaveBuilder.h"
@@ -10,6 +11,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTabBar>
@@ -111,6 +113,54 @@ QStringList focusWalk(Qt::Key key, QWidget* from, QWidget* to) {
     return walked;
 }
 
+// A dark theme, as a desktop's dark colour scheme gives it: light text on dark grounds. Set
+// for the life of this object.
+class DarkTheme {
+public:
+    DarkTheme() : previous_(QApplication::palette()) {
+        QPalette dark;
+        for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+            dark.setColor(role, QColor(45, 45, 45));
+        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            dark.setColor(role, QColor(235, 235, 235));
+        QApplication::setPalette(dark);
+    }
+    ~DarkTheme() { QApplication::setPalette(previous_); }
+
+private:
+    const QPalette previous_;
+};
+
+// The lightness of the pixels of `w` as drawn: its ground (a corner), its darkest and its
+// lightest pixel.
+struct Drawn {
+    int ground = 0, darkest = 255, lightest = 0;
+};
+
+Drawn drawn(QWidget* w) {
+    const QImage image = w->grab().toImage();
+    Drawn d;
+    d.ground = qGray(image.pixel(0, 0));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int gray = qGray(image.pixel(x, y));
+            d.darkest = std::min(d.darkest, gray);
+            d.lightest = std::max(d.lightest, gray);
+        }
+    return d;
+}
+
+// The group boxes of `page` that hold a control assistive technology counts.
+QList<QGroupBox*> boxesOfValues(QWidget* page) {
+    QList<QGroupBox*> boxes = page->findChildren<QGroupBox*>();
+    boxes.removeIf([page](QGroupBox* box) {
+        const QList<QWidget*> inside = box->findChildren<QWidget*>();
+        return std::none_of(inside.begin(), inside.end(),
+                            [page](QWidget* w) { return isValueControl(w, page); });
+    });
+    return boxes;
+}
+
 } // namespace
 
 class AccessibilityTest : public QObject {
@@ -120,6 +170,10 @@ private slots:
     void controlsAreNamedForWhatTheyShow();
     void noControlOfAPageIsLeftWithoutAName_data();
     void noControlOfAPageIsLeftWithoutAName();
+    void everyBoxOfValuesIsNamed_data();
+    void everyBoxOfValuesIsNamed();
+    void textsCanBeReadInADarkTheme_data();
+    void textsCanBeReadInADarkTheme();
     void captionsLabelTheirControls_data();
     void captionsLabelTheirControls();
     void tabWalksThePageInReadingOrder_data();
@@ -153,6 +207,11 @@ void AccessibilityTest::controlsAreNamedForWhatTheyShow_data() {
     row("Ship", "Gaugeshipenergy", A::ProgressBar, "Ship energy");
     row("Ship", "Buttonenergymax", A::Button, "Ship energy to the maximum");
     row("Ship", "owner_trader", A::RadioButton, "Trader");
+    row("Ship", "GroupBox1", A::Grouping, "Cargo places");
+    row("Ship", "GroupBox2", A::Grouping, "Cannon");
+    row("Ship", "GroupBox3", A::Grouping, "Energy");
+    row("Ship", "ownerbox", A::Grouping, "Ship-Owner");
+    row("Ship", "classbox", A::Grouping, "Ship-Class");
     row("Ship", "class_bigwarship", A::RadioButton, "Big Warship");
     row("Shipyard", "ComboBoxshipyard", A::ComboBox, "Shipyard", "The shipyard this page shows");
     row("Shipyard", "shipyardbigtrader", A::RadioButton, "Big Tradership");
@@ -160,6 +219,8 @@ void AccessibilityTest::controlsAreNamedForWhatTheyShow_data() {
     row("Shipyard", "scrollbaryard", A::ScrollBar, "Building progress");
     row("Shipyard", "Gaugeyardwood", A::ProgressBar, "Shipyard wood");
     row("Shipyard", "Buttonwoodmax", A::Button, "Wood of this shipyard to the maximum");
+    row("Shipyard", "shipyardbox", A::Grouping, "Ship");
+    row("Shipyard", "GroupBox4", A::Grouping, "Wood");
     row("Castle", "ComboBoxcastle", A::ComboBox, "Castle", "The castle this page shows");
     row("Castle", "ComboBoxcastleunit", A::ComboBox, "Unit", "The unit for the checked area");
     row("Castle", "Buttoncastleunit3", A::RadioButton, "Area 3",
@@ -170,6 +231,8 @@ void AccessibilityTest::controlsAreNamedForWhatTheyShow_data() {
     row("Castle", "CheckBoxready3", A::CheckBox, "Area 3 ready");
     row("Castle", "Gaugecastlemusket", A::ProgressBar, "Musket stock");
     row("Castle", "Buttoncastlecannonmax", A::Button, "Cannon stock of this castle to the maximum");
+    row("Castle", "GroupBox5", A::Grouping, "Castle");
+    row("Castle", "GroupBox6", A::Grouping, "Sword");
     row("Money", "Labelmoneyp2", A::StaticText, "Player 2 money");
     row("Money", "labelnamep2", A::StaticText, "Player 2 name");
     row("Money", "ScrollBarmoney2", A::ScrollBar, "Player 2 money");
@@ -242,6 +305,79 @@ void AccessibilityTest::noControlOfAPageIsLeftWithoutAName() {
         }
     }
     QCOMPARE(counted, controls);
+}
+
+void AccessibilityTest::everyBoxOfValuesIsNamed_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("boxes"); // as many as the page has
+    QTest::newRow("Kontor") << "Kontor" << 0;
+    QTest::newRow("Ship") << "Ship" << 5;
+    QTest::newRow("Shipyard") << "Shipyard" << 2;
+    QTest::newRow("Castle") << "Castle" << 4;
+    QTest::newRow("Money") << "Money" << 0;
+    QTest::newRow("Buildings") << "Buildings" << 0;
+}
+
+// A box tells what its controls are about, as its caption does on the screen; a box without a
+// caption has a name all the same.
+void AccessibilityTest::everyBoxOfValuesIsNamed() {
+    QFETCH(QString, page);
+    QFETCH(int, boxes);
+    EditorFixture f(sampleSave());
+    QWidget* shown = openWithRecord(f, page);
+    QVERIFY(shown);
+    const QList<QGroupBox*> found = boxesOfValues(shown);
+    QSet<QString> names;
+    for (QGroupBox* box : found) {
+        const QString name = nameOf(box);
+        QVERIFY2(!name.trimmed().isEmpty(), qPrintable(box->objectName() + " has no name"));
+        QVERIFY2(!names.contains(name), qPrintable(box->objectName() + " shares its name " + name));
+        names.insert(name);
+    }
+    QCOMPARE(found.size(), boxes);
+}
+
+void AccessibilityTest::textsCanBeReadInADarkTheme_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("white"); // a value label on its white ground, or a caption
+    QTest::newRow("a cargo place") << "Ship"
+                                   << "cargopos1" << true;
+    QTest::newRow("the cannons") << "Ship"
+                                 << "cannon" << true;
+    QTest::newRow("a unit") << "Castle"
+                            << "Labelcastleunit1" << true;
+    QTest::newRow("a player's money") << "Money"
+                                      << "Labelmoneyp1" << true;
+    QTest::newRow("a player's name") << "Money"
+                                     << "labelnamep2" << true;
+    QTest::newRow("a player's name, Buildings") << "Buildings"
+                                                << "Labelplayer3" << true;
+    QTest::newRow("a caption") << "Money"
+                               << "Label36" << false;
+    QTest::newRow("a caption in a box") << "Castle"
+                                        << "Label41" << false;
+}
+
+// Under a dark theme a value label keeps its white ground and shows its text in black on it,
+// while a caption shows the theme's light text on the theme's dark ground.
+void AccessibilityTest::textsCanBeReadInADarkTheme() {
+    QFETCH(QString, page);
+    QFETCH(QString, label);
+    QFETCH(bool, white);
+    const DarkTheme dark;
+    EditorFixture f(sampleSave());
+    QVERIFY(openWithRecord(f, page));
+    auto* l = f.find<QLabel>(label.toLatin1().constData());
+    QVERIFY2(!l->text().isEmpty(), "the label shows no text to look at");
+    const Drawn d = drawn(l);
+    const QString seen =
+        QString("ground %1, darkest %2, lightest %3").arg(d.ground).arg(d.darkest).arg(d.lightest);
+    if (white) {
+        QVERIFY2(d.ground == 255 && d.darkest < 80, qPrintable(seen));
+    } else {
+        QVERIFY2(d.ground < 80 && d.lightest > 180, qPrintable(seen));
+    }
 }
 
 void AccessibilityTest::captionsLabelTheirControls_data() {

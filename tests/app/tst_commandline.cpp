@@ -111,6 +111,8 @@ private slots:
     void helpVersionAndWrongArgumentsNeedNoDisplay();
     void qtOptionsWithASaveStillLoadIt_data();
     void qtOptionsWithASaveStillLoadIt();
+    void theStyleTheUserChoosesWins_data();
+    void theStyleTheUserChoosesWins();
     void aSettingsFileLeftAloneIsSaidOnceOnStandardError_data();
     void aSettingsFileLeftAloneIsSaidOnceOnStandardError();
 };
@@ -215,9 +217,9 @@ void CommandLineTest::theProgramStartsWithTheSaveLoaded() {
     QVERIFY(writeFile(dir.filePath("a.gam"), buildSave().bytes));
     const EditorRun run = runEditor({"a.gam"}, dir.path(), true);
     QCOMPARE(run.status, 0);
-    QCOMPARE(
-        QString::fromUtf8(run.out),
-        QString::fromUtf8("help text\nof the test\ntowns: Nordhafen, S\u00fcdmark, Kaltenbruck\n"));
+    QCOMPARE(QString::fromUtf8(run.out),
+             QString::fromUtf8("style: windows\nhelp text\nof the test\ntowns: Nordhafen, "
+                               "S\u00fcdmark, Kaltenbruck\n"));
 }
 
 void CommandLineTest::aSaveAtStartIsLoadedAsTheLoadDialogLoadsIt_data() {
@@ -431,8 +433,10 @@ void CommandLineTest::helpVersionAndWrongArgumentsNeedNoDisplay() {
 
 void CommandLineTest::qtOptionsWithASaveStillLoadIt_data() {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen", "a.gam"};
-    QTest::newRow("the save first") << QStringList{"a.gam", "--platform", "offscreen"};
+    QTest::addColumn<QString>("style"); // the one the window is drawn in
+    QTest::newRow("-platform offscreen")
+        << QStringList{"-platform", "offscreen", "a.gam"} << "windows";
+    QTest::newRow("the save first") << QStringList{"a.gam", "--platform", "offscreen"} << "windows";
 #ifdef Q_OS_UNIX // X11's options are no options on Windows
     QTest::newRow("styles, the window's, X11's before the platform")
         << QStringList{"-geometry",
@@ -447,14 +451,16 @@ void CommandLineTest::qtOptionsWithASaveStillLoadIt_data() {
                        "800x600",
                        "-qwindowtitle",
                        "T",
-                       "a.gam"};
+                       "a.gam"}
+        << ""; // Qt's style of a style sheet, around Fusion, has no name of its own
 #endif
     QTest::newRow("a save named like an option, after --")
-        << QStringList{"-platform", "offscreen", "--", "-odd.gam"};
+        << QStringList{"-platform", "offscreen", "--", "-odd.gam"} << "windows";
 }
 
 void CommandLineTest::qtOptionsWithASaveStillLoadIt() {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, style);
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath("readme"), "help text\r\n"));
     QVERIFY(writeFile(dir.filePath("a.gam"), buildSave().bytes));
@@ -467,7 +473,55 @@ void CommandLineTest::qtOptionsWithASaveStillLoadIt() {
     QVERIFY2(editor.status != -1, editor.err.constData());
     QCOMPARE(editor.status, 0);
     QCOMPARE(QString::fromUtf8(editor.out),
-             QString::fromUtf8("help text\ntowns: Nordhafen, S\u00fcdmark, Kaltenbruck\n"));
+             QString::fromUtf8("style: fusion\nhelp text\ntowns: Nordhafen, S\u00fcdmark, "
+                               "Kaltenbruck\n")
+                 .replace("fusion", style));
+}
+
+void CommandLineTest::theStyleTheUserChoosesWins_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("override"); // QT_STYLE_OVERRIDE; empty: not set
+    QTest::addColumn<QString>("style");    // the one the window is drawn in
+    QTest::newRow("none chosen: the editor's own") << QStringList{} << ""
+                                                   << "windows";
+    QTest::newRow("-style NAME") << QStringList{"-style", "fusion"} << ""
+                                 << "fusion";
+    QTest::newRow("-style=NAME, in capitals") << QStringList{"-style=Fusion"} << ""
+                                              << "fusion";
+    QTest::newRow("--style NAME") << QStringList{"--style", "fusion"} << ""
+                                  << "fusion";
+    QTest::newRow("--style=NAME") << QStringList{"--style=fusion"} << ""
+                                  << "fusion";
+    QTest::newRow("the last of two") << QStringList{"-style", "windows", "-style=fusion"} << ""
+                                     << "fusion";
+    QTest::newRow("QT_STYLE_OVERRIDE") << QStringList{} << "Fusion"
+                                       << "fusion";
+    QTest::newRow("-style over QT_STYLE_OVERRIDE") << QStringList{"-style", "fusion"} << "windows"
+                                                   << "fusion";
+    QTest::newRow("a style Qt does not know: the editor's own")
+        << QStringList{"-style", "no-such-style"} << ""
+        << "windows";
+    QTest::newRow("-style as the save's name, after --") << QStringList{"--", "-style"} << ""
+                                                         << "windows";
+}
+
+// Qt's -style option, in each form Qt takes, and QT_STYLE_OVERRIDE give the window the style
+// the user chose instead of the editor's classic one.
+void CommandLineTest::theStyleTheUserChoosesWins() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, override);
+    QFETCH(QString, style);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("readme"), "help\r\n"));
+    QVERIFY(writeFile(dir.filePath("-style"), buildSave().bytes));
+    QProcessEnvironment env = withoutDisplay(dir.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HAVENTIDE_EDITOR_SMOKE_TEST", "1");
+    env.remove("QT_STYLE_OVERRIDE");
+    if (!override.isEmpty()) env.insert("QT_STYLE_OVERRIDE", override);
+    const EditorRun editor = runProgram(HAVENTIDE_EDITOR, arguments, env, dir.path());
+    QCOMPARE(editor.status, 0);
+    QCOMPARE(QString::fromUtf8(editor.out.left(editor.out.indexOf('\n'))), "style: " + style);
 }
 
 void CommandLineTest::aSettingsFileLeftAloneIsSaidOnceOnStandardError_data() {

@@ -137,7 +137,7 @@ void HelpTextTest::theProgramFindsItsHelpTextWhereItIsInstalled() {
     }
     const EditorRun run = runEditor({}, root.filePath("work"), true, root.filePath(program));
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, "help from " + helps.first().toLatin1() + "\ntowns: \n");
+    QCOMPARE(run.out, "style: windows\nhelp from " + helps.first().toLatin1() + "\ntowns: \n");
 }
 
 QTEST_MAIN(HelpTextTest)
