@@ -89,6 +89,9 @@ QList<int> originalStock(int r) {
     return w;
 }
 
+const QString TypedNotStored =
+    QStringLiteral("Some typed values are not stored yet. Store them before saving?");
+
 QString conversionError(const QString& text) {
     return QString::fromUtf8("'%1' ist kein g\u00fcltiger Integerwert.").arg(text);
 }
@@ -230,8 +233,9 @@ void KontorPageTest::choosingAnEntryShowsItsKontor() {
     QVERIFY(d.page->Buttonkontormin->isVisible());
 
     retype(d.box(goods::Holz), "12"); // typing alone stores nothing
+    d.f.dialogs.answerBox(QMessageBox::No);
     QCOMPARE(d.f.saveAndRead(), d.layout.bytes);
-    QVERIFY(d.f.dialogs.boxes.isEmpty());
+    QCOMPARE(d.f.dialogs.texts(), QStringList{TypedNotStored});
 }
 
 void KontorPageTest::enterStoresAllGoods_data() {
@@ -306,7 +310,9 @@ void KontorPageTest::badTextStopsTheStoreAtThatGood() {
     QCOMPARE(d.f.dialogs.texts(), QStringList{conversionError(bad)});
     QCOMPARE(d.f.dialogs.boxes.first().title, QCoreApplication::applicationName());
     QCOMPARE(d.f.dialogs.boxes.first().icon, QMessageBox::Critical);
+    d.f.dialogs.answerBox(QMessageBox::No); // the bad text is typed and not stored
     const QByteArray after = d.f.saveAndRead();
+    QCOMPARE(d.f.dialogs.texts().last(), TypedNotStored);
     QList<int> expected = originalStock(entry);
     for (int k : storedSlots)
         expected[k] = storedAgain(stockWord(entry, k));
