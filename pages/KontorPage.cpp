@@ -7,7 +7,6 @@
 #include "toolkit/Layout.h"
 
 #include <algorithm>
-#include <ranges>
 
 using layout::place;
 
@@ -186,12 +185,6 @@ bool TKontorPage::storeGoods() {
     // Without a kontor (nothing loaded yet) the texts are still converted and a bad one told.
     if (const std::optional<int> entry = currentEntry(Picker::Kontor))
         stored = store(actions::kontorEnter(document_, *entry, entered));
-    // A stored box shows its amount, also where the bytes stayed the same ("007", or 300 into a
-    // full stock), and so loses its mark.
-    const std::optional<const TSaveRecord> record = current(Picker::Kontor);
-    if (stored && record)
-        for (const int slot : entered.amounts | std::views::keys)
-            boxes[slot]->setTextFromCode(QString::number(kontor::amount(*record, slot)));
     if (entered.stop) errorreport::show(this, entered.stop->message());
     return stored && !entered.stop;
 }

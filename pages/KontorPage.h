@@ -54,8 +54,8 @@ private:
     // Marks the box of `slot` if the user typed a text there that differs from the stored one.
     void markIfTyped(int slot);
     // Stores the numbers of the 23 boxes (kontor::enteredGoods); a text that is no number is
-    // reported, with the goods before it in commit order stored. The stored boxes show their
-    // amounts again. False if not all 23 were stored.
+    // reported, with the goods before it in commit order stored; the document's notice shows
+    // the stored ones again, which ends their marks. False if not all 23 were stored.
     bool storeGoods();
     void storeAll(qint32 amount);
 };

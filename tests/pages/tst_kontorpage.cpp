@@ -94,7 +94,15 @@ const QString TypedNotStored =
     QStringLiteral("Some typed values are not stored yet. Store them before saving?");
 
 // What ends the mark of a typed text.
-enum class Unmark { Enter, EnterInAnotherBox, RetypeStored, AnotherTown, AllMax, Load };
+enum class Unmark {
+    Enter,
+    EnterInAnotherBox,
+    EnterOfTheSameBytes,
+    RetypeStored,
+    AnotherTown,
+    AllMax,
+    Load
+};
 
 bool italic(const TEdit* box) {
     return box->font().italic();
@@ -424,6 +432,10 @@ void KontorPageTest::typedTextIsMarkedUntilStoredOrShown_data() {
     const QString stored = QString::number(stockWord(3, goods::Gold) / 32);
     QTest::newRow("Enter") << Unmark::Enter << "99";
     QTest::newRow("Enter in another box") << Unmark::EnterInAnotherBox << "99";
+    // The document stores no change of Gold's bytes and so tells none: the page shows the
+    // amount itself.
+    QTest::newRow("Enter of the stored amount written otherwise")
+        << Unmark::EnterOfTheSameBytes << "99";
     QTest::newRow("the stored text typed back") << Unmark::RetypeStored << stored;
     QTest::newRow("another town chosen")
         << Unmark::AnotherTown << QString::number(stockWord(4, goods::Gold) / 32);
@@ -459,6 +471,12 @@ void KontorPageTest::typedTextIsMarkedUntilStoredOrShown() {
         break;
     case Unmark::EnterInAnotherBox:
         d.enterIn(goods::Ziegel);
+        break;
+    case Unmark::EnterOfTheSameBytes:
+        d.enterIn(goods::Gold);
+        retype(gold, "099");
+        QCOMPARE(markedGoods(d.page), QStringList{"Gold"});
+        d.enterIn(goods::Gold);
         break;
     case Unmark::RetypeStored:
         retype(gold, stored);
