@@ -259,7 +259,25 @@ void TForm1::tellMissingSections() {
     QMessageBox::information(this, QCoreApplication::applicationName(), text);
 }
 
+namespace {
+
+// A Kontor box whose typed text is not stored yet: Save asks whether to store it first, as
+// Enter would. False where the save is not to go on: Cancel, or a store that reported a text
+// that is no number (the user corrects it before saving).
+bool storeTypedFirst(QWidget* window, TKontorPage* kontor) {
+    if (!kontor->hasTypedValues()) return true;
+    const auto answer = QMessageBox::question(
+        window, QCoreApplication::applicationName(),
+        "Some typed values are not stored yet. Store them before saving?",
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Yes) return kontor->storeTypedValues();
+    return answer == QMessageBox::No;
+}
+
+} // namespace
+
 void TForm1::saveClick() {
+    if (!storeTypedFirst(this, kontorPage)) return;
     SaveDocument::SaveStatus status = document_.save(SaveDocument::IfChanged::Refuse);
     if (status == SaveDocument::SaveStatus::ChangedOnDisk) {
         // Another program, the game's autosave most likely, wrote the file since the load.

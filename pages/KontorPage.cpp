@@ -6,6 +6,8 @@
 #include "toolkit/ErrorReport.h"
 #include "toolkit/Layout.h"
 
+#include <algorithm>
+
 using layout::place;
 
 namespace {
@@ -55,6 +57,7 @@ static_assert(std::size(GoodsRows) == goods::Count && rowsInSlotOrder());
 
 const QString Prompt = QStringLiteral("        KONTOR");
 const QString StartText = QStringLiteral("+++");
+const QString TypedMark = QStringLiteral("Typed, not stored yet: Enter stores it");
 
 // The three columns of goods, and the rows 32 pixels apart.
 constexpr int CaptionLeft[] = {16, 192, 384};
@@ -86,6 +89,7 @@ void TKontorPage::build() {
         box->setTextMargins(-2, 0, -4, 0);
         box->setTextFromCode(StartText);
         connect(box, &TEdit::enterPressed, this, [this, slot = g.slot] { labelKeyPress(slot); });
+        connect(box, &TEdit::textEdited, this, [this, slot = g.slot] { markIfTyped(slot); });
         boxes[g.slot] = box;
         accessible::describe(box, accessible::nameFromCaption(caption));
         captions[g.slot]->setBuddy(box);
@@ -155,15 +159,34 @@ void TKontorPage::showChange(RecordKind kind, int entry, const QStringList& keys
     }
 }
 
-void TKontorPage::storeGoods() {
+void TKontorPage::markIfTyped(int slot) {
+    TEdit* box = boxes[slot];
+    // Before a Load there is no kontor a typed text could go to.
+    const std::optional<const TSaveRecord> record = current(Picker::Kontor);
+    const bool typed =
+        record && box->isTyped() && box->text() != QString::number(kontor::amount(*record, slot));
+    box->setMark(typed ? TypedMark : QString());
+}
+
+bool TKontorPage::hasTypedValues() const {
+    return isBuilt() && std::ranges::any_of(boxes, &TEdit::isMarked);
+}
+
+bool TKontorPage::storeTypedValues() {
+    return storeGoods();
+}
+
+bool TKontorPage::storeGoods() {
     kontor::GoodsTexts texts;
     for (int k = 0; k < goods::Count; ++k)
         texts[k] = boxes[k]->text();
     const kontor::EnteredGoods entered = kontor::enteredGoods(texts);
+    bool stored = false;
     // Without a kontor (nothing loaded yet) the texts are still converted and a bad one told.
     if (const std::optional<int> entry = currentEntry(Picker::Kontor))
-        store(actions::kontorEnter(document_, *entry, entered));
+        stored = store(actions::kontorEnter(document_, *entry, entered));
     if (entered.stop) errorreport::show(this, entered.stop->message());
+    return stored && !entered.stop;
 }
 
 void TKontorPage::storeAll(qint32 amount) {

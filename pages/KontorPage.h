@@ -28,6 +28,13 @@ public:
     // Fills the 23 boxes from the current kontor record; writes nothing.
     void ShowKontor();
 
+    // A box holds a text the user typed that differs from the stored amount; such a box is
+    // marked until Enter stores it or the kontor is shown again.
+    bool hasTypedValues() const;
+    // Stores the 23 boxes as Enter does, one step; false where a text was no number (reported,
+    // the goods before it stored) or nothing could be stored.
+    bool storeTypedValues();
+
     std::array<QLabel*, goods::Count> captions{}; // Label23, Label24, ... in slot order
     std::array<TEdit*, goods::Count> boxes{};     // labeleisenerz, labelgold, ... in slot order
     QPushButton* buttonkontormax = nullptr;
@@ -44,8 +51,11 @@ protected:
 private:
     void showChange(RecordKind kind, int entry, const QStringList& keys, bool own) override;
     void setAllBoxes(const QString& text);
+    // Marks the box of `slot` if the user typed a text there that differs from the stored one.
+    void markIfTyped(int slot);
     // Stores the numbers of the 23 boxes (kontor::enteredGoods); a text that is no number is
-    // reported, with the goods before it in commit order stored.
-    void storeGoods();
+    // reported, with the goods before it in commit order stored; the document's notice shows
+    // the stored ones again, which ends their marks. False if not all 23 were stored.
+    bool storeGoods();
     void storeAll(qint32 amount);
 };

@@ -5,6 +5,7 @@
 
 #include <QCompleter>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QValidator>
 
 namespace {
@@ -60,7 +61,32 @@ TEdit::TEdit(int typedLength, QWidget* parent) : QLineEdit(parent) {
 
 void TEdit::setTextFromCode(const QString& text) {
     static_cast<TypedLengthValidator*>(const_cast<QValidator*>(validator()))->fromCode = text;
+    textFromCode_ = text;
     setText(text);
+    setMark({});
+}
+
+void TEdit::setMark(const QString& description) {
+    if (description == markDescription_) return;
+    if (!isMarked()) plainDescription_ = accessibleDescription();
+    markDescription_ = description;
+    setAccessibleDescription(isMarked() ? description : plainDescription_);
+    QFont italic = font();
+    italic.setItalic(isMarked());
+    setFont(italic);
+    update();
+}
+
+void TEdit::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    if (!isMarked()) return;
+    // The palette's own colour for what stands out, readable on the box in light and dark
+    // themes alike.
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::Highlight), 2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event) {

@@ -25,13 +25,27 @@ class TEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TEdit(int typedLength, QWidget* parent = nullptr);
+    // Shows `text` as the program's own, and takes the box's mark away.
     void setTextFromCode(const QString& text);
+    // The text is the user's: it is not the one last set from code.
+    bool isTyped() const { return text() != textFromCode_; }
+    // Marks a text the user typed and the program has not taken yet: italic, in a frame of the
+    // palette's highlight colour, with `description` as the accessible description while the
+    // mark shows. An empty description takes the mark away.
+    void setMark(const QString& description);
+    bool isMarked() const { return !markDescription_.isEmpty(); }
 signals:
     void enterPressed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString textFromCode_;
+    QString markDescription_;
+    QString plainDescription_; // the accessible description without the mark
 };
 
 // A record picker (or the cargo and unit pickers): an editable drop-down whose item index is

@@ -1,6 +1,8 @@
 // The main window as a user meets it: start, Load (through the real file dialog), Save, Exit.
 #include "app/HelpText.h"
 #include "pages/HelpPage.h"
+#include "pages/KontorPage.h"
+#include "save/records/Goods.h"
 #include "testing/FileKinds.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/EditorFixture.h"
@@ -29,6 +31,9 @@ namespace {
 const QString ChangedOnDisk =
     QStringLiteral("The save was changed on disk after it was loaded. Overwrite it?");
 const char* const Pickers[] = {"ComboBoxkontor", "ComboBox2", "ComboBoxshipyard", "ComboBoxcastle"};
+
+const QString TypedNotStored =
+    QStringLiteral("Some typed values are not stored yet. Store them before saving?");
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
@@ -68,6 +73,8 @@ private slots:
     void firstSaveAfterEachLoadKeepsABackup();
     void backupThatCannotBeWrittenFailsTheSave();
     void aSaveThatMayOnlyBeReadIsShownAndNotSaved();
+    void saveAsksAboutTypedKontorValues_data();
+    void saveAsksAboutTypedKontorValues();
 #ifdef Q_OS_UNIX
     // POSIX by nature: an unprivileged user to drop to, owners and permission bits; the Windows
     // case is a save held open by another program
@@ -344,6 +351,64 @@ void MainWindowTest::saveAfterTheFileWasDeleted() {
     QCOMPARE(f.dialogs.texts(), QStringList{"ERROR !! Can not save file !!!"});
     QCOMPARE(f.dialogs.boxes[0].icon, QMessageBox::NoIcon);
     QVERIFY(!QFile::exists(f.savePath()));
+}
+
+void MainWindowTest::saveAsksAboutTypedKontorValues_data() {
+    QTest::addColumn<int>("answer"); // a QMessageBox::StandardButton
+    QTest::addColumn<QString>("gold");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("goldStored");
+    QTest::newRow("Yes") << int(QMessageBox::Yes) << "99" << true << true;
+    QTest::newRow("No") << int(QMessageBox::No) << "99" << true << false;
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << "99" << false << false;
+    // The store reports the text and stops; the user corrects it before anything is saved.
+    QTest::newRow("Yes, no number") << int(QMessageBox::Yes) << "x9" << false << false;
+}
+
+void MainWindowTest::saveAsksAboutTypedKontorValues() {
+    QFETCH(int, answer);
+    QFETCH(QString, gold);
+    QFETCH(bool, saved);
+    QFETCH(bool, goldStored);
+    SaveLayout save = buildSave();
+    const auto stockAt = [&](int slot) {
+        return save.kontorRecord(0) + goods::stockWordField(slot);
+    };
+    for (int k = 0; k < goods::Count; ++k)
+        save.setWord(stockAt(k), quint16(32 * (k + 1))); // whole amounts: Enter keeps them
+    EditorFixture f(save.bytes);
+    QVERIFY(useractions::openPage(*f.form, "Kontor"));
+    TKontorPage* page = f.form->kontorPage;
+    useractions::pickByKeys(page->ComboBoxkontor, 0);
+    TEdit* holzBox = page->boxes[goods::Holz];
+    TEdit* goldBox = page->boxes[goods::Gold];
+    useractions::retype(holzBox, "50");
+    QTest::keyClick(holzBox, Qt::Key_Return); // one step before
+    useractions::retype(goldBox, gold);
+    QTest::keyClick(goldBox, Qt::Key_Tab);
+
+    f.dialogs.answerBox(QMessageBox::StandardButton(answer));
+    QTest::keyClick(f.form.get(), Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(!f.dialogs.boxes.isEmpty());
+    QCOMPARE(f.dialogs.boxes.first().text, TypedNotStored);
+    QCOMPARE(f.dialogs.boxes.first().icon, QMessageBox::Question);
+    const bool reported = gold != "99";
+    QTRY_COMPARE(f.dialogs.boxes.size(), reported ? 2 : 1); // the text that is no number
+    QVERIFY(f.dialogs.unexpected.isEmpty());
+
+    SaveLayout expected = save;
+    if (saved) expected.setWord(stockAt(goods::Holz), 50 * 32);
+    if (goldStored) expected.setWord(stockAt(goods::Gold), 99 * 32);
+    QCOMPARE(f.fileBytes(), expected.bytes);
+    QCOMPARE(goldBox->text(), gold);
+    QCOMPARE(goldBox->isMarked(), !goldStored);
+    QCOMPARE(f.form->windowTitle().endsWith(" *"), !saved); // the editor's copy against the file
+
+    // Yes stored Gold as one step, which Undo takes back; else Undo takes back Enter in Holz.
+    f.activate();
+    QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(goldBox->text(), goldStored ? "2" : gold);
+    QCOMPARE(holzBox->text(), goldStored ? "50" : "22");
 }
 
 #ifdef Q_OS_UNIX

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 #include <numeric>
@@ -89,6 +90,31 @@ QList<int> originalStock(int r) {
     return w;
 }
 
+const QString TypedNotStored =
+    QStringLiteral("Some typed values are not stored yet. Store them before saving?");
+
+// What ends the mark of a typed text.
+enum class Unmark {
+    Enter,
+    EnterInAnotherBox,
+    EnterOfTheSameBytes,
+    RetypeStored,
+    AnotherTown,
+    AllMax,
+    Load
+};
+
+bool italic(const TEdit* box) {
+    return box->font().italic();
+}
+
+QStringList markedGoods(const TKontorPage* page) {
+    QStringList marked;
+    for (int k = 0; k < goods::Count; ++k)
+        if (page->boxes[k]->isMarked()) marked.append(goods::name(k));
+    return marked;
+}
+
 QString conversionError(const QString& text) {
     return QString::fromUtf8("'%1' ist kein g\u00fcltiger Integerwert.").arg(text);
 }
@@ -110,6 +136,11 @@ private slots:
     void enterBeforeAnyLoadStoresNothing();
     void allMaxAndAllMin();
     void loadResetsThePage();
+    void typedTextIsMarkedUntilStoredOrShown_data();
+    void typedTextIsMarkedUntilStoredOrShown();
+    void textsOfThePageAreNeverMarked();
+    void theMarkTakesItsColourFromThePalette_data();
+    void theMarkTakesItsColourFromThePalette();
 };
 
 void KontorPageTest::startState() {
@@ -230,8 +261,9 @@ void KontorPageTest::choosingAnEntryShowsItsKontor() {
     QVERIFY(d.page->Buttonkontormin->isVisible());
 
     retype(d.box(goods::Holz), "12"); // typing alone stores nothing
+    d.f.dialogs.answerBox(QMessageBox::No);
     QCOMPARE(d.f.saveAndRead(), d.layout.bytes);
-    QVERIFY(d.f.dialogs.boxes.isEmpty());
+    QCOMPARE(d.f.dialogs.texts(), QStringList{TypedNotStored});
 }
 
 void KontorPageTest::enterStoresAllGoods_data() {
@@ -306,7 +338,9 @@ void KontorPageTest::badTextStopsTheStoreAtThatGood() {
     QCOMPARE(d.f.dialogs.texts(), QStringList{conversionError(bad)});
     QCOMPARE(d.f.dialogs.boxes.first().title, QCoreApplication::applicationName());
     QCOMPARE(d.f.dialogs.boxes.first().icon, QMessageBox::Critical);
+    d.f.dialogs.answerBox(QMessageBox::No); // the bad text is typed and not stored
     const QByteArray after = d.f.saveAndRead();
+    QCOMPARE(d.f.dialogs.texts().last(), TypedNotStored);
     QList<int> expected = originalStock(entry);
     for (int k : storedSlots)
         expected[k] = storedAgain(stockWord(entry, k));
@@ -390,6 +424,140 @@ void KontorPageTest::loadResetsThePage() {
     QVERIFY(d.page->Buttonkontormin->isHidden());
     QCOMPARE(d.f.form->index().current(TSectionIndex::Picker::Kontor), d.layout.kontorRecord(0));
     QCOMPARE(d.f.saveAndRead(), d.layout.bytes);
+}
+
+void KontorPageTest::typedTextIsMarkedUntilStoredOrShown_data() {
+    QTest::addColumn<Unmark>("how");
+    QTest::addColumn<QString>("goldAfter"); // the text of the Gold box once the mark is gone
+    const QString stored = QString::number(stockWord(3, goods::Gold) / 32);
+    QTest::newRow("Enter") << Unmark::Enter << "99";
+    QTest::newRow("Enter in another box") << Unmark::EnterInAnotherBox << "99";
+    // The document stores no change of Gold's bytes and so tells none: the page shows the
+    // amount itself.
+    QTest::newRow("Enter of the stored amount written otherwise")
+        << Unmark::EnterOfTheSameBytes << "99";
+    QTest::newRow("the stored text typed back") << Unmark::RetypeStored << stored;
+    QTest::newRow("another town chosen")
+        << Unmark::AnotherTown << QString::number(stockWord(4, goods::Gold) / 32);
+    QTest::newRow("All MAX") << Unmark::AllMax << "255";
+    QTest::newRow("Load") << Unmark::Load << "";
+}
+
+void KontorPageTest::typedTextIsMarkedUntilStoredOrShown() {
+    QFETCH(Unmark, how);
+    QFETCH(QString, goldAfter);
+    KontorDriver d(kontorSave());
+    pickByKeys(d.page->ComboBoxkontor, 3);
+    TEdit* gold = d.box(goods::Gold);
+    const QString stored = gold->text();
+    retype(gold, "99");
+    QTest::keyClick(gold, Qt::Key_Tab);
+    QVERIFY(!gold->hasFocus());
+    QCOMPARE(markedGoods(d.page), QStringList{"Gold"});
+    QVERIFY(d.page->hasTypedValues());
+    QCOMPARE(gold->accessibleName(), "Gold");
+    QCOMPARE(gold->accessibleDescription(), "Typed, not stored yet: Enter stores it");
+    QVERIFY(italic(gold));
+    QVERIFY(!italic(d.box(goods::Holz)));
+    // Typing once more keeps the mark; typing back what was shown before too, as the typed
+    // text differs from the stored one only where it is not the stored text itself.
+    retype(gold, "98");
+    QCOMPARE(markedGoods(d.page), QStringList{"Gold"});
+    retype(gold, "99");
+
+    switch (how) {
+    case Unmark::Enter:
+        d.enterIn(goods::Gold);
+        break;
+    case Unmark::EnterInAnotherBox:
+        d.enterIn(goods::Ziegel);
+        break;
+    case Unmark::EnterOfTheSameBytes:
+        d.enterIn(goods::Gold);
+        retype(gold, "099");
+        QCOMPARE(markedGoods(d.page), QStringList{"Gold"});
+        d.enterIn(goods::Gold);
+        break;
+    case Unmark::RetypeStored:
+        retype(gold, stored);
+        QTest::keyClick(gold, Qt::Key_Tab);
+        break;
+    case Unmark::AnotherTown:
+        pickByKeys(d.page->ComboBoxkontor, 4);
+        break;
+    case Unmark::AllMax:
+        QTest::mouseClick(d.page->buttonkontormax, Qt::LeftButton);
+        break;
+    case Unmark::Load:
+        d.f.load(d.f.savePath());
+        break;
+    }
+    QCOMPARE(gold->text(), goldAfter);
+    QCOMPARE(markedGoods(d.page), QStringList{});
+    QVERIFY(!d.page->hasTypedValues());
+    QCOMPARE(gold->accessibleDescription(), "");
+    QCOMPARE(gold->accessibleName(), "Gold");
+    QVERIFY(!italic(gold));
+    QVERIFY(d.f.dialogs.boxes.isEmpty());
+}
+
+void KontorPageTest::textsOfThePageAreNeverMarked() {
+    // Before any Load: "+++" is the page's, and a typed text has no kontor to go to.
+    KontorDriver d(kontorSave(), false);
+    QCOMPARE(markedGoods(d.page), QStringList{});
+    retype(d.box(goods::Gold), "5");
+    QCOMPARE(markedGoods(d.page), QStringList{});
+    QVERIFY(!d.page->hasTypedValues());
+
+    // After a Load the empty boxes are the page's; a text typed there goes to the first
+    // kontor, and emptying the box again gives back the page's own text.
+    d.f.load(d.f.savePath());
+    QCOMPARE(markedGoods(d.page), QStringList{});
+    retype(d.box(goods::Gold), "5");
+    QCOMPARE(markedGoods(d.page), QStringList{"Gold"});
+    retype(d.box(goods::Gold), "");
+    QCOMPARE(markedGoods(d.page), QStringList{});
+
+    // A bad text stays marked after Enter reported it; the goods stored before it do not.
+    pickByKeys(d.page->ComboBoxkontor, 2);
+    QCOMPARE(markedGoods(d.page), QStringList{});
+    retype(d.box(goods::Eisenerz), "007");
+    retype(d.box(goods::Gold), "x");
+    d.enterIn(goods::Gold);
+    QCOMPARE(d.f.dialogs.texts(), QStringList{conversionError("x")});
+    QCOMPARE(d.box(goods::Eisenerz)->text(), "7"); // what the document holds
+    QCOMPARE(markedGoods(d.page), QStringList{"Gold"});
+    QVERIFY(d.page->hasTypedValues());
+}
+
+void KontorPageTest::theMarkTakesItsColourFromThePalette_data() {
+    QTest::addColumn<QPalette>("palette");
+    QPalette light;
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    light.setColor(QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
+    dark.setColor(QPalette::Highlight, QColor(0xf0, 0xa0, 0x30));
+    QTest::newRow("light") << light;
+    QTest::newRow("dark") << dark;
+}
+
+void KontorPageTest::theMarkTakesItsColourFromThePalette() {
+    QFETCH(QPalette, palette);
+    KontorDriver d(kontorSave());
+    pickByKeys(d.page->ComboBoxkontor, 3);
+    d.page->setPalette(palette);
+    TEdit* gold = d.box(goods::Gold);
+    retype(gold, "99");
+    QTest::keyClick(gold, Qt::Key_Tab);
+    QVERIFY(gold->isMarked());
+    const QImage marked = gold->grab().toImage();
+    const QColor highlight = palette.color(QPalette::Highlight);
+    for (const QPoint at : {QPoint(1, gold->height() / 2), QPoint(gold->width() / 2, 1),
+                            QPoint(gold->width() - 2, gold->height() / 2)})
+        QCOMPARE(marked.pixelColor(at), highlight);
 }
 
 QTEST_MAIN(KontorPageTest)
