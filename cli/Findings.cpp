@@ -235,7 +235,8 @@ void Finding::appendStored(std::string& text) const {
 void Finding::appendWhy(std::string& text) const {
     switch (reason) {
     case Reason::SectionMissing:
-        text += "the section is missing: a Load says so, and its pages offer nothing";
+        text += "the section is missing: a Load says so (and refuses a file without any "
+                "section), and its pages offer nothing";
         return;
     case Reason::CutShort:
         text += "it ends at the end of the file, not where its end is marked";
