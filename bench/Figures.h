@@ -34,7 +34,8 @@ enum class FigureId {
     Undo,
     Redo,
     PlanAssignments,
-    SideBar
+    SideBar,
+    PickerKeystroke
 };
 Figure& figure(FigureId id);
 
