@@ -58,7 +58,7 @@ double Figure::referenceTime() const {
 }
 
 Figure& figure(FigureId id) {
-    static std::array<Figure, 10> figures{{
+    static std::array<Figure, 11> figures{{
         {"1 core Load of the largest save (read, five scans, labels)",
          "reading the file whole + one search for each of the six markers",
          1.5,
@@ -126,6 +126,15 @@ Figure& figure(FigureId id) {
          {},
          0.2,
          1},
+        {"13 a keystroke in the ship picker of the largest save (4,566 ships), until its popup "
+         "of the ships found is painted; the slowest of typing \"schiff 12\" and a Backspace",
+         "the same labels searched for the typed text in a list, each a QString::contains",
+         0,
+         {},
+         {},
+         {},
+         0.016,
+         1},
     }};
     return figures[static_cast<size_t>(id)];
 }
@@ -160,7 +169,7 @@ bool printSummary(const MemoryFigure& memory) {
     for (FigureId id :
          {FigureId::CoreLoad, FigureId::WindowLoad, FigureId::StartUp, FigureId::StartUpProcess,
           FigureId::CliDump, FigureId::EditGroup, FigureId::Undo, FigureId::Redo,
-          FigureId::PlanAssignments, FigureId::SideBar}) {
+          FigureId::PlanAssignments, FigureId::SideBar, FigureId::PickerKeystroke}) {
         const Figure& f = figure(id);
         if (f.subjectSeconds.empty()) continue;
         allMet &= printFigure(f);

@@ -35,7 +35,8 @@ enum class FigureId {
     Undo,
     Redo,
     PlanAssignments,
-    SideBar
+    SideBar,
+    PickerKeystroke
 };
 Figure& figure(FigureId id);
 

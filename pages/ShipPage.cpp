@@ -66,8 +66,6 @@ void TShipPage::build() {
         accessible::describe(cargopos[k], "Cargo of place " + n);
     }
     cbCargo = place(new TPicker, GroupBox1, "cbCargo", {136, 208, 145, 24});
-    // Only a whole name typed letter for letter chooses a cargo: no completion of typed text.
-    cbCargo->setCompleter(nullptr);
     cbCargo->fill(cargo::names(), CargoPrompt);
     connect(cbCargo, &TPicker::userChose, this, &TShipPage::cbCargoChange);
     accessible::describe(cbCargo, accessible::nameFromCaption(CargoPrompt),

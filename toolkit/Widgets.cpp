@@ -3,7 +3,6 @@
 #include "toolkit/Accessible.h"
 #include "toolkit/Layout.h"
 
-#include <QCompleter>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QValidator>
@@ -101,31 +100,6 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
 void TEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     deselect(); // the text is not selected on entry
-}
-
-TPicker::TPicker(QWidget* parent) : QComboBox(parent), entries_(new QStringListModel(this)) {
-    // The entries are the labels as they are given, shared and not copied into an item each:
-    // a ship picker of the largest save lists 4,566 of them.
-    setModel(entries_);
-    setEditable(true);
-    setInsertPolicy(QComboBox::NoInsert);
-    leaveHistoryKeysToWindow(lineEdit());
-    // Enter matches a typed text against the entries with the completer's case sensitivity:
-    // names are compared letter for letter.
-    completer()->setCaseSensitivity(Qt::CaseSensitive);
-    connect(this, &QComboBox::activated, this, &TPicker::userChose);
-}
-
-void TPicker::fill(const QStringList& labels, const QString& text) {
-    const QSignalBlocker quiet(this);
-    entries_->setStringList(labels);
-    setPrompt(text);
-}
-
-void TPicker::setPrompt(const QString& text) {
-    const QSignalBlocker quiet(this);
-    setCurrentIndex(-1); // clears the edit text, so the text comes after it
-    setEditText(text);
 }
 
 TGauge::TGauge(int maximum, QWidget* parent) : QProgressBar(parent) {

@@ -4,18 +4,18 @@
 // on: showing a value from code never runs a handler that writes; only the user's own action
 // does, through the user signals declared here.
 
+#include "toolkit/Picker.h" // the pages' record pickers, TPicker
+
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStringListModel>
 #include <optional>
 
 // Undo and Redo (Ctrl+Z; Ctrl+Y and Ctrl+Shift+Z) are the window's: the edit boxes and the
-// pickers' texts leave these keys to it.
+// pickers (TPicker::event) leave these keys to it.
 bool isHistoryKey(const QKeyEvent* event);
 void leaveHistoryKeysToWindow(QWidget* edit);
 
@@ -46,24 +46,6 @@ private:
     QString textFromCode_;
     QString markDescription_;
     QString plainDescription_; // the accessible description without the mark
-};
-
-// A record picker (or the cargo and unit pickers): an editable drop-down whose item index is
-// -1 until the user chooses an item. userChose fires only for the user's choice: a pick from
-// the list, arrow keys, or Enter on a text that equals an entry letter for letter.
-class TPicker : public QComboBox {
-    Q_OBJECT
-public:
-    explicit TPicker(QWidget* parent = nullptr);
-    // Empties the picker, adds the labels in order and shows `text`, with no entry chosen.
-    void fill(const QStringList& labels, const QString& text);
-    // Shows `text` with no entry chosen; the entries stay.
-    void setPrompt(const QString& text);
-signals:
-    void userChose(int index);
-
-private:
-    QStringListModel* entries_;
 };
 
 // A gauge: a progress bar whose progress is clamped to [0, maximum] and starts at 0.

@@ -4,6 +4,7 @@
 #include "save/records/Cargo.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/UserActions.h"
+#include "tests/toolkit/PickerActions.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 using namespace useractions;
+using namespace pickeractions;
 
 namespace {
 
@@ -78,6 +80,28 @@ struct ShipDriver {
         return s;
     }
     TRadioButton* button(const char* name) const { return f.find<TRadioButton>(name); }
+    // The user clicks into the ship picker, selects its text and types over it.
+    void typeIntoShipPicker(const QString& text) const {
+        TPicker* picker = page->ComboBox2;
+        clickIntoText(picker);
+        keyAsUser(picker, Qt::Key_A, Qt::ControlModifier);
+        keyAsUser(picker, Qt::Key_Delete);
+        typeAsUser(picker, text);
+    }
+    // Cannon MAX clicked as a user clicks it: the click takes the focus first. A click that
+    // only closes the popup of found ships (where the platform does not replay it on the
+    // button) does nothing else, and the user clicks again.
+    void clickCannonMax() const {
+        const bool popup = foundEntries(page->ComboBox2)->isVisible();
+        const QString cannons = page->cannon->text();
+        clickAsUser(page->buttoncannonmax);
+        if (popup && !page->buttoncannonmax->hasFocus()) {
+            QVERIFY(!foundEntries(page->ComboBox2)->isVisible());
+            QCOMPARE(page->cannon->text(), cannons);
+            clickAsUser(page->buttoncannonmax);
+        }
+        QVERIFY(page->buttoncannonmax->hasFocus());
+    }
 
     SaveLayout layout;
     EditorFixture f;
@@ -99,6 +123,15 @@ private slots:
     void typedCargoText_data();
     void typedCargoText();
     void cannonMax();
+    void typedTextNamingNoShipIsPutBack_data();
+    void typedTextNamingNoShipIsPutBack();
+    void typedNameOfAnotherShip_data();
+    void typedNameOfAnotherShip();
+    void nameInAnyCaseChoosesTheShip_data();
+    void nameInAnyCaseChoosesTheShip();
+    void partOfANameListsTheShipsContainingIt();
+    void focusOutPutsBackTheLabelOrThePrompt();
+    void undoAndRedoWithTheFocusInTheShipPicker();
     void cargoStoreTakesTheStoredCannonCount();
     void energyMaxShowsTheShipAgain();
     void ownerAndClassClicks_data();
@@ -287,19 +320,24 @@ void ShipPageTest::cargoChoice() {
 
 void ShipPageTest::typedCargoText_data() {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("names");
-    QTest::newRow("Gew\u00fcrze") << QString::fromUtf8("Gew\u00fcrze") << true;
-    QTest::newRow("-empty-") << "-empty-" << true;
-    QTest::newRow("small letters") << QString::fromUtf8("gew\u00fcrze") << false;
-    QTest::newRow("plain u") << "Gewurze" << false;
-    QTest::newRow("part of a name") << "Kanon" << false;
-    QTest::newRow("blank behind") << "Holz " << false;
-    QTest::newRow("unknown code's text") << "? 1234" << false;
+    QTest::addColumn<QString>("cargo"); // the cargo it names, or none
+    QTest::newRow("Gew\u00fcrze") << QString::fromUtf8("Gew\u00fcrze")
+                                  << QString::fromUtf8("Gew\u00fcrze");
+    QTest::newRow("-empty-") << "-empty-"
+                             << "-empty-";
+    QTest::newRow("small letters")
+        << QString::fromUtf8("gew\u00fcrze") << QString::fromUtf8("Gew\u00fcrze");
+    QTest::newRow("capitals") << "HOLZ"
+                              << "Holz";
+    QTest::newRow("plain u") << "Gewurze" << QString();
+    QTest::newRow("part of a name") << "Kanon" << QString();
+    QTest::newRow("blank behind") << "Holz " << QString();
+    QTest::newRow("unknown code's text") << "? 1234" << QString();
 }
 
 void ShipPageTest::typedCargoText() {
     QFETCH(QString, typed);
-    QFETCH(bool, names);
+    QFETCH(QString, cargo);
     const int ship = 0, place = 2;
     ShipDriver d;
     d.chooseShip(ship);
@@ -307,14 +345,16 @@ void ShipPageTest::typedCargoText() {
     retype(d.page->cbCargo, typed);
     QTest::keyClick(d.page->cbCargo, Qt::Key_Return);
     QCOMPARE(d.page->cbCargo->count(), 28); // nothing typed becomes an entry
+    // The picker names the cargo chosen, or shows its prompt again.
+    QCOMPARE(d.page->cbCargo->currentText(), cargo.isEmpty() ? "               Cargo" : cargo);
     const QByteArray after = d.f.saveAndRead();
-    if (!names) {
+    if (cargo.isEmpty()) {
         QCOMPARE(d.page->cargopos[place - 1]->text(), "Eisenerz");
         QCOMPARE(after, d.layout.bytes);
         return;
     }
-    const quint16 code = *cargo::CargoCode(typed);
-    QCOMPARE(d.page->cargopos[place - 1]->text(), typed);
+    const quint16 code = *cargo::CargoCode(cargo);
+    QCOMPARE(d.page->cargopos[place - 1]->text(), cargo);
     QCOMPARE(wordAt(after, d.slot(ship, place)), code);
     QCOMPARE(wordAt(after, d.slot(ship, place) + 2), quint16(code ? 1616 : 0));
     QCOMPARE(changedOutside(d.layout.bytes, after, d.cargoStore(ship)), QList<qint64>{});
@@ -334,6 +374,173 @@ void ShipPageTest::cannonMax() {
         QCOMPARE(wordAt(after, d.slot(ship, p) + 2), quint16(Ships[ship].cargo[p - 1] ? 1616 : 0));
     }
     QCOMPARE(changedOutside(d.layout.bytes, after, d.cargoStore(ship)), QList<qint64>{});
+    QVERIFY(d.f.dialogs.boxes.isEmpty());
+}
+
+// Whether the saved bytes hold Cannon MAX on `ship` and nothing else: its 99 cannons, and no
+// byte changed outside what a store of its cargo may write.
+bool cannonMaxOn(const ShipDriver& d, int ship, const QByteArray& after) {
+    return quint8(after[d.record(ship) + 66]) == 99 &&
+           changedOutside(d.layout.bytes, after, d.cargoStore(ship)).isEmpty();
+}
+
+void ShipPageTest::typedTextNamingNoShipIsPutBack_data() {
+    QTest::addColumn<bool>("enter");
+    QTest::newRow("Enter, then Cannon MAX") << true;
+    QTest::newRow("Cannon MAX at once") << false;
+}
+
+void ShipPageTest::typedTextNamingNoShipIsPutBack() {
+    QFETCH(bool, enter);
+    ShipDriver d;
+    d.chooseShip(0);
+    d.typeIntoShipPicker("zzz");
+    QCOMPARE(d.page->ComboBox2->currentText(), "zzz");
+    if (enter) {
+        keyAsUser(d.page->ComboBox2, Qt::Key_Return);
+        QCOMPARE(d.page->ComboBox2->currentText(), "Seeadler"); // put back at once
+        QVERIFY(d.page->ComboBox2->hasFocus());
+    }
+    d.clickCannonMax();
+    QCOMPARE(d.page->ComboBox2->currentText(), "Seeadler");
+    QCOMPARE(d.page->cannon->text(), "99");
+    // The ship the picker names got the cannons.
+    QVERIFY(cannonMaxOn(d, 0, d.f.saveAndRead()));
+}
+
+void ShipPageTest::typedNameOfAnotherShip_data() {
+    QTest::addColumn<bool>("enter");
+    QTest::addColumn<int>("ship"); // the ship the picker names when Cannon MAX acts
+    QTest::newRow("Enter chooses it") << true << 1;
+    QTest::newRow("no Enter: the click puts the shown ship back") << false << 0;
+}
+
+void ShipPageTest::typedNameOfAnotherShip() {
+    QFETCH(bool, enter);
+    QFETCH(int, ship);
+    ShipDriver d;
+    d.chooseShip(0); // Seeadler
+    d.typeIntoShipPicker("morgenwind");
+    if (enter) keyAsUser(d.page->ComboBox2, Qt::Key_Return);
+    d.clickCannonMax();
+    const QString label = ship == 1 ? "Morgenwind" : "Seeadler";
+    QCOMPARE(d.page->ComboBox2->currentText(), label);
+    QCOMPARE(d.page->ComboBox2->currentIndex(), ship);
+    QCOMPARE(d.f.form->index().current(TSectionIndex::Picker::Ship), d.record(ship));
+    QCOMPARE(d.page->cannon->text(), "99");
+    QVERIFY(cannonMaxOn(d, ship, d.f.saveAndRead()));
+}
+
+void ShipPageTest::nameInAnyCaseChoosesTheShip_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("ship");
+    QTest::addColumn<QString>("label"); // as the save names the ship (shipSave)
+    QTest::addColumn<QString>("cannons");
+    QTest::newRow("seeadler") << "seeadler" << 0 << "Seeadler"
+                              << "7";
+    QTest::newRow("GRAUE GANS") << "GRAUE GANS" << 2 << "Graue Gans"
+                                << "0";
+    QTest::newRow("hoffNung") << "hoffNung" << 3 << "Hoffnung"
+                              << "12";
+}
+
+void ShipPageTest::nameInAnyCaseChoosesTheShip() {
+    QFETCH(QString, typed);
+    QFETCH(int, ship);
+    QFETCH(QString, label);
+    QFETCH(QString, cannons);
+    ShipDriver d;
+    TPicker* picker = d.page->ComboBox2;
+    QCOMPARE(picker->currentText(), "SELECT");
+    clickIntoText(picker); // a click into the prompt selects it ...
+    QVERIFY(picker->hasFocus());
+    QCOMPARE(picker->lineEdit()->selectedText(), "SELECT");
+    typeAsUser(picker, typed); // ... so typing replaces it
+    QCOMPARE(picker->currentText(), typed);
+    keyAsUser(picker, Qt::Key_Return);
+    QCOMPARE(picker->currentText(), label); // the ship's label, in its own case
+    QCOMPARE(d.f.form->index().current(TSectionIndex::Picker::Ship), d.record(ship));
+    QCOMPARE(d.page->cannon->text(), cannons);
+    QVERIFY(d.page->buttoncannonmax->isVisible());
+    QCOMPARE(d.f.saveAndRead(), d.layout.bytes); // choosing writes nothing
+}
+
+void ShipPageTest::partOfANameListsTheShipsContainingIt() {
+    SavePlan plan;
+    plan.ships.clear();
+    for (int i = 1; i <= 12; ++i)
+        plan.ships.append("Schiff " + QByteArray::number(i));
+    ShipDriver d(buildSave(plan));
+    TPicker* picker = d.page->ComboBox2;
+    clickIntoText(picker);
+    typeAsUser(picker, "sCHIFF 1");
+    QVERIFY(foundEntries(picker)->isVisible());
+    QCOMPARE(rowsOf(foundEntries(picker)),
+             (QStringList{"Schiff 1", "Schiff 10", "Schiff 11", "Schiff 12"}));
+    QVERIFY(!d.f.form->index().current(TSectionIndex::Picker::Ship)); // finding chooses nothing
+    clickFoundRow(picker, 2);
+    QVERIFY(!foundEntries(picker)->isVisible());
+    QCOMPARE(picker->currentText(), "Schiff 11");
+    QCOMPARE(picker->currentIndex(), 10);
+    QCOMPARE(d.f.form->index().current(TSectionIndex::Picker::Ship), d.record(10));
+    QCOMPARE(d.page->cannon->text(), QString::number(quint8(d.layout.bytes[d.record(10) + 66])));
+    d.clickCannonMax();
+    QCOMPARE(picker->currentText(), "Schiff 11");
+    QVERIFY(cannonMaxOn(d, 10, d.f.saveAndRead()));
+}
+
+void ShipPageTest::focusOutPutsBackTheLabelOrThePrompt() {
+    ShipDriver d;
+    TPicker* picker = d.page->ComboBox2;
+    // No ship chosen: the prompt comes back, and nothing is chosen.
+    d.typeIntoShipPicker("zzz");
+    keyAsUser(picker, Qt::Key_Tab);
+    QVERIFY(!picker->hasFocus());
+    QCOMPARE(picker->currentText(), "SELECT");
+    QVERIFY(!d.f.form->index().current(TSectionIndex::Picker::Ship));
+    // A ship chosen: its label comes back before the owner button that took the focus acts.
+    d.chooseShip(2);
+    d.typeIntoShipPicker("zzz");
+    clickAsUser(d.button("owner_p3"), QPoint(8, 8));
+    QVERIFY(d.button("owner_p3")->hasFocus());
+    QCOMPARE(picker->currentText(), "Graue Gans");
+    QVERIFY(d.button("owner_p3")->isChecked());
+    QByteArray expected = d.layout.bytes;
+    expected[d.record(2) + 75] = char(3);
+    QCOMPARE(d.f.saveAndRead(), expected);
+}
+
+void ShipPageTest::undoAndRedoWithTheFocusInTheShipPicker() {
+    ShipDriver d;
+    TPicker* picker = d.page->ComboBox2;
+    d.chooseShip(0);
+    d.clickCannonMax();
+    const QByteArray maxed = d.f.saveAndRead();
+    QVERIFY(cannonMaxOn(d, 0, maxed));
+
+    clickIntoText(picker);
+    QVERIFY(picker->hasFocus());
+    keyAsUser(picker, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(d.page->cannon->text(), "7");
+    QVERIFY(picker->hasFocus());
+    QCOMPARE(picker->currentText(), "Seeadler");
+    QCOMPARE(d.f.saveAndRead(), d.layout.bytes);
+
+    clickIntoText(picker);
+    keyAsUser(picker, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(d.page->cannon->text(), "99");
+    QCOMPARE(d.f.saveAndRead(), maxed);
+
+    // Also while the popup of found ships is shown: the typed text is dropped.
+    d.typeIntoShipPicker("n");
+    QVERIFY(foundEntries(picker)->isVisible());
+    keyAsUser(picker, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!foundEntries(picker)->isVisible());
+    QCOMPARE(picker->currentText(), "Seeadler");
+    QCOMPARE(d.page->cannon->text(), "7");
+    keyAsUser(picker, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(d.page->cannon->text(), "99");
+    QCOMPARE(d.f.saveAndRead(), maxed);
     QVERIFY(d.f.dialogs.boxes.isEmpty());
 }
 

@@ -1,13 +1,19 @@
 // The adapted controls: what the user does reaches the editor's handlers, what code shows
 // does not.
 #include "tests/support/ModalDialogs.h"
+#include "tests/toolkit/PickerActions.h"
 #include "toolkit/ErrorReport.h"
 #include "toolkit/Layout.h"
 #include "toolkit/OpenDialog.h"
+#include "toolkit/Picker.h"
 #include "toolkit/Widgets.h"
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGroupBox>
@@ -17,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace pickeractions;
+
 class ToolkitTest : public QObject {
     Q_OBJECT
 private slots:
@@ -25,8 +33,21 @@ private slots:
     void editEnterKeys();
     void pickerAfterFillHasNoChoice();
     void pickerReportsOnlyUserChoices();
-    void pickerMatchesTypedTextLetterForLetter_data();
-    void pickerMatchesTypedTextLetterForLetter();
+    void pickerChoosesTheEntryATypedTextNames_data();
+    void pickerChoosesTheEntryATypedTextNames();
+    void pickerTiesGoToTheExactCaseThenTheFirst_data();
+    void pickerTiesGoToTheExactCaseThenTheFirst();
+    void pickerFindsEntriesAsTheUserTypes();
+    void pickerChoiceInThePopupIsTheEntrysIndex();
+    void pickerChoiceInThePopupByKeys();
+    void pickerPutsBackATextThatNamesNothingOnEnter();
+    void pickerPutsBackTheTextWhenTheFocusLeaves();
+    void pickerFocusLossNeverChooses();
+    void pickerEscapePutsBackTheText();
+    void pickerClickIntoThePromptSelectsIt();
+    void pickerClickIntoAChosenLabelPlacesTheCursor();
+    void pickerLeavesHistoryKeysToTheWindow();
+    void pickerLeavesHistoryKeysToTheWindowWhileThePopupIsShown();
     void gaugeClampsToItsRange_data();
     void gaugeClampsToItsRange();
     void scrollBarReportsOnlyUserMoves();
@@ -106,33 +127,358 @@ void ToolkitTest::pickerReportsOnlyUserChoices() {
     QCOMPARE(chose.takeFirst().at(0).toInt(), 2);
 }
 
-void ToolkitTest::pickerMatchesTypedTextLetterForLetter_data() {
+namespace {
+
+// Chooses the entry with the arrow keys, as a user steps through the list.
+bool pickByKeysInToolkit(TPicker* picker, int entry) {
+    picker->setFocus();
+    for (int step = 0; step <= picker->count() && picker->currentIndex() != entry; ++step)
+        keyAsUser(picker, picker->currentIndex() < entry ? Qt::Key_Down : Qt::Key_Up);
+    return picker->currentIndex() == entry;
+}
+
+// A window with the picker, another control to take the focus, and the window's Undo and Redo
+// actions with their keys, as the main window has them.
+struct PickerWindow {
+    PickerWindow() {
+        window.resize(300, 120);
+        picker = new TPicker(&window);
+        picker->setGeometry(10, 10, 160, 24);
+        other = new QLineEdit(&window);
+        other->setGeometry(10, 50, 160, 24);
+        undo = new QAction("Undo", &window);
+        undo->setShortcuts(QKeySequence::Undo);
+        redo = new QAction("Redo", &window);
+        redo->setShortcuts(
+            {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+        window.addActions({undo, redo});
+        window.show();
+        window.activateWindow();
+    }
+    bool ready() { return QTest::qWaitForWindowActive(&window); }
+    // The user clicks into the picker's text and types over what it shows.
+    void typeOver(const QString& text) {
+        picker->setFocus(Qt::MouseFocusReason);
+        picker->lineEdit()->selectAll();
+        typeAsUser(picker, text);
+    }
+
+    QWidget window;
+    TPicker* picker;
+    QLineEdit* other;
+    QAction* undo;
+    QAction* redo;
+};
+
+const QStringList Ships{"Schiff 1",          "Anker",   "Schiff 2", "Schiff 10",
+                        "Kleines SCHIFF 12", "Seeadler"};
+
+} // namespace
+
+void ToolkitTest::pickerChoosesTheEntryATypedTextNames_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("chosen"); // -1: no choice
     QTest::newRow("exact") << QString::fromUtf8("Gewürze") << 1;
-    QTest::newRow("small letters") << QString::fromUtf8("gewürze") << -1;
+    QTest::newRow("small letters") << QString::fromUtf8("gewürze") << 1;
+    QTest::newRow("capitals") << QString::fromUtf8("GEWÜRZE") << 1;
     QTest::newRow("plain u") << "Gewurze" << -1;
     QTest::newRow("no such name") << "Bier" << -1;
+    QTest::newRow("part of a name") << "ewü" << -1;
+    QTest::newRow("blank behind") << "Holz " << -1;
+    QTest::newRow("the prompt") << "Cargo" << -1;
 }
 
-void ToolkitTest::pickerMatchesTypedTextLetterForLetter() {
+void ToolkitTest::pickerChoosesTheEntryATypedTextNames() {
     QFETCH(QString, typed);
     QFETCH(int, chosen);
-    TPicker picker;
-    picker.show();
-    picker.fill({"Eisen", QString::fromUtf8("Gewürze"), "Holz"}, "Cargo");
-    QSignalSpy spy(&picker, &TPicker::userChose);
-    picker.setFocus();
-    picker.lineEdit()->selectAll();
-    typeText(&picker, typed);
-    QTest::keyClick(&picker, Qt::Key_Return);
-    QCOMPARE(picker.count(), 3); // nothing typed is added
+    PickerWindow w;
+    QVERIFY(w.ready());
+    const QStringList labels{"Eisen", QString::fromUtf8("Gewürze"), "Holz"};
+    w.picker->fill(labels, "Cargo");
+    QSignalSpy spy(w.picker, &TPicker::userChose);
+    w.typeOver(typed);
+    keyAsUser(w.picker, Qt::Key_Return);
+    QCOMPARE(w.picker->count(), 3); // nothing typed is added
+    QVERIFY(!foundEntries(w.picker)->isVisible());
+    QVERIFY(w.picker->hasFocus());
     if (chosen < 0) {
         QCOMPARE(spy.count(), 0);
+        QCOMPARE(w.picker->currentIndex(), -1);
+        QCOMPARE(w.picker->currentText(), "Cargo"); // put back: it names no entry
     } else {
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.first().at(0).toInt(), chosen);
+        QCOMPARE(w.picker->currentIndex(), chosen);
+        QCOMPARE(w.picker->currentText(), labels[chosen]); // the label, in its own case
     }
+}
+
+void ToolkitTest::pickerTiesGoToTheExactCaseThenTheFirst_data() {
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("chosen");
+    const QStringList cases{"SEEADLER", "Seeadler", "seeadler"};
+    QTest::newRow("exact case, not the first") << cases << "Seeadler" << 1;
+    QTest::newRow("exact case, the last") << cases << "seeadler" << 2;
+    QTest::newRow("no exact case: the first") << cases << "SeeAdler" << 0;
+    QTest::newRow("one label twice: the first")
+        << QStringList{"Anker", "Seeadler", "Seeadler"} << "Seeadler" << 1;
+    QTest::newRow("one label twice, another case: the first")
+        << QStringList{"Anker", "Seeadler", "Seeadler"} << "SEEADLER" << 1;
+}
+
+void ToolkitTest::pickerTiesGoToTheExactCaseThenTheFirst() {
+    QFETCH(QStringList, labels);
+    QFETCH(QString, typed);
+    QFETCH(int, chosen);
+    PickerWindow w;
+    QVERIFY(w.ready());
+    w.picker->fill(labels, "SELECT");
+    QCOMPARE(w.picker->entryNamed(typed), chosen);
+    QSignalSpy spy(w.picker, &TPicker::userChose);
+    w.typeOver(typed);
+    keyAsUser(w.picker, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().at(0).toInt(), chosen);
+    QCOMPARE(w.picker->currentText(), labels[chosen]);
+}
+
+void ToolkitTest::pickerFindsEntriesAsTheUserTypes() {
+    PickerWindow w;
+    QVERIFY(w.ready());
+    w.picker->fill(Ships, "SELECT");
+    QSignalSpy spy(w.picker, &TPicker::userChose);
+    w.typeOver("s");
+    QAbstractItemView* found = foundEntries(w.picker);
+    QVERIFY(found->isVisible());
+    QCOMPARE(rowsOf(found),
+             (QStringList{"Schiff 1", "Schiff 2", "Schiff 10", "Kleines SCHIFF 12", "Seeadler"}));
+    typeAsUser(w.picker, "chiff 1"); // "schiff 1": contained anywhere, in any case
+    QVERIFY(found->isVisible());
+    QCOMPARE(rowsOf(found), (QStringList{"Schiff 1", "Schiff 10", "Kleines SCHIFF 12"}));
+    typeAsUser(w.picker, "2");
+    QCOMPARE(rowsOf(found), QStringList{"Kleines SCHIFF 12"});
+    keyAsUser(w.picker, Qt::Key_Backspace);
+    keyAsUser(w.picker, Qt::Key_Backspace);
+    QCOMPARE(rowsOf(found),
+             (QStringList{"Schiff 1", "Schiff 2", "Schiff 10", "Kleines SCHIFF 12"}));
+    typeAsUser(w.picker, "x"); // "schiff x": nothing contains it
+    QVERIFY(!found->isVisible());
+    QCOMPARE(w.picker->currentText(), "schiff x");
+    QCOMPARE(spy.count(), 0); // finding chooses nothing
+    QCOMPARE(w.picker->currentIndex(), -1);
+    QCOMPARE(w.picker->count(), Ships.size());
+}
+
+void ToolkitTest::pickerChoiceInThePopupIsTheEntrysIndex() {
+    PickerWindow w;
+    QVERIFY(w.ready());
+    w.picker->fill(Ships, "SELECT");
+    QSignalSpy spy(w.picker, &TPicker::userChose);
+    w.typeOver("SCHIFF 1");
+    QAbstractItemView* found = foundEntries(w.picker);
+    QCOMPARE(rowsOf(found), (QStringList{"Schiff 1", "Schiff 10", "Kleines SCHIFF 12"}));
+    clickFoundRow(w.picker, 2);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().at(0).toInt(), 4); // its index among the entries, not the popup's row
+    QCOMPARE(w.picker->currentIndex(), 4);
+    QCOMPARE(w.picker->currentText(), "Kleines SCHIFF 12");
+    QVERIFY(!found->isVisible());
+    QVERIFY(w.picker->hasFocus());
+}
+
+void ToolkitTest::pickerChoiceInThePopupByKeys() {
+    PickerWindow w;
+    QVERIFY(w.ready());
+    w.picker->fill(Ships, "SELECT");
+    QSignalSpy spy(w.picker, &TPicker::userChose);
+    w.typeOver("schiff 1");
+    keyAsUser(w.picker, Qt::Key_Down);
+    keyAsUser(w.picker, Qt::Key_Down); // the popup's second row, "Schiff 10"
+    QCOMPARE(spy.count(), 0);          // highlighting chooses nothing
+    keyAsUser(w.picker, Qt::Key_Return);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().at(0).toInt(), 3);
+    QCOMPARE(w.picker->currentText(), "Schiff 10");
+    QVERIFY(!foundEntries(w.picker)->isVisible());
+
+    // Enter with the popup shown but no row highlighted: the typed text names an entry.
+    spy.clear();
+    w.typeOver("schiff 2");
+    QVERIFY(foundEntries(w.picker)->isVisible());
+    keyAsUser(w.picker, Qt::Key_Return);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().at(0).toInt(), 2);
+    QCOMPARE(w.picker->currentText(), "Schiff 2");
+    QVERIFY(!foundEntries(w.picker)->isVisible());
+}
+
+void ToolkitTest::pickerPutsBackATextThatNamesNothingOnEnter() {
+    PickerWindow w;
+    QVERIFY(w.ready());
+    w.picker->fill(Ships, "SELECT");
+    QSignalSpy spy(w.picker, &TPicker::userChose);
+    w.typeOver("Seeadler");
+    keyAsUser(w.picker, Qt::Key_Return);
+    QCOMPARE(w.picker->currentIndex(), 5);
+    for (const QString typed : {"zzz", "schiff"}) { // nothing, and a part shared by several
+        w.typeOver(typed);
+        keyAsUser(w.picker, Qt::Key_Return);
+        QCOMPARE(w.picker->currentText(), "Seeadler");
+        QCOMPARE(w.picker->currentIndex(), 5);
+        QVERIFY(!foundEntries(w.picker)->isVisible());
+    }
+    QCOMPARE(spy.count(), 1);
+    // Enter on the text it shows anyway chooses nothing again.
+    keyAsUser(w.picker, Qt::Key_Return);
+    QCOMPARE(spy.count(), 1);
+}
+
+void ToolkitTest::pickerPutsBackTheTextWhenTheFocusLeaves() {
+    PickerWindow w;
+    QVERIFY(w.ready());
+    w.picker->fill(Ships, "SELECT");
+    QSignalSpy spy(w.picker, &TPicker::userChose);
+    w.typeOver("zzz");
+    QTest::mouseClick(w.other, Qt::LeftButton); // the click takes the focus
+    QVERIFY(w.other->hasFocus());
+    QCOMPARE(w.picker->currentText(), "SELECT"); // no entry chosen: the prompt
+    w.picker->setPrompt("        KONTOR");       // the page's later prompt
+    w.typeOver("schiff");                        // the popup is shown: Tab leaves it and the picker
+    keyAsUser(w.picker, Qt::Key_Tab);
+    QVERIFY(!w.picker->hasFocus());
+    QVERIFY(!foundEntries(w.picker)->isVisible());
+    QCOMPARE(w.picker->currentText(), "        KONTOR");
+    QVERIFY(pickByKeysInToolkit(w.picker, 2));
+    w.typeOver("zzz");
+    w.other->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(w.picker->currentText(), "Schiff 2"); // the chosen entry's label
+    QCOMPARE(w.picker->currentIndex(), 2);
+    QCOMPARE(spy.count(), 3); // only the arrow keys' choices, one for each entry passed
+}
+
+void ToolkitTest::pickerFocusLossNeverChooses() {
+    PickerWindow w;
+    QVERIFY(w.ready());
+    // A prompt that is also an entry's label in another case, and a typed entry's name.
+    w.picker->fill({"Anker", "Select"}, "SELECT");
+    QSignalSpy spy(w.picker, &TPicker::userChose);
+    w.picker->setFocus(Qt::TabFocusReason);
+    w.other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(w.picker->currentText(), "SELECT");
+    w.typeOver("anker"); // the popup shows "Anker"
+    QVERIFY(foundEntries(w.picker)->isVisible());
+    clickAsUser(w.other); // closes the popup and, where the platform replays it, takes the focus
+    QVERIFY(!foundEntries(w.picker)->isVisible());
+    QCOMPARE(spy.count(), 0);
+    if (!w.other->hasFocus()) clickAsUser(w.other);
+    QVERIFY(w.other->hasFocus());
+    QCOMPARE(w.picker->currentText(), "SELECT");
+    w.typeOver("Anker");
+    keyAsUser(w.picker, Qt::Key_Tab); // from the popup: on to the next control
+    QVERIFY(w.other->hasFocus());
+    QCOMPARE(w.picker->currentText(), "SELECT");
+    QCOMPARE(w.picker->currentIndex(), -1);
+    QCOMPARE(spy.count(), 0);
+}
+
+void ToolkitTest::pickerEscapePutsBackTheText() {
+    PickerWindow w;
+    QVERIFY(w.ready());
+    w.picker->fill(Ships, "SELECT");
+    w.typeOver("schiff 1");
+    keyAsUser(w.picker, Qt::Key_Down); // highlighting puts that entry's label into the text
+    QCOMPARE(w.picker->currentText(), "Schiff 1");
+    keyAsUser(w.picker, Qt::Key_Escape);
+    QVERIFY(!foundEntries(w.picker)->isVisible());
+    QCOMPARE(w.picker->currentText(), "SELECT");
+    QCOMPARE(w.picker->currentIndex(), -1);
+    w.typeOver("zz");
+    keyAsUser(w.picker, Qt::Key_Escape);
+    QCOMPARE(w.picker->currentText(), "SELECT");
+}
+
+void ToolkitTest::pickerClickIntoThePromptSelectsIt() {
+    PickerWindow w;
+    QVERIFY(w.ready());
+    w.picker->fill(Ships, "        KONTOR");
+    w.other->setFocus();
+    QLineEdit* text = w.picker->lineEdit();
+    for (const QPoint at : {text->rect().center(), QPoint(text->width() - 4, text->height() / 2),
+                            QPoint(3, text->height() / 2)}) {
+        clickAsUser(text, at);
+        QVERIFY(w.picker->hasFocus());
+        QCOMPARE(text->selectedText(), "        KONTOR");
+        w.other->setFocus();
+    }
+    clickIntoText(w.picker);
+    typeAsUser(w.picker, "anker"); // replaces the prompt, no letters mixed into it
+    QCOMPARE(w.picker->currentText(), "anker");
+    keyAsUser(w.picker, Qt::Key_Return);
+    QCOMPARE(w.picker->currentIndex(), 1);
+    // A drag across the prompt keeps it selected whole.
+    w.picker->setPrompt("SELECT");
+    w.other->setFocus();
+    QTest::mousePress(text, Qt::LeftButton, {}, QPoint(text->width() - 4, text->height() / 2));
+    QTest::mouseMove(text, QPoint(3, text->height() / 2));
+    QTest::mouseRelease(text, Qt::LeftButton, {}, QPoint(3, text->height() / 2));
+    QCOMPARE(text->selectedText(), "SELECT");
+}
+
+void ToolkitTest::pickerClickIntoAChosenLabelPlacesTheCursor() {
+    PickerWindow w;
+    QVERIFY(w.ready());
+    w.picker->fill(Ships, "SELECT");
+    QVERIFY(pickByKeysInToolkit(w.picker, 1));
+    w.other->setFocus();
+    QLineEdit* text = w.picker->lineEdit();
+    clickAsUser(text, QPoint(text->width() - 4, text->height() / 2));
+    QVERIFY(w.picker->hasFocus());
+    QCOMPARE(text->selectedText(), QString()); // a label is edited as any text
+}
+
+void ToolkitTest::pickerLeavesHistoryKeysToTheWindow() {
+    PickerWindow w;
+    QVERIFY(w.ready());
+    w.picker->fill(Ships, "SELECT");
+    QSignalSpy undone(w.undo, &QAction::triggered), redone(w.redo, &QAction::triggered);
+    QVERIFY(pickByKeysInToolkit(w.picker, 1)); // the focus stays in the picker
+    keyAsUser(w.picker, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(undone.count(), 1);
+    keyAsUser(w.picker, Qt::Key_Y, Qt::ControlModifier);
+    keyAsUser(w.picker, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(redone.count(), 2);
+    // Typed text is dropped, not undone letter by letter in the picker.
+    w.typeOver("zzz");
+    QCOMPARE(foundEntries(w.picker)->isVisible(), false);
+    keyAsUser(w.picker, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(undone.count(), 2);
+    QCOMPARE(w.picker->currentText(), "Anker");
+    QVERIFY(w.picker->hasFocus());
+    // With nothing to undo the key does nothing at all.
+    w.undo->setEnabled(false);
+    w.typeOver("zz");
+    keyAsUser(w.picker, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(undone.count(), 2);
+    QCOMPARE(w.picker->currentText(), "Anker");
+}
+
+void ToolkitTest::pickerLeavesHistoryKeysToTheWindowWhileThePopupIsShown() {
+    PickerWindow w;
+    QVERIFY(w.ready());
+    w.picker->fill(Ships, "SELECT");
+    QSignalSpy undone(w.undo, &QAction::triggered), redone(w.redo, &QAction::triggered);
+    w.typeOver("schiff");
+    QVERIFY(foundEntries(w.picker)->isVisible());
+    keyAsUser(w.picker, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(undone.count(), 1);
+    QVERIFY(!foundEntries(w.picker)->isVisible());
+    QCOMPARE(w.picker->currentText(), "SELECT");
+    QVERIFY(w.picker->hasFocus());
+    w.typeOver("schiff");
+    keyAsUser(w.picker, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(redone.count(), 1);
+    QCOMPARE(w.picker->currentText(), "SELECT");
 }
 
 void ToolkitTest::gaugeClampsToItsRange_data() {
