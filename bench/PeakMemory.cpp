@@ -5,6 +5,7 @@
 #include "bench/Fixture.h"
 #include "bench/Windows.h"
 #include "tests/support/ModalDialogs.h"
+#include "toolkit/Layout.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,8 +98,16 @@ void cancelTheLoadDialog(TForm1& window) {
 int runMemoryProbe(const QString& what, const QString& folder, const QString& savePath) {
     QDir::setCurrent(folder);
     if (what == "bare" || what == "bare with menus") {
+        // In the editor's style and fonts, with the help text read as the editor reads it at
+        // its start.
+        if (what != "bare") {
+            layout::installFontSubstitutes();
+            layout::installClassicStyle();
+        }
         auto window =
-            what == "bare" ? bareWindow() : bareWindowWithTheMenusAndHelpPage(fixture().helpText);
+            what == "bare"
+                ? bareWindow()
+                : bareWindowWithTheMenusAndHelpPage(helptext::read("readme").value_or(QString()));
         showUntilPainted(*window);
     } else {
         TForm1 window;

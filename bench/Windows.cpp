@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "pages/HelpPage.h"
+#include "toolkit/Layout.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -67,6 +68,7 @@ std::unique_ptr<QWidget> bareWindowWithTheMenusAndHelpPage(const QString& helpTe
     help->addSeparator();
     help->addAction("&About");
     help->addAction("About &Qt");
+    window->setFont(layout::font(13)); // the editor's window font
     window->resize(612, 492 + bar->heightForWidth(612));
     return window;
 }

@@ -11,8 +11,8 @@ std::unique_ptr<QWidget> bareWindow();
 // what the editor's first paint draws beyond the bare window, apart from the window's buttons.
 std::unique_ptr<QWidget> bareWindowWithTheHelpPage(const QString& helpText);
 
-// That window with a menu bar of the editor's menus, commands and keys: the reference of the
-// editor's start-up.
+// That window with a menu bar of the editor's menus, commands and keys, in the editor's window
+// font: the reference of the editor's start-up.
 std::unique_ptr<QWidget> bareWindowWithTheMenusAndHelpPage(const QString& helpText);
 
 // Shows the window and runs the event loop until its first paint event has been handled.
