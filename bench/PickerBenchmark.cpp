@@ -29,15 +29,6 @@ const QString Typed = QStringLiteral("schiff 12");
     std::exit(1);
 }
 
-class PaintSeen : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
-
 // The window with the largest save loaded and its Ship page open, the focus in the ship picker.
 struct ShipPickerWindow {
     ShipPickerWindow() {

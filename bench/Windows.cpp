@@ -14,19 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-class PaintSeen : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
-
-} // namespace
-
 std::unique_ptr<QWidget> bareWindow() {
     auto window = std::make_unique<QMainWindow>();
     auto* tabs = new QTabWidget;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QWidget>
 #include <memory>
 
@@ -14,6 +15,16 @@ std::unique_ptr<QWidget> bareWindowWithTheHelpPage(const QString& helpText);
 // That window with a menu bar of the editor's menus, commands and keys, in the editor's window
 // font: the reference of the editor's start-up.
 std::unique_ptr<QWidget> bareWindowWithTheMenusAndHelpPage(const QString& helpText);
+
+// Notes that a widget it watches got a paint event.
+class PaintSeen : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
 
 // Shows the window and runs the event loop until its first paint event has been handled.
 void showUntilPainted(QWidget& window);
