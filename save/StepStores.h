@@ -1,0 +1,23 @@
+#pragma once
+
+#include "save/records/Fields.h"
+
+#include <QList>
+#include <QString>
+
+// A step of the history as the field stores that made it, not as bytes: what can be carried
+// onto another version of the same save (a file the game rewrote) and kept as unsaved work.
+// A record is named by its kind, its entry and its label (a town's, a ship's name; a
+// player's name), a field by its catalogue key; values are as the pages show them.
+struct FieldStore {
+    fields::RecordKind kind;
+    int entry = 0;
+    QString label;
+    QString key;
+    qint32 before = 0, after = 0;
+};
+
+struct StepStores {
+    QString description;
+    QList<FieldStore> stores;
+};
