@@ -9,6 +9,7 @@
 #include "pages/MoneyPage.h"
 #include "pages/ShipPage.h"
 #include "pages/ShipyardPage.h"
+#include "save/SaveWatch.h"
 #include "save/files/SaveFolders.h"
 #include "toolkit/ErrorReport.h"
 #include "toolkit/Layout.h"
@@ -54,6 +55,7 @@ TForm1::TForm1()
     buildWindow();
     buildPages();
     buildMenus();
+    buildChangedOnDiskBar();
     wireHandlers();
     FormCreate();
     // Looked up when a dialog is first shown, not at start. GAME.DAT lies in the game's folder
@@ -193,6 +195,8 @@ OpenProblem TForm1::loadFile(const QString& path) {
             return OpenProblem::NotReadable;
         }
         savefolders::rememberLoaded(path);
+        saveWatch_->follow();
+        showChangedOnDiskBar(false);
         scanAndShow();
         loaded = true;
     }
@@ -286,6 +290,10 @@ void TForm1::saveClick() {
                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes) return;
         status = document_.save(SaveDocument::IfChanged::Overwrite);
+    }
+    if (status == SaveDocument::SaveStatus::Saved) {
+        saveWatch_->follow(); // the file that now has the name
+        showChangedOnDiskBar(false);
     }
     if (status != SaveDocument::SaveStatus::Saved &&
         status != SaveDocument::SaveStatus::NothingLoaded)

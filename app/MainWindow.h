@@ -13,6 +13,8 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class QToolBar;
+class SaveWatch;
 class TEditorPage;
 class TKontorPage;
 class TShipPage;
@@ -59,6 +61,12 @@ public:
     QMenu* editMenu;
     QAction* undoAction;
     QAction* redoAction;
+    // The bar shown when another program wrote the save while it holds unsaved edits.
+    QToolBar* changedOnDisk;
+    QPushButton* keepMyChanges;
+    QPushButton* dropMyChanges;
+    QPushButton* ignoreChange;
+
     QMenu* helpMenu;
     QAction* helpAction;
     QAction* aboutAction;
@@ -85,6 +93,11 @@ public:
     // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z: one user action back or forward.
     void undoClick();
     void redoClick();
+    // Another program wrote the save: reloaded at once if nothing is unsaved, else the bar.
+    void saveChangedOnDisk();
+    void keepMyChangesClick();
+    void dropMyChangesClick();
+    void ignoreChangeClick();
     void helpClick(); // shows the HELP page
     void aboutClick();
 
@@ -93,6 +106,11 @@ private:
     void buildPages();
     void wireHandlers();
     void buildMenus();
+    void buildChangedOnDiskBar();
+    void showChangedOnDiskBar(bool shown);
+    // Loads the save again as the other program wrote it, keeping the chosen records; false
+    // (nothing changed) where it cannot be read or holds no save.
+    bool reloadAsWritten();
     void fillRecentMenu();
     void showHistoryTexts(); // the Undo and Redo actions name the steps they would take
     // The Load command once its file is chosen: what the load found, when it could not open it.
@@ -112,6 +130,7 @@ private:
     void clearToldStatus(); // a while after the last text told, if that still shows
 
     SaveDocument document_;
+    SaveWatch* saveWatch_;
     TOpenDialog OpenDialog1;
     TOpenDialog OpenDialog2;
     QTimer* statusTimer_; // clears the status line a while after tellInStatus

@@ -255,3 +255,10 @@ void TCastlePage::ButtoncastlemaxClick(int arms) {
     store(actions::castleFullStock(document_, *entry, arms));
     ShowCastle();
 }
+
+void TCastlePage::showChosen() {
+    if (const std::optional<int> entry = currentEntry(Picker::Castle)) {
+        ComboBoxcastle->showEntry(*entry);
+        ComboBoxcastleChange(*entry);
+    }
+}

@@ -59,6 +59,7 @@ protected:
     // After a load: no castle is current and nothing of the castle shown before stays on the
     // page; the checked area radio button stays checked.
     void resetControls() override;
+    void showChosen() override;
 
 private:
     // After the page's own training move the bar and gauge of that area show the user's

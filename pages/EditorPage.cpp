@@ -18,6 +18,14 @@ void TEditorPage::reset() {
     if (isBuilt()) resetControls();
 }
 
+void TEditorPage::showReloaded() {
+    saveShown_ = resetDone_ = true;
+    if (!isBuilt()) return;
+    showScan();
+    resetControls(); // writes nothing and leaves the document's choices as they are
+    showChosen();
+}
+
 void TEditorPage::catchUp() {
     // The Load command always shows the scans before it resets, and both depend only on the
     // save as it is now, so the last of each, in that order, gives the same controls.

@@ -19,6 +19,9 @@ public:
     void showLoadedSave();
     // The reset after the Load command (also one whose dialog gave no name); writes nothing.
     void reset();
+    // The save was loaded again as another program wrote it: the scans shown, the page reset,
+    // and the record the document still has chosen shown as if the user had chosen it.
+    void showReloaded();
 
 protected:
     using Picker = TSectionIndex::Picker;
@@ -27,6 +30,8 @@ protected:
     // This page's part of showLoadedSave() and reset(), on built controls.
     virtual void showScan() {}
     virtual void resetControls() {}
+    // Shows the record the document has chosen for the page's picker, if any.
+    virtual void showChosen() {}
     // The document stored the fields `keys` of a record, by an edit, an undo or a redo; called
     // on a built page only. `own` tells that this page's own handler made the edit.
     virtual void showChange(RecordKind kind, int entry, const QStringList& keys, bool own) = 0;

@@ -207,3 +207,10 @@ void TKontorPage::buttonkontormaxClick() {
 void TKontorPage::ButtonkontorminClick() {
     storeAll(kontor::LowestAmount);
 }
+
+void TKontorPage::showChosen() {
+    if (const std::optional<int> entry = currentEntry(Picker::Kontor)) {
+        ComboBoxkontor->showEntry(*entry);
+        ComboBoxkontorChange(*entry);
+    }
+}

@@ -47,6 +47,7 @@ protected:
     // The kontor picker offers the towns of the save; no kontor is chosen yet.
     void showScan() override;
     void resetControls() override;
+    void showChosen() override;
 
 private:
     void showChange(RecordKind kind, int entry, const QStringList& keys, bool own) override;

@@ -175,3 +175,10 @@ void TShipPage::owner_Click(int row) {
 void TShipPage::class_Click(int row) {
     storeShip([&](int s) { return actions::shipClass(document_, s, row); });
 }
+
+void TShipPage::showChosen() {
+    if (const std::optional<int> entry = currentEntry(Picker::Ship)) {
+        ComboBox2->showEntry(*entry);
+        ComboBox2Change(*entry);
+    }
+}

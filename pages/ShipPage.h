@@ -53,6 +53,7 @@ protected:
     // The ship picker offers the ships of the save; no ship is chosen yet.
     void showScan() override;
     void resetControls() override;
+    void showChosen() override;
 
 private:
     void showChange(RecordKind kind, int entry, const QStringList& keys, bool own) override;

@@ -128,3 +128,10 @@ void TShipyardPage::ButtonwoodmaxClick() {
     if (const std::optional<int> entry = currentEntry(Picker::Yard))
         store(actions::yardFullWood(document_, *entry));
 }
+
+void TShipyardPage::showChosen() {
+    if (const std::optional<int> entry = currentEntry(Picker::Yard)) {
+        ComboBoxshipyard->showEntry(*entry);
+        ComboBoxshipyardChange(*entry);
+    }
+}

@@ -46,6 +46,7 @@ protected:
     void showScan() override;
     // After a load: no yard is current, the editing controls are hidden and the gauges empty.
     void resetControls() override;
+    void showChosen() override;
 
 private:
     void showChange(RecordKind kind, int entry, const QStringList& keys, bool own) override;

@@ -1,7 +1,10 @@
 #include "save/SaveDocument.h"
 
+#include "save/files/RegularFile.h"
 #include "save/index/Records.h"
 #include "save/records/Player.h"
+
+#include <QFile>
 
 using fields::RecordKind;
 
@@ -70,6 +73,38 @@ void SaveDocument::putBack(TSaveImage previous, const Picks& picked) {
     index_.scanAll();
     for (int p = 0; p < int(picked.size()); ++p)
         if (picked[p]) index_.choose(Picker(p), *picked[p]);
+}
+
+SaveDocument::OnDisk SaveDocument::onDisk() const {
+    if (!isLoaded()) return OnDisk::AsKnown;
+    QFile file;
+    if (openRegularFile(file, image_.filePath(), QIODevice::ReadOnly) != OpenProblem::None)
+        return OnDisk::Unreadable;
+    return stillAsStamped(file, stamp_) ? OnDisk::AsKnown : OnDisk::Changed;
+}
+
+TSaveImage::LoadResult SaveDocument::reload() {
+    QString labels[4];
+    const Picks picked = picks();
+    for (int p = 0; p < int(picked.size()); ++p)
+        if (picked[p]) labels[p] = index_.labels(Picker(p)).value(*picked[p]);
+    const TSaveImage::Access access =
+        isReadOnly() ? TSaveImage::Access::ReadOnly : TSaveImage::Access::ReadWrite;
+    const TSaveImage::LoadResult result = load(path(), access, NoSection::Refuse);
+    if (result.status != TSaveImage::LoadStatus::Loaded) return result;
+    for (int p = 0; p < int(picked.size()); ++p)
+        if (picked[p])
+            if (const std::optional<int> entry = entryLabelled(Picker(p), *picked[p], labels[p]))
+                index_.choose(Picker(p), *entry);
+    return result;
+}
+
+std::optional<int> SaveDocument::entryLabelled(Picker picker, int entry,
+                                               const QString& label) const {
+    const QStringList& labels = index_.labels(picker);
+    if (labels.value(entry) == label) return entry;
+    if (labels.count(label) != 1) return std::nullopt;
+    return int(labels.indexOf(label));
 }
 
 std::optional<TSaveRecord> SaveDocument::writable(RecordKind kind, int entry) {

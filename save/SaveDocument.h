@@ -36,6 +36,16 @@ public:
                                 TSaveImage::Access access = TSaveImage::Access::ReadWrite,
                                 NoSection noSection = NoSection::Load);
     bool isLoaded() const { return !image_.sourcePath().isEmpty(); }
+    // What the real file holds now against what the document loaded or last saved: the same
+    // bytes (a write of the editor's own is no change), other ones, or nothing readable (gone,
+    // no regular file).
+    enum class OnDisk { AsKnown, Changed, Unreadable };
+    OnDisk onDisk() const;
+    // Loads the file again, as another program wrote it, in the access it was loaded with; a
+    // file without any section is refused. The chosen records stay chosen where their labels
+    // still name them: the same entry where its label is the same, else the one entry with that
+    // label. A new history starts, as after any load.
+    TSaveImage::LoadResult reload();
     // The name it was loaded by, and the real file every write goes to.
     const QString& path() const { return image_.sourcePath(); }
     const QString& filePath() const { return image_.filePath(); }
@@ -94,6 +104,9 @@ private:
     // put back with them.
     using Picks = std::array<std::optional<int>, 4>;
     Picks picks() const;
+    // The entry of `picker` that a record once at `entry` with `label` is now: itself where its
+    // label is the same, else the one entry with that label.
+    std::optional<int> entryLabelled(Picker picker, int entry, const QString& label) const;
     void putBack(TSaveImage previous, const Picks& picked);
     std::optional<TSaveRecord> writable(RecordKind kind, int entry);
     // The stamp's hash, taken from the image while the image still equals the file.

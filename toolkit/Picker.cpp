@@ -48,6 +48,11 @@ void TPicker::setPrompt(const QString& text) {
     setEditText(text);
 }
 
+void TPicker::showEntry(int entry) {
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(entry);
+}
+
 int TPicker::entryNamed(const QString& text) const {
     const QStringList labels = entries_->stringList(); // shared, not copied
     int otherCase = -1;

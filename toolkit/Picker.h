@@ -35,6 +35,8 @@ public:
     void fill(const QStringList& labels, const QString& text);
     // Shows `text` with no entry chosen; the entries stay.
     void setPrompt(const QString& text);
+    // Shows entry `entry` as chosen, from code: no userChose.
+    void showEntry(int entry);
     // The entry that `text` names by the rule above, or -1.
     int entryNamed(const QString& text) const;
 signals:

@@ -1,0 +1,85 @@
+// The save written by another program while it is open: the game saves by itself, and players
+// edit with the game running. Nothing unsaved: the save is loaded again at once. Unsaved
+// edits: a bar above the pages offers to reload and keep them, reload and drop them, or go on;
+// it blocks nothing.
+
+#include "app/MainWindow.h"
+#include "pages/EditorPage.h"
+#include "save/SaveWatch.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
+
+namespace {
+
+QPushButton* barButton(QToolBar* bar, const char* name, const QString& text) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFocusPolicy(Qt::TabFocus);
+    bar->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+void TForm1::buildChangedOnDiskBar() {
+    saveWatch_ = new SaveWatch(document_, this);
+    connect(saveWatch_, &SaveWatch::changedOnDisk, this, &TForm1::saveChangedOnDisk);
+    changedOnDisk = new QToolBar(this);
+    changedOnDisk->setObjectName("changedOnDisk");
+    changedOnDisk->setAccessibleName("The save was changed on disk");
+    changedOnDisk->setMovable(false);
+    changedOnDisk->setFloatable(false);
+    changedOnDisk->toggleViewAction()->setVisible(false);
+    auto* text = new QLabel(" Another program saved this file. ");
+    text->setObjectName("changedOnDiskText");
+    changedOnDisk->addWidget(text);
+    keepMyChanges = barButton(changedOnDisk, "keepMyChanges", "Reload and keep my changes");
+    dropMyChanges = barButton(changedOnDisk, "dropMyChanges", "Reload and drop my changes");
+    ignoreChange = barButton(changedOnDisk, "ignoreChange", "Ignore");
+    addToolBar(Qt::TopToolBarArea, changedOnDisk);
+    changedOnDisk->hide();
+    connect(keepMyChanges, &QPushButton::clicked, this, &TForm1::keepMyChangesClick);
+    connect(dropMyChanges, &QPushButton::clicked, this, &TForm1::dropMyChangesClick);
+    connect(ignoreChange, &QPushButton::clicked, this, &TForm1::ignoreChangeClick);
+}
+
+void TForm1::showChangedOnDiskBar(bool shown) {
+    if (changedOnDisk->isVisible() == shown) return;
+    // The window grows by the bar and shrinks back: the pages keep their size and places.
+    const int height = changedOnDisk->sizeHint().height();
+    changedOnDisk->setVisible(shown);
+    resize(width(), this->height() + (shown ? height : -height));
+}
+
+void TForm1::saveChangedOnDisk() {
+    if (!document_.isModified()) {
+        if (reloadAsWritten()) tellInStatus("Saved by another program: reloaded");
+        return;
+    }
+    showChangedOnDiskBar(true);
+}
+
+bool TForm1::reloadAsWritten() {
+    if (document_.reload().status != TSaveImage::LoadStatus::Loaded) return false;
+    for (TEditorPage* page : editorPages())
+        page->showReloaded();
+    saveWatch_->follow();
+    showChangedOnDiskBar(false);
+    return true;
+}
+
+void TForm1::keepMyChangesClick() {
+    // TODO replay
+    showChangedOnDiskBar(false);
+}
+
+void TForm1::dropMyChangesClick() {
+    if (reloadAsWritten()) tellInStatus("Reloaded: your changes dropped");
+}
+
+void TForm1::ignoreChangeClick() {
+    showChangedOnDiskBar(false); // Save asks before it overwrites the other program's save
+}
