@@ -56,7 +56,7 @@ void TForm1::showChangedOnDiskBar(bool shown) {
 
 void TForm1::saveChangedOnDisk() {
     if (!document_.isModified()) {
-        if (reloadAsWritten()) tellInStatus("Saved by another program: reloaded");
+        if (reloadAsWritten()) tellInStatus("Reloaded: another program saved the file");
         return;
     }
     showChangedOnDiskBar(true);
