@@ -80,7 +80,14 @@ SaveDocument::OnDisk SaveDocument::onDisk() const {
     QFile file;
     if (openRegularFile(file, image_.filePath(), QIODevice::ReadOnly) != OpenProblem::None)
         return OnDisk::Unreadable;
-    return stillAsStamped(file, stamp_) ? OnDisk::AsKnown : OnDisk::Changed;
+    if (stillAsStamped(file, stamp_)) return OnDisk::AsKnown;
+    TSaveImage now;
+    if (now.load(image_.filePath(), TSaveImage::Access::ReadOnly).status !=
+        TSaveImage::LoadStatus::Loaded)
+        return OnDisk::Unreadable;
+    TSectionIndex sections(now);
+    sections.scanAll();
+    return sections.foundNoSection() ? OnDisk::NoSave : OnDisk::Changed;
 }
 
 TSaveImage::LoadResult SaveDocument::reload() {

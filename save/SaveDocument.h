@@ -37,9 +37,9 @@ public:
                                 NoSection noSection = NoSection::Load);
     bool isLoaded() const { return !image_.sourcePath().isEmpty(); }
     // What the real file holds now against what the document loaded or last saved: the same
-    // bytes (a write of the editor's own is no change), other ones, or nothing readable (gone,
-    // no regular file).
-    enum class OnDisk { AsKnown, Changed, Unreadable };
+    // bytes (a write of the editor's own is no change), another save, a file without any
+    // section of a save, or nothing readable (gone, no regular file, too large).
+    enum class OnDisk { AsKnown, Changed, NoSave, Unreadable };
     OnDisk onDisk() const;
     // Loads the file again, as another program wrote it, in the access it was loaded with; a
     // file without any section is refused. The chosen records stay chosen where their labels

@@ -1,6 +1,7 @@
 #include "save/SaveWatch.h"
 
 #include "save/SaveDocument.h"
+#include "save/files/EditorSettings.h"
 
 #include <QFileInfo>
 
@@ -18,7 +19,8 @@ void SaveWatch::follow() {
     if (const QStringList watched = watcher_.files() + watcher_.directories(); !watched.isEmpty())
         watcher_.removePaths(watched);
     quiet_.stop();
-    if (!enabled_ || !document_.isLoaded()) return;
+    if (!enabled_) enabled_ = editorsettings::watchesSaves();
+    if (!*enabled_ || !document_.isLoaded()) return;
     const QString file = document_.filePath();
     watcher_.addPath(QFileInfo(file).absolutePath());
     if (QFileInfo::exists(file)) watcher_.addPath(file);
@@ -30,7 +32,7 @@ void SaveWatch::setEnabled(bool enabled) {
 }
 
 void SaveWatch::look() {
-    if (!enabled_ || !document_.isLoaded()) return;
+    if (!isEnabled() || !document_.isLoaded()) return;
     // A rename over the name left the watch on a file that is gone: watch the new one.
     const QString file = document_.filePath();
     if (!watcher_.files().contains(file) && QFileInfo::exists(file)) watcher_.addPath(file);

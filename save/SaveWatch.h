@@ -3,6 +3,7 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
+#include <optional>
 
 class SaveDocument;
 
@@ -17,9 +18,11 @@ public:
     explicit SaveWatch(const SaveDocument& document, QObject* parent = nullptr);
 
     // Watches the document's file as it is now (after a load or a save); off: watches nothing.
+    // On unless the editor's settings turn it off (editorsettings::watchesSaves), read at the
+    // first load.
     void follow();
     void setEnabled(bool enabled);
-    bool isEnabled() const { return enabled_; }
+    bool isEnabled() const { return enabled_.value_or(true); }
 
     static constexpr int QuietMilliseconds = 300;
 
@@ -33,5 +36,5 @@ private:
     const SaveDocument& document_;
     QFileSystemWatcher watcher_;
     QTimer quiet_;
-    bool enabled_ = true;
+    std::optional<bool> enabled_; // as the settings say, until set
 };

@@ -1,5 +1,6 @@
 #include "save/files/SaveFolders.h"
 
+#include "save/files/EditorSettings.h"
 #include "save/files/RealFile.h"
 #include "save/files/SettingsFiles.h"
 
@@ -26,13 +27,6 @@ constexpr qsizetype MostWinePrefixes = 50;
 
 constexpr char LastFolderKey[] = "load/lastFolder";
 constexpr char RecentKey[] = "load/recentSaves";
-
-// The one settings file of the editor, an INI file on every system; QSettings reads and writes
-// its private copy.
-QSettings editorSettings() {
-    settingsfiles::ensureStaged();
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, "haventide", "haventide-editor");
-}
 
 void addFolder(QStringList& folders, const QString& path) {
     const QString real = QFileInfo(path).canonicalFilePath(); // empty if it does not exist
@@ -78,7 +72,7 @@ QStringList wineDrives(const QString& home) {
 
 QString lastFolder() {
     // A name that is not exactly the system's could stand for another folder.
-    const QString folder = editorSettings().value(LastFolderKey).toString();
+    const QString folder = editorsettings::open().value(LastFolderKey).toString();
     return !folder.isEmpty() && isExactName(folder) && QFileInfo(folder).isDir() ? folder
                                                                                  : QString();
 }
@@ -88,7 +82,7 @@ void rememberLoaded(const QString& savePath) {
     QStringList recent = recentSaves();
     recent.removeAll(save);
     recent.prepend(save);
-    QSettings settings = editorSettings();
+    QSettings settings = editorsettings::open();
     settings.setValue(LastFolderKey, QFileInfo(save).absolutePath());
     settings.setValue(RecentKey, recent.mid(0, RecentCount));
     settings.sync();
@@ -97,7 +91,7 @@ void rememberLoaded(const QString& savePath) {
 
 QStringList recentSaves() {
     QStringList recent;
-    for (const QString& save : editorSettings().value(RecentKey).toStringList())
+    for (const QString& save : editorsettings::open().value(RecentKey).toStringList())
         if (!save.isEmpty() && isExactName(save) && QFileInfo(save).isAbsolute() &&
             !recent.contains(save) && recent.size() < RecentCount)
             recent.append(save);
@@ -107,7 +101,7 @@ QStringList recentSaves() {
 void forgetRecent(const QString& savePath) {
     QStringList recent = recentSaves();
     recent.removeAll(QFileInfo(savePath).absoluteFilePath());
-    QSettings settings = editorSettings();
+    QSettings settings = editorsettings::open();
     settings.setValue(RecentKey, recent);
     settings.sync();
     settingsfiles::writeBack();

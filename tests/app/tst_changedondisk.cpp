@@ -131,24 +131,41 @@ void ChangedOnDiskTest::theEditorsOwnSaveIsNoChange() {
 
 void ChangedOnDiskTest::aFileThatIsGoneOrNoSaveIsLeftAlone_data() {
     QTest::addColumn<QString>("change");
-    QTest::newRow("removed") << "removed";
-    QTest::newRow("replaced by a text") << "text";
+    QTest::addColumn<bool>("unsaved");  // an edit not saved yet
+    QTest::addColumn<bool>("watching"); // as the settings file says
+    QTest::newRow("removed") << "removed" << false << true;
+    QTest::newRow("removed, with an edit") << "removed" << true << true;
+    QTest::newRow("replaced by a text") << "text" << false << true;
+    QTest::newRow("replaced by a text, with an edit") << "text" << true << true;
+    QTest::newRow("another save, watching turned off") << "save" << false << false;
 }
 
 void ChangedOnDiskTest::aFileThatIsGoneOrNoSaveIsLeftAlone() {
     QFETCH(QString, change);
+    QFETCH(bool, unsaved);
+    QFETCH(bool, watching);
     const QByteArray original = buildSave().bytes;
-    EditorFixture f(original);
+    EditorFixture f(original, false);
+    if (!watching) {
+        QVERIFY(QDir(f.settingsDir.path()).mkpath("haventide"));
+        QVERIFY(writeFile(f.settingsDir.filePath("haventide/haventide-editor.ini"),
+                          "[watch]\nsaves=false\n"));
+        f.restart();
+    }
+    f.load(f.savePath());
     chooseTheSecondShip(f);
+    if (unsaved) QTest::mouseClick(f.form->shipPage->Buttonenergymax, Qt::LeftButton);
+    const QByteArray shown = f.form->image().bytes();
     if (change == "removed")
         QVERIFY(QFile::remove(f.savePath()));
     else
-        QVERIFY(writeFile(f.savePath(), "notes, not a save\n"));
+        QVERIFY(writeFile(f.savePath(), change == "text" ? "notes, not a save\n" : gameSave(42)));
     QTest::qWait(SaveWatch::QuietMilliseconds * 3);
-    QCOMPARE(f.form->image().bytes(), original);
+    QCOMPARE(f.form->image().bytes(), shown);
     QCOMPARE(f.form->shipPage->ComboBox2->currentText(), "Morgenwind");
+    QVERIFY(f.form->changedOnDisk->isHidden());
     QVERIFY(f.dialogs.boxes.isEmpty());
-    QVERIFY(!f.form->document().isModified());
+    QCOMPARE(f.form->document().isModified(), unsaved);
 }
 
 QTEST_MAIN(ChangedOnDiskTest)
