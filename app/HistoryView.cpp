@@ -78,8 +78,13 @@ TChangesWindow::TChangesWindow(const SaveDocument& document, QWidget* parent)
     text_->setReadOnly(true);
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);
     text_->setPlaceholderText("Nothing differs from the file as loaded.");
-    connect(&document_, &SaveDocument::historyChanged, this, [this] {
+    // An undo tells the new position before it puts the bytes back; the records' change
+    // notices come after them. A new history (a load) starts with nothing changed.
+    connect(&document_, &SaveDocument::changed, this, [this] {
         if (isVisible()) refresh();
+    });
+    connect(&document_, &SaveDocument::historyChanged, this, [this] {
+        if (isVisible() && document_.journal().count() == 0) refresh();
     });
 }
 
@@ -94,6 +99,7 @@ void TChangesWindow::refresh() {
         QTextStream out(&lines);
         changesSinceLoad(document_).print(out);
     }
+    if (lines.endsWith('\n')) lines.chop(1); // no empty line below the last
     text_->setPlainText(lines);
 }
 
