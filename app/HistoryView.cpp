@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 #include <QTextStream>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 

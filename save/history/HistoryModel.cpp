@@ -1,5 +1,7 @@
 #include "save/history/HistoryModel.h"
 
+#include <algorithm>
+
 const QString HistoryModel::LoadedText = QStringLiteral("The file as loaded");
 const QString HistoryModel::SavedMark = QStringLiteral(" (saved)");
 
