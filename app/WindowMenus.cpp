@@ -1,6 +1,7 @@
 // The main window's menu bar: File, Edit and Help. Each menu command is one of the window's
 // commands, the same that its buttons and keys run.
 
+#include "app/HistoryView.h"
 #include "app/MainWindow.h"
 #include "pages/HelpPage.h"
 #include "save/files/SaveFolders.h"
@@ -57,6 +58,18 @@ void TForm1::buildMenus() {
         if (!redoKeys.contains(key)) redoKeys.append(key);
     redoAction->setShortcuts(redoKeys);
     showHistoryTexts(); // nothing to undo or redo before the first edit
+    editMenu->addSeparator();
+    // Made when first asked for, beside the window: the window keeps its size.
+    connect(command(editMenu, "historyAction", "&History"), &QAction::triggered, this,
+            [this, window = static_cast<THistoryWindow*>(nullptr)]() mutable {
+                if (!window) window = new THistoryWindow(document_, this);
+                showBeside(window, this);
+            });
+    connect(command(editMenu, "changesAction", "&Changes since load"), &QAction::triggered, this,
+            [this, window = static_cast<TChangesWindow*>(nullptr)]() mutable {
+                if (!window) window = new TChangesWindow(document_, this);
+                showBeside(window, this);
+            });
 
     helpMenu = bar->addMenu("&Help");
     helpMenu->setObjectName("helpMenu");

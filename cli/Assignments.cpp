@@ -1,8 +1,8 @@
 #include "cli/Assignments.h"
 
-#include "cli/Entries.h"
-#include "cli/Printable.h"
 #include "save/Actions.h"
+#include "save/diff/Entries.h"
+#include "save/diff/Printable.h"
 #include "text/IntegerText.h"
 
 #include <QHash>

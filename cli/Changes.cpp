@@ -1,7 +1,5 @@
 #include "cli/Changes.h"
 
-#include "cli/Values.h"
-
 #include <QJsonArray>
 
 namespace {
@@ -19,28 +17,6 @@ template <typename Visit> void forEachChange(const SaveDocument& document, Visit
 }
 
 } // namespace
-
-QString ChangedField::text() const {
-    QString was = shownText(*field, shownBefore), is = shownText(*field, shownAfter);
-    if (was == is) { // the same as shown, but not the same bytes
-        was += " [" + QString::fromLatin1(before.toHex()) + "]";
-        is += " [" + QString::fromLatin1(after.toHex()) + "]";
-    }
-    return record.title() + QLatin1StringView(": ") + field->key + u' ' + was +
-           QLatin1StringView(" -> ") + is;
-}
-
-QJsonObject ChangedField::json() const {
-    QJsonObject change{{"record", record.reference()},
-                       {"field", field->key},
-                       {"old", shownJson(*field, shownBefore)},
-                       {"new", shownJson(*field, shownAfter)}};
-    if (shownText(*field, shownBefore) == shownText(*field, shownAfter)) {
-        change["oldBytes"] = QString::fromLatin1(before.toHex());
-        change["newBytes"] = QString::fromLatin1(after.toHex());
-    }
-    return change;
-}
 
 void printChanges(const SaveDocument& document, QTextStream& out) {
     forEachChange(document, [&](const ChangedField& c) { out << c.text() << '\n'; });

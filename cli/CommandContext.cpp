@@ -1,6 +1,6 @@
 #include "cli/CommandContext.h"
 
-#include "cli/Printable.h"
+#include "save/diff/Printable.h"
 
 #include <QFileInfo>
 #include <QIODevice>

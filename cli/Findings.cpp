@@ -1,8 +1,8 @@
 #include "cli/Findings.h"
 
-#include "cli/Entries.h"
 #include "cli/JsonText.h"
 #include "cli/Values.h"
+#include "save/diff/Entries.h"
 #include "save/index/Sections.h"
 #include "save/records/Player.h"
 

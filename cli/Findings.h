@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cli/Entries.h"
 #include "cli/Values.h"
 #include "save/SaveDocument.h"
+#include "save/diff/Entries.h"
 #include "save/index/Sections.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/Entries.h"
 #include "cli/Values.h"
+#include "save/diff/Entries.h"
 #include "save/records/Fields.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
 #include "cli/RecordsJson.h"
 
-#include "cli/Entries.h"
 #include "cli/JsonText.h"
 #include "cli/Values.h"
+#include "save/diff/Entries.h"
 
 #include <array>
 

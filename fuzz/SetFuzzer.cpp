@@ -11,9 +11,9 @@
 
 #include "cli/Assignments.h"
 #include "cli/Changes.h"
-#include "cli/Entries.h"
 #include "fuzz/MemoryFile.h"
 #include "save/SaveDocument.h"
+#include "save/diff/Entries.h"
 #include "save/records/Castle.h"
 #include "save/records/Fields.h"
 

@@ -289,3 +289,17 @@ SaveDocument::SaveStatus SaveDocument::save(IfChanged ifChanged, BackupPolicy po
     if (wasModified) emit modifiedChanged(false);
     return SaveStatus::Saved;
 }
+
+void SaveDocument::takeAsLoaded(const SaveDocument& other) {
+    image_ = other.image_; // shared until the first byte put back
+    for (int i = other.position_ - 1; i >= 0; --i) {
+        const Journal::Step step = other.journal_.step(i);
+        for (auto c = step.changes.rbegin(); c != step.changes.rend(); ++c)
+            putBytes(c->offset, c->before);
+    }
+    index_.scanAll();
+    stamp_ = {};
+    journal_.clear();
+    position_ = cleanPosition_ = 0;
+    mergeOpen_ = backupDue_ = false;
+}

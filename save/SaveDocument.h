@@ -79,6 +79,11 @@ public:
     bool redo();
     // The image differs from the file as it was loaded or last saved.
     bool isModified() const { return position_ != cleanPosition_; }
+    // The position whose bytes the file on disk holds; -1 where those steps are gone.
+    int cleanPosition() const { return cleanPosition_; }
+    // Makes this document `other` as its file was loaded: its bytes with every step up to its
+    // current one undone, scanned afresh, with no history. For reading alone: never saved.
+    void takeAsLoaded(const SaveDocument& other);
 
     enum class IfChanged { Refuse, Overwrite };
     using SaveStatus = TSaveImage::SaveStatus;

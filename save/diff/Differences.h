@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/Changes.h"
 #include "save/SaveDocument.h"
+#include "save/diff/ChangedField.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -57,3 +57,6 @@ struct Differences {
 };
 
 Differences compareSaves(const SaveDocument& before, const SaveDocument& after);
+// What differs between the document's file as it was loaded and its bytes now: the file as
+// loaded is made afresh from the bytes the history's steps put back, so nothing is kept for it.
+Differences changesSinceLoad(const SaveDocument& document);

@@ -1,8 +1,7 @@
-#include "cli/Differences.h"
+#include "save/diff/Differences.h"
 
-#include "cli/Entries.h"
-#include "cli/Printable.h"
-#include "cli/Values.h"
+#include "save/diff/Entries.h"
+#include "save/diff/Printable.h"
 #include "save/index/Sections.h"
 
 #include <QJsonArray>
@@ -275,6 +274,12 @@ Differences compareSaves(const SaveDocument& before, const SaveDocument& after) 
         compareRecords(kind, old, now, d);
     compareOtherBytes(old, now, d);
     return d;
+}
+
+Differences changesSinceLoad(const SaveDocument& document) {
+    SaveDocument loaded;
+    loaded.takeAsLoaded(document);
+    return compareSaves(loaded, document);
 }
 
 void Differences::print(QTextStream& out) const {

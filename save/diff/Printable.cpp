@@ -1,4 +1,4 @@
-#include "cli/Printable.h"
+#include "save/diff/Printable.h"
 
 #include <algorithm>
 

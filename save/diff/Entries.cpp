@@ -1,6 +1,6 @@
-#include "cli/Entries.h"
+#include "save/diff/Entries.h"
 
-#include "cli/Printable.h"
+#include "save/diff/Printable.h"
 
 QString RecordName::title() const {
     return fields::kindName(kind) + u' ' + QString::number(number) + u' ' +
