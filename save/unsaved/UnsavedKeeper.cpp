@@ -99,9 +99,9 @@ bool UnsavedKeeper::rewrite() {
     for (int step = anchor_; step < document_.journal().count(); ++step)
         forward_.append(storesOf(step));
     const FileStamp& stamp = document_.stamp();
-    UnsavedWork work{document_.filePath(), stamp.size,      stamp.modified,
-                     stamp.hash.value_or(QByteArray()),     {},
-                     undone_ + forward_,   keptPosition()};
+    UnsavedWork work{
+        document_.filePath(), stamp.size,    stamp.modified, stamp.hash.value_or(QByteArray()), {},
+        undone_ + forward_,   keptPosition()};
     written_ = work.position;
     return store_->rewrite(work);
 }

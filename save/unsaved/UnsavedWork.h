@@ -17,10 +17,10 @@
 // load. One file per save, written by appending one record per step.
 struct UnsavedWork {
     QString savePath;
-    qint64 fileSize = -1;  // of the save when it was loaded or last saved
+    qint64 fileSize = -1; // of the save when it was loaded or last saved
     QDateTime fileModified;
-    QByteArray fileHash;   // of its bytes then, if taken
-    QDateTime when;        // of the last record kept
+    QByteArray fileHash;     // of its bytes then, if taken
+    QDateTime when;          // of the last record kept
     QList<StepStores> steps; // those after `position` were undone
     int position = 0;
 
