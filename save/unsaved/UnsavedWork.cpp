@@ -43,6 +43,13 @@ template <typename Write> QByteArray payloadOf(Kind kind, Write write) {
     return payload;
 }
 
+// A number in the byte order of the records' streams.
+template <typename Number> void put(QByteArray& out, Number n) {
+    const qsizetype at = out.size();
+    out.resize(at + qsizetype(sizeof(Number)));
+    qToLittleEndian(n, out.data() + at);
+}
+
 QByteArray headerRecord(const UnsavedWork& w) {
     return record(payloadOf(Header, [&](QDataStream& out) {
         out << w.savePath << qint64(w.fileSize)
@@ -295,14 +302,23 @@ QByteArray Store::stepRecord(int index, const StepStores& step) {
     std::vector<std::pair<quint32, quint32>> named; // label and key of each store
     for (const LabelledStore& s : step.stores)
         named.emplace_back(word(s.label, out), word(s.key, out));
-    out += record(payloadOf(Step, [&](QDataStream& ds) {
-        ds << quint32(index) << description << quint32(step.stores.size());
-        for (qsizetype i = 0; i < step.stores.size(); ++i) {
-            const LabelledStore& s = step.stores[i];
-            ds << quint8(s.kind) << quint32(s.entry) << named[i].first << named[i].second
-               << s.before << s.after;
-        }
-    }));
+    // Written as QDataStream reads it back, without a stream: a step is the record written most.
+    QByteArray payload;
+    payload.reserve(13 + 21 * step.stores.size());
+    payload.append(char(Step));
+    put(payload, quint32(index));
+    put(payload, description);
+    put(payload, quint32(step.stores.size()));
+    for (qsizetype i = 0; i < step.stores.size(); ++i) {
+        const LabelledStore& s = step.stores[i];
+        payload.append(char(s.kind));
+        put(payload, quint32(s.entry));
+        put(payload, named[i].first);
+        put(payload, named[i].second);
+        put(payload, s.before);
+        put(payload, s.after);
+    }
+    out += record(payload);
     return out;
 }
 
