@@ -28,10 +28,13 @@ constexpr qint64 MostBytes = 64 * 1024 * 1024;
 enum Kind : quint8 { Header = 'H', Word = 'W', Step = 'S', Position = 'P' };
 
 QByteArray record(const QByteArray& payload) {
-    QByteArray out(RecordHead, '\0');
+    QByteArray out;
+    out.reserve(RecordHead + payload.size());
+    out.resize(RecordHead);
     qToLittleEndian(quint32(payload.size()), out.data());
     qToLittleEndian(qChecksum(payload), out.data() + 4);
-    return out + payload;
+    out.append(payload);
+    return out;
 }
 
 template <typename Write> QByteArray payloadOf(Kind kind, Write write) {
@@ -297,7 +300,7 @@ quint32 Store::word(const QString& text, QByteArray& out) {
 }
 
 QByteArray Store::stepRecord(int index, const StepStores& step) {
-    QByteArray out;
+    QByteArray out; // the words the step is the first to use, then the step
     const quint32 description = word(step.description, out);
     std::vector<std::pair<quint32, quint32>> named; // label and key of each store
     for (const LabelledStore& s : step.stores)
@@ -318,6 +321,7 @@ QByteArray Store::stepRecord(int index, const StepStores& step) {
         put(payload, s.before);
         put(payload, s.after);
     }
+    if (out.isEmpty()) return record(payload);
     out += record(payload);
     return out;
 }
