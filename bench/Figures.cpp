@@ -58,7 +58,7 @@ double Figure::referenceTime() const {
 }
 
 Figure& figure(FigureId id) {
-    static std::array<Figure, 11> figures{{
+    static std::array<Figure, 12> figures{{
         {"1 core Load of the largest save (read, five scans, labels)",
          "reading the file whole + one search for each of the six markers",
          1.5,
@@ -135,6 +135,12 @@ Figure& figure(FigureId id) {
          {},
          0.016,
          1},
+        {"14 a step of one good through the document with its unsaved work kept",
+         "the same step without it + one append of as many bytes as were kept to a file",
+         1.2,
+         {},
+         {},
+         {}},
     }};
     return figures[static_cast<size_t>(id)];
 }
@@ -166,10 +172,10 @@ bool printSummary(const MemoryFigure& memory) {
     std::printf("\n== Figures (%s, %s, %d logical cores; medians of the iterations)\n",
                 qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
                 qPrintable(processorName()), QThread::idealThreadCount());
-    for (FigureId id :
-         {FigureId::CoreLoad, FigureId::WindowLoad, FigureId::StartUp, FigureId::StartUpProcess,
-          FigureId::CliDump, FigureId::EditGroup, FigureId::Undo, FigureId::Redo,
-          FigureId::PlanAssignments, FigureId::SideBar, FigureId::PickerKeystroke}) {
+    for (FigureId id : {FigureId::CoreLoad, FigureId::WindowLoad, FigureId::StartUp,
+                        FigureId::StartUpProcess, FigureId::CliDump, FigureId::EditGroup,
+                        FigureId::Undo, FigureId::Redo, FigureId::PlanAssignments,
+                        FigureId::SideBar, FigureId::PickerKeystroke, FigureId::KeepUnsaved}) {
         const Figure& f = figure(id);
         if (f.subjectSeconds.empty()) continue;
         allMet &= printFigure(f);

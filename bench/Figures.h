@@ -36,7 +36,8 @@ enum class FigureId {
     Redo,
     PlanAssignments,
     SideBar,
-    PickerKeystroke
+    PickerKeystroke,
+    KeepUnsaved
 };
 Figure& figure(FigureId id);
 

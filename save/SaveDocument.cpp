@@ -56,6 +56,7 @@ TSaveImage::LoadResult SaveDocument::load(const QString& path, TSaveImage::Acces
     position_ = cleanPosition_ = 0;
     mergeOpen_ = false;
     backupDue_ = true;
+    emit loaded();
     emit historyChanged();
     emit modifiedChanged(false);
     return result;

@@ -50,6 +50,8 @@ public:
     const QString& path() const { return image_.sourcePath(); }
     const QString& filePath() const { return image_.filePath(); }
     bool isReadOnly() const { return image_.isReadOnly(); }
+    // What the file was when it was loaded or last saved; its hash once the first step is made.
+    const FileStamp& stamp() const { return stamp_; }
     const TSaveImage& image() const { return image_; }
     const TSectionIndex& index() const { return index_; }
 
@@ -99,6 +101,9 @@ public:
     bool backupDue() const { return backupDue_; }
 
 signals:
+    // A load replaced the save and started a new history: what was kept of the one before is
+    // the old save's, not undone.
+    void loaded();
     // The fields with these keys of one record were stored, by an edit, an undo or a redo.
     void changed(fields::RecordKind kind, int entry, const QStringList& keys);
     void modifiedChanged(bool modified);

@@ -9,7 +9,7 @@
 // onto another version of the same save (a file the game rewrote) and kept as unsaved work.
 // A record is named by its kind, its entry and its label (a town's, a ship's name; a
 // player's name), a field by its catalogue key; values are as the pages show them.
-struct FieldStore {
+struct LabelledStore {
     fields::RecordKind kind;
     int entry = 0;
     QString label;
@@ -19,5 +19,5 @@ struct FieldStore {
 
 struct StepStores {
     QString description;
-    QList<FieldStore> stores;
+    QList<LabelledStore> stores;
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "save/StepStores.h"
+#include "save/unsaved/UnsavedWork.h"
+
+#include <QList>
+#include <QObject>
+#include <optional>
+
+class SaveDocument;
+
+// Keeps the unsaved work of a document in its file (UnsavedWork.h) from step to step: a new or
+// merged step is appended at once, an Undo or a Redo as its new position; the file goes when
+// the document equals its file again (a save, an Undo back to it). A load of another save
+// leaves the old save's file for the next time it is loaded.
+//
+// The file holds the steps from the file on disk to the document: the journal's steps from the
+// position the file is at, or, after Undos past it, the undone steps as steps of their own
+// (their stores the other way round), followed by the journal's steps from where they led.
+class UnsavedKeeper : public QObject {
+    Q_OBJECT
+public:
+    explicit UnsavedKeeper(SaveDocument& document, QObject* parent = nullptr);
+
+private:
+    void startOver();
+    void update();
+    // The prefix grown by the steps undone past its end, or shrunk by those redone.
+    bool followUndone(int position);
+    void appendNew(int position, int count);
+    bool rewrite();
+    StepStores storesOf(int step) const;
+    int keptPosition() const;
+
+    SaveDocument& document_;
+    std::optional<unsaved::Store> store_;
+    int anchor_ = 0;                  // the journal's position the kept steps reach it at
+    QList<StepStores> undone_;        // from the file to anchor_: journal steps the other way
+    QList<StepStores> undoneSources_; // the journal's steps they were made from
+    QList<StepStores> forward_;       // as the file holds them: the journal's from anchor_ on
+    int written_ = 0;                 // the position as the file says it
+};
