@@ -6,6 +6,8 @@
 #include "app/MainWindow.h"
 #include "pages/EditorPage.h"
 #include "save/SaveWatch.h"
+#include "save/history/Replay.h"
+#include "save/unsaved/UnsavedKeeper.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +28,7 @@ QPushButton* barButton(QToolBar* bar, const char* name, const QString& text) {
 
 void TForm1::buildChangedOnDiskBar() {
     saveWatch_ = new SaveWatch(document_, this);
+    unsavedKeeper_ = new UnsavedKeeper(document_, this);
     connect(saveWatch_, &SaveWatch::changedOnDisk, this, &TForm1::saveChangedOnDisk);
     changedOnDisk = new QToolBar(this);
     changedOnDisk->setObjectName("changedOnDisk");
@@ -63,7 +66,7 @@ void TForm1::saveChangedOnDisk() {
 }
 
 bool TForm1::reloadAsWritten() {
-    if (document_.reload().status != TSaveImage::LoadStatus::Loaded) return false;
+    if (document_.reload({}).load.status != TSaveImage::LoadStatus::Loaded) return false;
     for (TEditorPage* page : editorPages())
         page->showReloaded();
     saveWatch_->follow();
@@ -71,9 +74,20 @@ bool TForm1::reloadAsWritten() {
     return true;
 }
 
-void TForm1::keepMyChangesClick() {
-    // TODO replay
+bool TForm1::reloadKeepingMyChanges() {
+    const SaveDocument::Reloaded reloaded =
+        document_.reload(history::stepStoresUpToPosition(document_));
+    if (reloaded.load.status != TSaveImage::LoadStatus::Loaded) return false;
+    for (TEditorPage* page : editorPages())
+        page->showReloaded();
+    saveWatch_->follow();
     showChangedOnDiskBar(false);
+    tellReplay(reloaded.report);
+    return true;
+}
+
+void TForm1::keepMyChangesClick() {
+    reloadKeepingMyChanges();
 }
 
 void TForm1::dropMyChangesClick() {

@@ -202,7 +202,10 @@ OpenProblem TForm1::loadFile(const QString& path) {
     }
     resetPages();
     Labelstatus->clear();
-    if (loaded) tellMissingSections();
+    if (loaded) {
+        tellMissingSections();
+        offerUnsavedWork();
+    }
     return OpenProblem::None;
 }
 
@@ -284,12 +287,22 @@ void TForm1::saveClick() {
     if (!storeTypedFirst(this, kontorPage)) return;
     SaveDocument::SaveStatus status = document_.save(SaveDocument::IfChanged::Refuse);
     if (status == SaveDocument::SaveStatus::ChangedOnDisk) {
-        // Another program, the game's autosave most likely, wrote the file since the load.
-        const auto answer =
-            QMessageBox::question(this, QCoreApplication::applicationName(), ChangedOnDisk,
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes) return;
-        status = document_.save(SaveDocument::IfChanged::Overwrite);
+        // Another program, the game's autosave most likely, wrote the file since the load: its
+        // save overwritten, kept with the edits carried onto it, or left alone (the default).
+        QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), ChangedOnDisk,
+                        QMessageBox::Yes | QMessageBox::No, this);
+        QPushButton* keep = box.addButton("Reload and keep my changes", QMessageBox::AcceptRole);
+        keep->setObjectName("keepMyChanges");
+        box.setDefaultButton(QMessageBox::No);
+        box.exec();
+        if (box.clickedButton() == keep) {
+            if (!reloadKeepingMyChanges()) return;
+            status = document_.save(SaveDocument::IfChanged::Refuse);
+        } else if (box.clickedButton() == box.button(QMessageBox::Yes)) {
+            status = document_.save(SaveDocument::IfChanged::Overwrite);
+        } else {
+            return;
+        }
     }
     if (status == SaveDocument::SaveStatus::Saved) {
         saveWatch_->follow(); // the file that now has the name

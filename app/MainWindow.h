@@ -15,6 +15,8 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class SaveWatch;
+class UnsavedKeeper;
+struct ReplayReport;
 class TEditorPage;
 class TKontorPage;
 class TShipPage;
@@ -111,6 +113,12 @@ private:
     // Loads the save again as the other program wrote it, keeping the chosen records; false
     // (nothing changed) where it cannot be read or holds no save.
     bool reloadAsWritten();
+    // The same, with the edits since the load carried onto the new file; conflicts and what
+    // could not be carried are told.
+    bool reloadKeepingMyChanges();
+    // After a load: unsaved work of an earlier run on this save, offered to be restored.
+    void offerUnsavedWork();
+    void tellReplay(const ReplayReport& report);
     void fillRecentMenu();
     void showHistoryTexts(); // the Undo and Redo actions name the steps they would take
     // The Load command once its file is chosen: what the load found, when it could not open it.
@@ -131,6 +139,7 @@ private:
 
     SaveDocument document_;
     SaveWatch* saveWatch_;
+    UnsavedKeeper* unsavedKeeper_;
     TOpenDialog OpenDialog1;
     TOpenDialog OpenDialog2;
     QTimer* statusTimer_; // clears the status line a while after tellInStatus

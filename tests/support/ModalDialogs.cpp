@@ -35,9 +35,11 @@ void DialogScript::poll() {
     if (onDialog) onDialog(modal);
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         boxes.append({box->windowTitle(), box->text(), box->icon(), box->informativeText()});
-        const QMessageBox::StandardButton wanted =
-            buttons_.isEmpty() ? QMessageBox::Ok : buttons_.takeFirst();
-        if (QAbstractButton* ok = box->button(wanted))
+        const auto [wanted, name] = buttons_.isEmpty()
+                                        ? std::pair(QMessageBox::Ok, QString())
+                                        : buttons_.takeFirst();
+        if (QAbstractButton* ok = name.isEmpty() ? box->button(wanted)
+                                                 : box->findChild<QAbstractButton*>(name))
             ok->click();
         else
             box->reject();

@@ -28,7 +28,11 @@ public:
     void chooseFile(const QString& path); // the next file dialog: type this name and accept
     void cancelFile();                    // the next file dialog: cancel
     // The next message box with this button: click it (a question's Yes or No).
-    void answerBox(QMessageBox::StandardButton button) { buttons_.append(button); }
+    void answerBox(QMessageBox::StandardButton button) { buttons_.append({button, {}}); }
+    // The next message box: click its button of this objectName (one of the box's own).
+    void answerBoxWith(const QString& buttonName) {
+        buttons_.append({QMessageBox::NoButton, buttonName});
+    }
 
     QList<Box> boxes;        // message boxes seen, in order
     QStringList unexpected;  // dialogs that had no queued answer
@@ -43,7 +47,7 @@ private:
     void poll();
     QTimer timer_;
     QList<QString> answers_; // a null QString cancels
-    QList<QMessageBox::StandardButton> buttons_;
+    QList<std::pair<QMessageBox::StandardButton, QString>> buttons_;
 };
 
 // Types text into a widget key by key, as a user does; also characters beyond ASCII such as
