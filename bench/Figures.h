@@ -36,7 +36,8 @@ enum class FigureId {
     Redo,
     PlanAssignments,
     SideBar,
-    PickerKeystroke
+    PickerKeystroke,
+    Replay
 };
 Figure& figure(FigureId id);
 

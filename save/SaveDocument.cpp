@@ -159,13 +159,13 @@ void SaveDocument::addStep(const Journal::Step& step, quint32 mergeKey) {
                        position_ > 0 && journal_.mergeKey(position_ - 1) == mergeKey;
     if (merge) {
         const Journal::Step both = merged(journal_.step(position_ - 1), step);
-        journal_.truncate(position_ - 1);
         if (both.changes.isEmpty()) { // the bar is back where it started
+            journal_.truncate(position_ - 1);
             mergeOpen_ = false;
             setPosition(position_ - 1);
             return;
         }
-        journal_.append(both);
+        journal_.replaceLast(both); // with its description: the one of the last position
         emit historyChanged();
         return;
     }
@@ -246,4 +246,46 @@ SaveDocument::SaveStatus SaveDocument::save(IfChanged ifChanged, BackupPolicy po
     cleanPosition_ = position_;
     if (wasModified) emit modifiedChanged(false);
     return SaveStatus::Saved;
+}
+
+ReplayReport SaveDocument::replay(const QList<StepStores>& steps, const ReplayChoices& choices) {
+    return history::replayOnto(*this, steps, choices);
+}
+
+ReplayReport SaveDocument::previewReplay(const QList<StepStores>& steps,
+                                         const ReplayChoices& choices) const {
+    // On a scratch document that shares the image's bytes until its first store, with its own
+    // index of them; it has no file, so no hash of the file's bytes is taken.
+    SaveDocument scratch;
+    scratch.image_ = image_;
+    scratch.index_.scanAll();
+    scratch.stamp_.hash = QByteArray();
+    return history::replayOnto(scratch, steps, choices);
+}
+
+SaveDocument::Reloaded SaveDocument::reload(const QList<StepStores>& steps,
+                                            const ReplayChoices& choices) {
+    if (!isLoaded()) return {{TSaveImage::LoadStatus::CannotOpen, {}, {}, OpenProblem::None}, {}};
+    // The picks by their entries and labels, to be found again in the new file.
+    std::array<std::optional<std::pair<int, QString>>, std::size(fields::RecordKinds)> picked;
+    for (const RecordKind kind : fields::RecordKinds)
+        if (const std::optional<Picker> picker = fields::pickerOf(kind))
+            if (const std::optional<int> entry = index_.currentEntry(*picker))
+                picked[size_t(kind)] = {*entry, label(kind, *entry)};
+    const QString name = path(); // a copy: the load replaces the image that holds it
+    Reloaded r{load(name,
+                    isReadOnly() ? TSaveImage::Access::ReadOnly : TSaveImage::Access::ReadWrite,
+                    NoSection::Refuse),
+               {}};
+    r.report.stepsGiven = int(steps.size());
+    if (r.load.status != TSaveImage::LoadStatus::Loaded) return r;
+    for (const RecordKind kind : fields::RecordKinds) {
+        const auto& was = picked[size_t(kind)];
+        if (!was) continue;
+        if (const std::optional<int> entry =
+                history::matchedEntry(*this, kind, was->first, was->second))
+            index_.choose(*fields::pickerOf(kind), *entry);
+    }
+    r.report = replay(steps, choices);
+    return r;
 }

@@ -37,6 +37,16 @@ void DialogScript::poll() {
         boxes.append({box->windowTitle(), box->text(), box->icon(), box->informativeText()});
         const QMessageBox::StandardButton wanted =
             buttons_.isEmpty() ? QMessageBox::Ok : buttons_.takeFirst();
+        if (wanted == PressEnter) {
+            // The key goes where the user's would: to the box's focus, its default button.
+            QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
+            QTest::keyClick(focus, Qt::Key_Return);
+            if (box->isVisible()) {
+                unexpected.append("Enter pressed no button of \"" + box->text() + "\"");
+                box->reject();
+            }
+            return;
+        }
         if (QAbstractButton* ok = box->button(wanted))
             ok->click();
         else
