@@ -58,7 +58,7 @@ double Figure::referenceTime() const {
 }
 
 Figure& figure(FigureId id) {
-    static std::array<Figure, 12> figures{{
+    static std::array<Figure, 13> figures{{
         {"1 core Load of the largest save (read, five scans, labels)",
          "reading the file whole + one search for each of the six markers",
          1.5,
@@ -141,6 +141,13 @@ Figure& figure(FigureId id) {
          {},
          {},
          {}},
+        {"15 replay of 1,000 steps onto the largest save, as after the game rewrote it: each "
+         "store matched to its record by label, checked for a conflict and stored as an edit",
+         "the same 1,000 edit groups applied as edits to the same file",
+         2.0,
+         {},
+         {},
+         {}},
     }};
     return figures[static_cast<size_t>(id)];
 }
@@ -172,10 +179,11 @@ bool printSummary(const MemoryFigure& memory) {
     std::printf("\n== Figures (%s, %s, %d logical cores; medians of the iterations)\n",
                 qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
                 qPrintable(processorName()), QThread::idealThreadCount());
-    for (FigureId id : {FigureId::CoreLoad, FigureId::WindowLoad, FigureId::StartUp,
-                        FigureId::StartUpProcess, FigureId::CliDump, FigureId::EditGroup,
-                        FigureId::Undo, FigureId::Redo, FigureId::PlanAssignments,
-                        FigureId::SideBar, FigureId::PickerKeystroke, FigureId::KeepUnsaved}) {
+    for (FigureId id :
+         {FigureId::CoreLoad, FigureId::WindowLoad, FigureId::StartUp, FigureId::StartUpProcess,
+          FigureId::CliDump, FigureId::EditGroup, FigureId::Undo, FigureId::Redo,
+          FigureId::PlanAssignments, FigureId::SideBar, FigureId::PickerKeystroke,
+          FigureId::KeepUnsaved, FigureId::Replay}) {
         const Figure& f = figure(id);
         if (f.subjectSeconds.empty()) continue;
         allMet &= printFigure(f);

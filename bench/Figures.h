@@ -37,7 +37,8 @@ enum class FigureId {
     PlanAssignments,
     SideBar,
     PickerKeystroke,
-    KeepUnsaved
+    KeepUnsaved,
+    Replay
 };
 Figure& figure(FigureId id);
 

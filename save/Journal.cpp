@@ -47,9 +47,18 @@ void Journal::append(const Step& step) {
     starts_.push_back(data_.size());
     auto known = descriptionIndex_.constFind(step.description);
     if (known == descriptionIndex_.cend()) {
-        known = descriptionIndex_.insert(step.description, int(descriptions_.size()));
-        descriptions_.append(step.description);
+        int place = int(descriptions_.size());
+        if (!freed_.empty()) {
+            place = freed_.back();
+            freed_.pop_back();
+            descriptions_[place] = step.description;
+        } else {
+            descriptions_.append(step.description);
+            uses_.push_back(0);
+        }
+        known = descriptionIndex_.insert(step.description, place);
     }
+    ++uses_[size_t(*known)];
     putNumber(data_, step.mergeKey);
     putNumber(data_, quint64(*known));
     putNumber(data_, quint64(step.changes.size()));
@@ -93,10 +102,14 @@ Journal::Step Journal::step(int i) const {
     return s;
 }
 
-QString Journal::description(int i) const {
+qsizetype Journal::descriptionNumber(int i) const {
     const char* at = data_.constData() + starts_[i];
     takeNumber(at); // the merge key
-    return descriptions_[qsizetype(takeNumber(at))];
+    return qsizetype(takeNumber(at));
+}
+
+QString Journal::description(int i) const {
+    return descriptions_[descriptionNumber(i)];
 }
 
 quint32 Journal::mergeKey(int i) const {
@@ -106,14 +119,29 @@ quint32 Journal::mergeKey(int i) const {
 
 void Journal::truncate(int from) {
     if (from >= count()) return;
+    if (from <= 0) { // a new history: nothing of the old one stays
+        data_ = QByteArray();
+        starts_ = {};
+        descriptions_.clear();
+        uses_ = {};
+        freed_ = {};
+        descriptionIndex_.clear();
+        return;
+    }
+    for (int i = from; i < count(); ++i) {
+        const qsizetype place = descriptionNumber(i);
+        if (--uses_[size_t(place)] > 0) continue;
+        descriptionIndex_.remove(descriptions_[place]);
+        descriptions_[place] = QString();
+        freed_.push_back(int(place));
+    }
     data_.truncate(starts_[from]);
     starts_.resize(from);
-    if (starts_.empty()) { // a new history: nothing of the old one stays
-        data_ = QByteArray();
-        starts_.shrink_to_fit();
-        descriptions_.clear();
-        descriptionIndex_.clear();
-    }
+}
+
+void Journal::replaceLast(const Step& step) {
+    truncate(count() - 1);
+    append(step);
 }
 
 qsizetype Journal::memoryUse() const {
@@ -122,6 +150,7 @@ qsizetype Journal::memoryUse() const {
     qsizetype descriptions = descriptions_.size() * PerDescription;
     for (const QString& d : descriptions_)
         descriptions += d.capacity() * 2;
+    descriptions += qsizetype((uses_.capacity() + freed_.capacity()) * sizeof(int));
     return sizeof(*this) + data_.capacity() + qsizetype(starts_.capacity() * sizeof(qsizetype)) +
            descriptions;
 }

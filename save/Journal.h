@@ -13,7 +13,9 @@
 // the step changed, where they lie and the bytes before and after. The steps are packed one
 // after another into one buffer, numbers in as few bytes as they need, and a description that
 // many steps share (every Enter in one town) is kept once, so that a long session's history
-// stays small.
+// stays small. A description is kept only while a step has it: one that the dropped steps
+// alone had is freed, and its place in the table taken by the next new one, so that a scroll
+// bar's step, dropped and appended anew at each position it passes, keeps one description.
 class Journal {
 public:
     // A field's bytes as one step changed them.
@@ -37,16 +39,26 @@ public:
     quint32 mergeKey(int i) const;
 
     void append(const Step& step);
-    // Drops step `from` and every step after it.
+    // Drops step `from` and every step after it, and the descriptions only they had.
     void truncate(int from);
+    // The last step replaced by `step` (a scroll bar's step merged with its next position).
+    void replaceLast(const Step& step);
     void clear() { truncate(0); }
     // The bytes the journal holds, its buffers included.
     qsizetype memoryUse() const;
 
+    // The descriptions kept, for the tests: each is had by at least one step.
+    qsizetype descriptionCount() const { return descriptionIndex_.size(); }
+
 private:
+    // The number of step i's description in the table.
+    qsizetype descriptionNumber(int i) const;
+
     QByteArray data_;
     std::vector<qsizetype> starts_; // where each step begins in data_
-    QStringList descriptions_;
+    QStringList descriptions_;      // a freed place holds a null string
+    std::vector<int> uses_;         // how many steps have each description
+    std::vector<int> freed_;        // places of descriptions_ that no step has
     QHash<QString, int> descriptionIndex_;
 };
 

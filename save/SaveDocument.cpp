@@ -91,30 +91,6 @@ SaveDocument::OnDisk SaveDocument::onDisk() const {
     return sections.foundNoSection() ? OnDisk::NoSave : OnDisk::Changed;
 }
 
-TSaveImage::LoadResult SaveDocument::reload() {
-    QString labels[4];
-    const Picks picked = picks();
-    for (int p = 0; p < int(picked.size()); ++p)
-        if (picked[p]) labels[p] = index_.labels(Picker(p)).value(*picked[p]);
-    const TSaveImage::Access access =
-        isReadOnly() ? TSaveImage::Access::ReadOnly : TSaveImage::Access::ReadWrite;
-    const TSaveImage::LoadResult result = load(path(), access, NoSection::Refuse);
-    if (result.status != TSaveImage::LoadStatus::Loaded) return result;
-    for (int p = 0; p < int(picked.size()); ++p)
-        if (picked[p])
-            if (const std::optional<int> entry = entryLabelled(Picker(p), *picked[p], labels[p]))
-                index_.choose(Picker(p), *entry);
-    return result;
-}
-
-std::optional<int> SaveDocument::entryLabelled(Picker picker, int entry,
-                                               const QString& label) const {
-    const QStringList& labels = index_.labels(picker);
-    if (labels.value(entry) == label) return entry;
-    if (labels.count(label) != 1) return std::nullopt;
-    return int(labels.indexOf(label));
-}
-
 std::optional<TSaveRecord> SaveDocument::writable(RecordKind kind, int entry) {
     if (const std::optional<Picker> picker = fields::pickerOf(kind))
         return entryRecord(image_, index_, *picker, entry);
@@ -202,13 +178,13 @@ void SaveDocument::addStep(const Journal::Step& step, quint32 mergeKey) {
                        position_ > 0 && journal_.mergeKey(position_ - 1) == mergeKey;
     if (merge) {
         const Journal::Step both = merged(journal_.step(position_ - 1), step);
-        journal_.truncate(position_ - 1);
         if (both.changes.isEmpty()) { // the bar is back where it started
+            journal_.truncate(position_ - 1);
             mergeOpen_ = false;
             setPosition(position_ - 1);
             return;
         }
-        journal_.append(both);
+        journal_.replaceLast(both); // with its description: the one of the last position
         emit historyChanged();
         return;
     }
@@ -303,4 +279,46 @@ void SaveDocument::takeAsLoaded(const SaveDocument& other) {
     journal_.clear();
     position_ = cleanPosition_ = 0;
     mergeOpen_ = backupDue_ = false;
+}
+
+ReplayReport SaveDocument::replay(const QList<StepStores>& steps, const ReplayChoices& choices) {
+    return history::replayOnto(*this, steps, choices);
+}
+
+ReplayReport SaveDocument::previewReplay(const QList<StepStores>& steps,
+                                         const ReplayChoices& choices) const {
+    // On a scratch document that shares the image's bytes until its first store, with its own
+    // index of them; it has no file, so no hash of the file's bytes is taken.
+    SaveDocument scratch;
+    scratch.image_ = image_;
+    scratch.index_.scanAll();
+    scratch.stamp_.hash = QByteArray();
+    return history::replayOnto(scratch, steps, choices);
+}
+
+SaveDocument::Reloaded SaveDocument::reload(const QList<StepStores>& steps,
+                                            const ReplayChoices& choices) {
+    if (!isLoaded()) return {{TSaveImage::LoadStatus::CannotOpen, {}, {}, OpenProblem::None}, {}};
+    // The picks by their entries and labels, to be found again in the new file.
+    std::array<std::optional<std::pair<int, QString>>, std::size(fields::RecordKinds)> picked;
+    for (const RecordKind kind : fields::RecordKinds)
+        if (const std::optional<Picker> picker = fields::pickerOf(kind))
+            if (const std::optional<int> entry = index_.currentEntry(*picker))
+                picked[size_t(kind)] = {*entry, label(kind, *entry)};
+    const QString name = path(); // a copy: the load replaces the image that holds it
+    Reloaded r{load(name,
+                    isReadOnly() ? TSaveImage::Access::ReadOnly : TSaveImage::Access::ReadWrite,
+                    NoSection::Refuse),
+               {}};
+    r.report.stepsGiven = int(steps.size());
+    if (r.load.status != TSaveImage::LoadStatus::Loaded) return r;
+    for (const RecordKind kind : fields::RecordKinds) {
+        const auto& was = picked[size_t(kind)];
+        if (!was) continue;
+        if (const std::optional<int> entry =
+                history::matchedEntry(*this, kind, was->first, was->second))
+            index_.choose(*fields::pickerOf(kind), *entry);
+    }
+    r.report = replay(steps, choices);
+    return r;
 }

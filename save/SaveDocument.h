@@ -3,7 +3,9 @@
 #include "save/EditGroup.h"
 #include "save/Journal.h"
 #include "save/SaveImage.h"
+#include "save/StepStores.h"
 #include "save/files/FileStamp.h"
+#include "save/history/Replay.h"
 #include "save/index/SectionIndex.h"
 
 #include <QObject>
@@ -41,11 +43,6 @@ public:
     // section of a save, or nothing readable (gone, no regular file, too large).
     enum class OnDisk { AsKnown, Changed, NoSave, Unreadable };
     OnDisk onDisk() const;
-    // Loads the file again, as another program wrote it, in the access it was loaded with; a
-    // file without any section is refused. The chosen records stay chosen where their labels
-    // still name them: the same entry where its label is the same, else the one entry with that
-    // label. A new history starts, as after any load.
-    TSaveImage::LoadResult reload();
     // The name it was loaded by, and the real file every write goes to.
     const QString& path() const { return image_.sourcePath(); }
     const QString& filePath() const { return image_.filePath(); }
@@ -87,6 +84,33 @@ public:
     // current one undone, scanned afresh, with no history. For reading alone: never saved.
     void takeAsLoaded(const SaveDocument& other);
 
+    // Edits carried onto another version of the same save (save/history/Replay.h): each store
+    // of `steps` goes to the record of its kind whose label it names (at its entry where the
+    // labels agree, else the one entry with that label) and is stored as an edit is, through
+    // the catalogue field's write operation and the document's refusals; each step becomes
+    // one step of the history after the current position (a step whose stores all changed no
+    // byte makes none), so that each can be undone. A field whose value differs from the one
+    // the player's first store of it started from (and from the player's) was changed by the
+    // other program too: a conflict, in which the player's value wins unless `choices` keep
+    // the file's. Stores that cannot be carried are skipped; the report lists them and the
+    // conflicts with both values.
+    ReplayReport replay(const QList<StepStores>& steps, const ReplayChoices& choices = {});
+    // What replay() would carry, skip and find in conflict, the document left as it is.
+    ReplayReport previewReplay(const QList<StepStores>& steps,
+                               const ReplayChoices& choices = {}) const;
+    // Loads the save anew from its name, as load() does with the document's access and
+    // NoSection::Refuse (the file rewritten by another program: a new history, the backup due
+    // again, the new file's stamp), chooses in each picker the record of the same label as
+    // before, and replays `steps` onto it: the document is then modified against the new file
+    // by the steps carried. A failed load leaves the document as it was and replays nothing.
+    // The steps are usually the document's own up to its position, taken before:
+    // history::stepStoresUpToPosition.
+    struct Reloaded {
+        TSaveImage::LoadResult load;
+        ReplayReport report;
+    };
+    Reloaded reload(const QList<StepStores>& steps, const ReplayChoices& choices = {});
+
     enum class IfChanged { Refuse, Overwrite };
     using SaveStatus = TSaveImage::SaveStatus;
     enum class BackupPolicy { WhenDue, Never };
@@ -114,9 +138,6 @@ private:
     // put back with them.
     using Picks = std::array<std::optional<int>, 4>;
     Picks picks() const;
-    // The entry of `picker` that a record once at `entry` with `label` is now: itself where its
-    // label is the same, else the one entry with that label.
-    std::optional<int> entryLabelled(Picker picker, int entry, const QString& label) const;
     void putBack(TSaveImage previous, const Picks& picked);
     std::optional<TSaveRecord> writable(RecordKind kind, int entry);
     // The stamp's hash, taken from the image while the image still equals the file.

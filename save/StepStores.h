@@ -9,15 +9,21 @@
 // onto another version of the same save (a file the game rewrote) and kept as unsaved work.
 // A record is named by its kind, its entry and its label (a town's, a ship's name; a
 // player's name), a field by its catalogue key; values are as the pages show them.
-struct LabelledStore {
-    fields::RecordKind kind;
-    int entry = 0;
-    QString label;
-    QString key;
-    qint32 before = 0, after = 0;
-};
-
 struct StepStores {
+    // Named inside the step: the edit group's FieldStore (save/EditGroup.h) is another thing,
+    // and both are seen together where a step is carried onto a file.
+    struct Store {
+        fields::RecordKind kind;
+        int entry = 0;
+        QString label;
+        QString key;
+        qint32 before = 0, after = 0;
+
+        friend bool operator==(const Store&, const Store&) = default;
+    };
+
     QString description;
-    QList<LabelledStore> stores;
+    QList<Store> stores;
+
+    friend bool operator==(const StepStores&, const StepStores&) = default;
 };

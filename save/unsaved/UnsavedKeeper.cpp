@@ -12,7 +12,7 @@ constexpr qint64 StaleSlack = 256 * 1024;
 
 StepStores reversed(StepStores s) {
     std::reverse(s.stores.begin(), s.stores.end());
-    for (LabelledStore& store : s.stores)
+    for (StepStores::Store& store : s.stores)
         std::swap(store.before, store.after);
     return s;
 }

@@ -149,7 +149,7 @@ private:
             return QStringLiteral("a step out of its place");
         StepStores s{*description, {}};
         for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-            LabelledStore store;
+            StepStores::Store store;
             quint8 kind = 0;
             quint32 entry = 0;
             in >> kind >> entry;
@@ -216,7 +216,7 @@ Reading readWork(const QByteArray& bytes) {
 bool sameStep(const StepStores& a, const StepStores& b) {
     if (a.description != b.description || a.stores.size() != b.stores.size()) return false;
     for (qsizetype i = 0; i < a.stores.size(); ++i) {
-        const LabelledStore &x = a.stores[i], &y = b.stores[i];
+        const StepStores::Store &x = a.stores[i], &y = b.stores[i];
         if (x.kind != y.kind || x.entry != y.entry || x.key != y.key || x.before != y.before ||
             x.after != y.after || x.label != y.label)
             return false;
@@ -303,7 +303,7 @@ QByteArray Store::stepRecord(int index, const StepStores& step) {
     QByteArray out; // the words the step is the first to use, then the step
     const quint32 description = word(step.description, out);
     std::vector<std::pair<quint32, quint32>> named; // label and key of each store
-    for (const LabelledStore& s : step.stores)
+    for (const StepStores::Store& s : step.stores)
         named.emplace_back(word(s.label, out), word(s.key, out));
     // Written as QDataStream reads it back, without a stream: a step is the record written most.
     QByteArray payload;
@@ -313,7 +313,7 @@ QByteArray Store::stepRecord(int index, const StepStores& step) {
     put(payload, description);
     put(payload, quint32(step.stores.size()));
     for (qsizetype i = 0; i < step.stores.size(); ++i) {
-        const LabelledStore& s = step.stores[i];
+        const StepStores::Store& s = step.stores[i];
         payload.append(char(s.kind));
         put(payload, quint32(s.entry));
         put(payload, named[i].first);

@@ -52,6 +52,8 @@ private slots:
     void titleMarksTheImageDifferingFromTheFile();
     void saveOverAFileRewrittenAfterTheLoad_data();
     void saveOverAFileRewrittenAfterTheLoad();
+    void enterOnTheChangedOnDiskQuestionKeepsTheFile();
+    void theStatusLineTellsARedoAsRedone();
 };
 
 void HistoryTest::undoAndRedoOfEnterWithTheFocusInTheBox() {
@@ -209,6 +211,50 @@ void HistoryTest::saveOverAFileRewrittenAfterTheLoad() {
         QCOMPARE(f.saveAndRead(), edited);
         QVERIFY(f.dialogs.boxes.isEmpty());
     }
+}
+
+// The question's default is No: a user who presses Enter keeps the game's save.
+void HistoryTest::enterOnTheChangedOnDiskQuestionKeepsTheFile() {
+    const SaveLayout l = historySave();
+    EditorFixture f(l.bytes);
+    QVERIFY(openPage(*f.form, "Castle"));
+    QVERIFY(pickByKeys(f.form->castlePage->ComboBoxcastle, 1));
+    clickBox(f.form->castlePage->CheckBoxready[5]);
+    const QByteArray edited = f.form->image().bytes();
+    QByteArray other = l.bytes;
+    other[9] = char(other[9] ^ 0x12);
+    QVERIFY(writeFile(f.savePath(), other));
+
+    f.dialogs.pressEnterInBox();
+    QCOMPARE(f.saveAndRead(), other);
+    QCOMPARE(f.dialogs.texts(), QStringList{ChangedOnDisk});
+    QCOMPARE(f.dialogs.unexpected, QStringList{});
+    QVERIFY(!QFile::exists(f.savePath() + ".bak"));
+    QCOMPARE(f.form->image().bytes(), edited);
+    QVERIFY(f.form->windowTitle().endsWith(" *"));
+    QVERIFY(f.form->document().canUndo());
+}
+
+// What the status line says of each: "Undone: ..." after Ctrl+Z, "Redone: ..." after Ctrl+Y,
+// with the step's description.
+void HistoryTest::theStatusLineTellsARedoAsRedone() {
+    const SaveLayout l = historySave();
+    EditorFixture f(l.bytes);
+    QVERIFY(openPage(*f.form, "Castle"));
+    QVERIFY(pickByKeys(f.form->castlePage->ComboBoxcastle, 1));
+    clickBox(f.form->castlePage->CheckBoxready[5]);
+    const QString step = f.form->document().journal().description(0);
+    QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.form->Labelstatus->toolTip(), "Undone: " + step);
+    QTest::keyClick(f.form.get(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(f.form->Labelstatus->toolTip(), "Redone: " + step);
+    QVERIFY(f.form->Labelstatus->text().startsWith("Redone"));
+    QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(f.form->Labelstatus->toolTip(), "Redone: " + step); // nothing left to redo
+    QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(f.form->Labelstatus->toolTip(), "Redone: " + step);
+    QVERIFY(f.form->document().isModified());
 }
 
 QTEST_MAIN(HistoryTest)

@@ -6,6 +6,7 @@
 #include "save/records/Castle.h"
 #include "save/records/Goods.h"
 #include "save/records/Ship.h"
+#include "save/records/Yard.h"
 #include "testing/LoadedDocument.h"
 
 #include <QDir>
@@ -84,6 +85,14 @@ private slots:
     void itsOwnSaveIsNoChange();
     void backupOnlyAtTheFirstSaveAfterALoad();
     void aFileThatIsGoneIsNotCreated();
+    // The history's own faults, each put into the code by hand once to see its test fail.
+    void newStepsAfterSaveAndUndosLeaveTheFileBehind();
+    void aBarMovedAfterSaveIsANewStep();
+    void aSecondWriteInTheSameSecondIsNoticed();
+    void theShipyardsProgressBarIsOneStep();
+    void mergedPositionsKeepOneDescription();
+    void droppedStepsFreeTheirDescriptions();
+    void theJournalReusesAFreedDescription();
 };
 
 void SaveDocumentTest::undoAndRedoPutTheBytesBack() {
@@ -442,6 +451,174 @@ void SaveDocumentTest::aFileThatIsGoneIsNotCreated() {
     QCOMPARE(QDir(loaded.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
     QVERIFY(d.isModified());
     QVERIFY(d.backupDue());
+}
+
+// After Save, two Undos and two new edits the position is the saved one again, but the file
+// holds other bytes: the saved point was forgotten when its steps were dropped.
+void SaveDocumentTest::newStepsAfterSaveAndUndosLeaveTheFileBehind() {
+    LoadedDocument loaded(castlesSave());
+    SaveDocument& d = loaded.document;
+    QVERIFY(d.apply(actions::castleFullStock(d, 0, 0)));
+    QVERIFY(d.apply(actions::castleFullStock(d, 0, 1)));
+    QCOMPARE(d.save(), Status::Saved);
+    const QByteArray saved = readFile(loaded.path);
+    QVERIFY(d.undo() && d.undo());
+    QSignalSpy modified(&d, &SaveDocument::modifiedChanged);
+    QVERIFY(d.apply(actions::castleReady(d, 0, 2, false)));
+    QVERIFY(d.apply(actions::castleUnit(d, 0, 3, 9)));
+    QCOMPARE(d.position(), 2);
+    QVERIFY(d.image().bytes() != saved);
+    QVERIFY(d.isModified());
+    QCOMPARE(modified.count(), 0); // modified since the first Undo, and so it stays
+    QVERIFY(d.undo() && d.undo());
+    QVERIFY(d.isModified()); // the loaded bytes, which the file no longer holds
+    QVERIFY(d.redo() && d.redo());
+    QVERIFY(d.isModified());
+    QCOMPARE(d.save(), Status::Saved);
+    QVERIFY(!d.isModified());
+}
+
+// Save ends the merge of a bar's positions: moved after Save, the bar makes a new step, back
+// at the saved value it is unmodified, and one Undo stops at the saved value.
+void SaveDocumentTest::aBarMovedAfterSaveIsANewStep() {
+    LoadedDocument loaded(castlesSave());
+    SaveDocument& d = loaded.document;
+    const auto trainingWord = [&] {
+        return d.record(RecordKind::Castle, 0)->word(castle::Areas[2].trainingField);
+    };
+    QVERIFY(d.apply(training(d, 2, 50)));
+    QCOMPARE(d.save(), Status::Saved);
+    QSignalSpy modified(&d, &SaveDocument::modifiedChanged);
+    QVERIFY(d.apply(training(d, 2, 70)));
+    QVERIFY(d.isModified());
+    QVERIFY(d.apply(training(d, 2, 50))); // moved back
+    QVERIFY(!d.isModified());
+    QVERIFY(d.apply(training(d, 2, 80))); // and again
+    QVERIFY(d.isModified());
+    QCOMPARE(d.journal().count(), 2);
+    QVERIFY(d.undo());
+    QCOMPARE(trainingWord(), castle::trainingWord(50));
+    QVERIFY(!d.isModified());
+    QCOMPARE(d.image().bytes(), readFile(loaded.path));
+    QList<bool> told;
+    for (const QList<QVariant>& m : modified)
+        told.append(m[0].toBool());
+    QCOMPARE(told, (QList<bool>{true, false, true, false}));
+}
+
+// A file system that counts whole seconds gives a second write in the same second the same
+// time: the file's time is set back to a whole second just passed, as such a system shows it,
+// and the other program's write puts it back again.
+void SaveDocumentTest::aSecondWriteInTheSameSecondIsNoticed() {
+    const SaveLayout l = castlesSave();
+    LoadedDocument loaded(l);
+    // Between half a second and a second and a half ago: well inside the margin of a coarse
+    // clock, never so close to now that the moment of the load alone could tell.
+    QDateTime second = QDateTime::currentDateTimeUtc().addMSecs(-500);
+    second = second.addMSecs(-second.time().msec());
+    {
+        QFile f(loaded.path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(second, QFileDevice::FileModificationTime));
+    }
+    SaveDocument& d = loaded.document;
+    QCOMPARE(d.load(loaded.path).status, TSaveImage::LoadStatus::Loaded);
+    QVERIFY(d.apply(actions::castleFullStock(d, 0, 2)));
+    QByteArray other = l.bytes; // the game's save in the same second: the same size
+    other[l.shipRecord(1) + 66] = char(other[l.shipRecord(1) + 66] ^ 0x11);
+    writeAsAnotherProgram(loaded.path, other, second);
+    QCOMPARE(QFileInfo(loaded.path).lastModified().toUTC(), second);
+    QCOMPARE(d.save(SaveDocument::IfChanged::Refuse), Status::ChangedOnDisk);
+    QCOMPARE(readFile(loaded.path), other);
+}
+
+void SaveDocumentTest::theShipyardsProgressBarIsOneStep() {
+    const SaveLayout l = buildSave();
+    LoadedDocument loaded(l);
+    SaveDocument& d = loaded.document;
+    const qint32 at = l.yardRecord(1) + yard::ProgressField;
+    const quint16 was = l.word(at);
+    const QList<int> positions{was == 100 ? 101 : 100, 2000, 30000, was == 30001 ? 30002 : 30001};
+    for (int position : positions)
+        QVERIFY(d.apply(actions::yardProgress(d, 1, position)));
+    QCOMPARE(d.journal().count(), 1);
+    const Journal::Step step = d.journal().step(0);
+    QCOMPARE(step.changes.size(), 1);
+    QCOMPARE(step.changes[0].shownBefore, qint32(was));
+    QCOMPARE(step.changes[0].shownAfter, positions.last());
+    QVERIFY(step.description.endsWith(QStringLiteral("progress %1").arg(positions.last())));
+    QVERIFY(d.undo());
+    QCOMPARE(d.image().bytes(), l.bytes);
+    QVERIFY(!d.canUndo());
+}
+
+// Each position a merging bar passes makes a description of its own; the step keeps the last.
+void SaveDocumentTest::mergedPositionsKeepOneDescription() {
+    const SaveLayout l = buildSave();
+    LoadedDocument loaded(l);
+    SaveDocument& d = loaded.document;
+    QVERIFY(d.apply(actions::shipFullEnergy(d, 0))); // a step before the bar's
+    const quint16 was = l.word(l.yardRecord(0) + yard::ProgressField);
+    const int last = was == yard::MostProgress ? 1 : yard::MostProgress;
+    for (int position = 1; position <= yard::MostProgress; ++position)
+        if (position != last) QVERIFY(d.apply(actions::yardProgress(d, 0, position)));
+    QVERIFY(d.apply(actions::yardProgress(d, 0, last)));
+    QCOMPARE(d.journal().count(), 2);
+    QCOMPARE(d.journal().descriptionCount(), 2);
+    QVERIFY(d.journal().description(1).endsWith(QStringLiteral("progress %1").arg(last)));
+    QVERIFY2(d.journal().memoryUse() < 16 * 1024,
+             qPrintable(QString::number(d.journal().memoryUse())));
+    QVERIFY(d.undo());
+    QVERIFY(d.journal().memoryUse() < 16 * 1024);
+    QVERIFY(d.undo());
+    QCOMPARE(d.image().bytes(), l.bytes);
+}
+
+// A step undone and dropped by a new edit takes its description with it.
+void SaveDocumentTest::droppedStepsFreeTheirDescriptions() {
+    LoadedDocument loaded(buildSave());
+    SaveDocument& d = loaded.document;
+    const fields::Field* cannons = fields::findField(RecordKind::Ship, u"cannons");
+    QVERIFY(d.apply(actions::shipFullEnergy(d, 1)));
+    const qsizetype oneStep = d.journal().memoryUse();
+    for (int i = 0; i < 3000; ++i) {
+        const QString text = QStringLiteral("ship[1].cannons=%1 (try %2)").arg(i % 90 + 1).arg(i);
+        QVERIFY(d.apply(actions::assignment(RecordKind::Ship, 0, cannons, i % 90 + 1, text)));
+        QCOMPARE(d.journal().description(1), text);
+        QVERIFY(d.undo());
+    }
+    QCOMPARE(d.journal().count(), 2);
+    QCOMPARE(d.journal().descriptionCount(), 2);
+    QVERIFY2(d.journal().memoryUse() < oneStep + 4096,
+             qPrintable(QString::number(d.journal().memoryUse())));
+    QCOMPARE(d.journal().description(0), d.journal().step(0).description);
+}
+
+void SaveDocumentTest::theJournalReusesAFreedDescription() {
+    const Journal::Change c{
+        RecordKind::Ship, 0, &fields::catalogue(RecordKind::Ship)[0], 10, "a", "b", 1, 2};
+    Journal journal;
+    for (const char* d : {"first", "second", "first", "third"})
+        journal.append({d, 0, {c}});
+    journal.truncate(2); // "second" is still had by step 1, "third" by none
+    QCOMPARE(journal.descriptionCount(), 2);
+    journal.append({"fourth", 0, {c}});
+    journal.truncate(1); // only "first" stays
+    QCOMPARE(journal.descriptionCount(), 1);
+    for (const char* d : {"fifth", "first", "sixth", "second"})
+        journal.append({d, 0, {c}});
+    const QStringList expected{"first", "fifth", "first", "sixth", "second"};
+    QCOMPARE(journal.count(), int(expected.size()));
+    for (int i = 0; i < journal.count(); ++i) {
+        QCOMPARE(journal.description(i), expected[i]);
+        QCOMPARE(journal.step(i).description, expected[i]);
+    }
+    QCOMPARE(journal.descriptionCount(), 4);
+    journal.replaceLast({"seventh", 0, {c}});
+    QCOMPARE(journal.description(4), "seventh");
+    QCOMPARE(journal.descriptionCount(), 4);
+    journal.clear();
+    QCOMPARE(journal.descriptionCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(SaveDocumentTest)

@@ -36,7 +36,7 @@ QStringList describe(const QList<StepStores>& steps) {
     QStringList out;
     for (const StepStores& s : steps) {
         QString line = s.description;
-        for (const LabelledStore& store : s.stores)
+        for (const StepStores::Store& store : s.stores)
             line += QStringLiteral(" | %1 %2 %3 %4 %5 %6")
                         .arg(fields::kindName(store.kind))
                         .arg(store.entry)

@@ -35,11 +35,20 @@ void DialogScript::poll() {
     if (onDialog) onDialog(modal);
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         boxes.append({box->windowTitle(), box->text(), box->icon(), box->informativeText()});
-        const auto [wanted, name] = buttons_.isEmpty()
-                                        ? std::pair(QMessageBox::Ok, QString())
-                                        : buttons_.takeFirst();
-        if (QAbstractButton* ok = name.isEmpty() ? box->button(wanted)
-                                                 : box->findChild<QAbstractButton*>(name))
+        const auto [wanted, name] =
+            buttons_.isEmpty() ? std::pair(QMessageBox::Ok, QString()) : buttons_.takeFirst();
+        if (wanted == PressEnter && name.isEmpty()) {
+            // The key goes where the user's would: to the box's focus, its default button.
+            QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
+            QTest::keyClick(focus, Qt::Key_Return);
+            if (box->isVisible()) {
+                unexpected.append("Enter pressed no button of \"" + box->text() + "\"");
+                box->reject();
+            }
+            return;
+        }
+        if (QAbstractButton* ok =
+                name.isEmpty() ? box->button(wanted) : box->findChild<QAbstractButton*>(name))
             ok->click();
         else
             box->reject();

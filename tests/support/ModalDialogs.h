@@ -10,7 +10,7 @@
 // Answers the modal dialogs that a command opens while a test drives the window. While it
 // lives, a timer polls for the active modal widget: file dialogs get the answers queued with
 // chooseFile / cancelFile in order, message boxes are recorded and answered with the button
-// queued by answerBox, or else closed with OK. A dialog
+// queued by answerBox (or with Enter, pressEnterInBox), or else closed with OK. A dialog
 // nobody expected is recorded in `unexpected` and closed, so a test never hangs in it.
 class DialogScript : public QObject {
     Q_OBJECT
@@ -33,6 +33,9 @@ public:
     void answerBoxWith(const QString& buttonName) {
         buttons_.append({QMessageBox::NoButton, buttonName});
     }
+    // The next message box: press Enter in it, as a user who takes its default button does.
+    // A box in which Enter presses no button is recorded in `unexpected` and closed.
+    void pressEnterInBox() { buttons_.append({PressEnter, {}}); }
 
     QList<Box> boxes;        // message boxes seen, in order
     QStringList unexpected;  // dialogs that had no queued answer
@@ -44,6 +47,7 @@ public:
     std::function<void(QWidget*)> onDialog;
 
 private:
+    static constexpr QMessageBox::StandardButton PressEnter = QMessageBox::NoButton;
     void poll();
     QTimer timer_;
     QList<QString> answers_; // a null QString cancels
