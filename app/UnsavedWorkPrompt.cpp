@@ -11,6 +11,7 @@
 #include <QMessageBox>
 
 void TForm1::offerUnsavedWork() {
+    if (document_.isReadOnly()) return; // nothing is kept of a save that may only be read
     const unsaved::Pending kept = unsaved::pending(document_.path());
     if (!kept.ignored.isEmpty()) {
         // A damaged or foreign file is never trusted; it is said once and left alone.

@@ -143,6 +143,7 @@ void CastlePageTest::beforeAndAfterLoad() {
     QVERIFY(pickByKeys(page->ComboBoxcastleunit, 0));
     QCOMPARE(page->Labelcastleunit[1]->text(), "-empty-");
     QCOMPARE(page->Labelcastleunit[0]->text(), "Kavallerist, rot");
+    f.dialogs.answerBox(QMessageBox::No); // the unit chosen, kept unsaved, is not restored
     f.load(f.savePath());
     QCOMPARE(page->ComboBoxcastle->currentText(), "SELECT");
     QCOMPARE(page->ComboBoxcastleunit->currentText(), "                     Unit");
@@ -160,7 +161,9 @@ void CastlePageTest::beforeAndAfterLoad() {
         QCOMPARE(gauge->value(), 0);
     QCOMPARE(f.form->index().current(TSectionIndex::Picker::Castle), std::nullopt);
     QCOMPARE(f.saveAndRead(), save.bytes); // the unit chosen before was never saved
-    QVERIFY(f.dialogs.boxes.isEmpty() && f.dialogs.unexpected.isEmpty());
+    QCOMPARE(f.dialogs.boxes.size(), 1);
+    QVERIFY(f.dialogs.texts()[0].startsWith("There are unsaved changes to test.gam from "));
+    QVERIFY(f.dialogs.unexpected.isEmpty());
 }
 
 void CastlePageTest::choosingACastleShowsIt() {

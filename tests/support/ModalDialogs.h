@@ -28,14 +28,14 @@ public:
     void chooseFile(const QString& path); // the next file dialog: type this name and accept
     void cancelFile();                    // the next file dialog: cancel
     // The next message box with this button: click it (a question's Yes or No).
-    void answerBox(QMessageBox::StandardButton button) { buttons_.append({button, {}}); }
+    void answerBox(QMessageBox::StandardButton button) { buttons_.append(std::pair(button, QString())); }
     // The next message box: click its button of this objectName (one of the box's own).
     void answerBoxWith(const QString& buttonName) {
-        buttons_.append({QMessageBox::NoButton, buttonName});
+        buttons_.append(std::pair(QMessageBox::NoButton, buttonName));
     }
     // The next message box: press Enter in it, as a user who takes its default button does.
     // A box in which Enter presses no button is recorded in `unexpected` and closed.
-    void pressEnterInBox() { buttons_.append({PressEnter, {}}); }
+    void pressEnterInBox() { buttons_.append(std::pair(PressEnter, QString())); }
 
     QList<Box> boxes;        // message boxes seen, in order
     QStringList unexpected;  // dialogs that had no queued answer
