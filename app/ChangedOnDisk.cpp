@@ -42,7 +42,8 @@ void TForm1::buildChangedOnDiskBar() {
     keepMyChanges = barButton(changedOnDisk, "keepMyChanges", "Reload and keep my changes");
     dropMyChanges = barButton(changedOnDisk, "dropMyChanges", "Reload and drop my changes");
     ignoreChange = barButton(changedOnDisk, "ignoreChange", "Ignore");
-    addToolBar(Qt::TopToolBarArea, changedOnDisk);
+    // Put in the window's layout when it is first shown: a bar there, even hidden, takes part
+    // in every layout of the window, the many the Load command makes among them.
     changedOnDisk->hide();
     connect(keepMyChanges, &QPushButton::clicked, this, &TForm1::keepMyChangesClick);
     connect(dropMyChanges, &QPushButton::clicked, this, &TForm1::dropMyChangesClick);
@@ -52,6 +53,8 @@ void TForm1::buildChangedOnDiskBar() {
 void TForm1::showChangedOnDiskBar(bool shown) {
     if (changedOnDisk->isVisible() == shown) return;
     // The window grows by the bar and shrinks back: the pages keep their size and places.
+    if (shown && toolBarArea(changedOnDisk) == Qt::NoToolBarArea)
+        addToolBar(Qt::TopToolBarArea, changedOnDisk);
     const int height = changedOnDisk->sizeHint().height();
     changedOnDisk->setVisible(shown);
     resize(width(), this->height() + (shown ? height : -height));

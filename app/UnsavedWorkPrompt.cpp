@@ -26,9 +26,8 @@ void TForm1::offerUnsavedWork() {
             .arg(QFileInfo(document_.path()).fileName(),
                  QLocale().toString(kept.work->when.toLocalTime(), QLocale::ShortFormat))
             .arg(steps.size());
-    const auto answer =
-        QMessageBox::question(this, QCoreApplication::applicationName(), question,
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    const auto answer = QMessageBox::question(this, QCoreApplication::applicationName(), question,
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer != QMessageBox::Yes) {
         unsaved::discard(document_.path());
         return;
@@ -41,8 +40,8 @@ void TForm1::tellReplay(const ReplayReport& report) {
         tellInStatus(report.summary());
         return;
     }
-    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(),
-                    report.summary(), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), report.summary(),
+                    QMessageBox::Ok, this);
     box.setObjectName("replayReport");
     box.setDetailedText(report.lines().join('\n'));
     box.setInformativeText(report.lines().mid(1, 8).join('\n'));

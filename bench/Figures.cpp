@@ -58,7 +58,7 @@ double Figure::referenceTime() const {
 }
 
 Figure& figure(FigureId id) {
-    static std::array<Figure, 13> figures{{
+    static std::array<Figure, 14> figures{{
         {"1 core Load of the largest save (read, five scans, labels)",
          "reading the file whole + one search for each of the six markers",
          1.5,
@@ -148,6 +148,13 @@ Figure& figure(FigureId id) {
          {},
          {},
          {}},
+        {"16 a write of the loaded save by another program, until the window has loaded it again "
+         "(nothing unsaved)",
+         "one second",
+         1.0,
+         {},
+         {},
+         {}},
     }};
     return figures[static_cast<size_t>(id)];
 }
@@ -183,7 +190,7 @@ bool printSummary(const MemoryFigure& memory) {
          {FigureId::CoreLoad, FigureId::WindowLoad, FigureId::StartUp, FigureId::StartUpProcess,
           FigureId::CliDump, FigureId::EditGroup, FigureId::Undo, FigureId::Redo,
           FigureId::PlanAssignments, FigureId::SideBar, FigureId::PickerKeystroke,
-          FigureId::KeepUnsaved, FigureId::Replay}) {
+          FigureId::KeepUnsaved, FigureId::Replay, FigureId::NoticeWrite}) {
         const Figure& f = figure(id);
         if (f.subjectSeconds.empty()) continue;
         allMet &= printFigure(f);

@@ -38,7 +38,8 @@ enum class FigureId {
     SideBar,
     PickerKeystroke,
     KeepUnsaved,
-    Replay
+    Replay,
+    NoticeWrite
 };
 Figure& figure(FigureId id);
 

@@ -25,6 +25,8 @@ const Fixture& fixture() {
         QDir::setCurrent(dir.path());
         // The editor's settings and those of Qt's file dialog stay in the folder, not the user's.
         settingsfiles::stageFrom(dir.filePath("settings"));
+        // So does the unsaved work the windows of the benchmarks leave (child processes too).
+        qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
         TForm1 window; // what its HELP page shows
         return Fixture{dir.path(), dir.filePath("largest.gam"),
                        window.helpPage->Memo2->toPlainText()};

@@ -57,8 +57,9 @@ QString restoreQuestion(int steps) {
 }
 
 bool isRestoreQuestion(const QString& text, int steps) {
-    return QRegularExpression(QRegularExpression::wildcardToRegularExpression(
-                                  restoreQuestion(steps), QRegularExpression::UnanchoredWildcardConversion))
+    return QRegularExpression(
+               QRegularExpression::wildcardToRegularExpression(
+                   restoreQuestion(steps), QRegularExpression::UnanchoredWildcardConversion))
         .match(text)
         .hasMatch();
 }
@@ -90,7 +91,7 @@ void KeptWorkTest::theGamesSaveIsCarriedUnderMyChanges() {
         f.dialogs.answerBoxWith("keepMyChanges");
         QTest::mouseClick(f.form->save, Qt::LeftButton);
         QCOMPARE(f.dialogs.texts().value(0), ChangedOnDisk);
-        QCOMPARE(cannonsIn(f.fileBytes()), 42); // the game's change
+        QCOMPARE(cannonsIn(f.fileBytes()), 42);              // the game's change
         QCOMPARE(energyIn(f.fileBytes()), ship::FullEnergy); // and the player's
         QVERIFY(!f.form->document().isModified());
     } else {
@@ -98,7 +99,7 @@ void KeptWorkTest::theGamesSaveIsCarriedUnderMyChanges() {
         QCOMPARE(cannonsIn(f.form->image().bytes()), 42);
         QCOMPARE(energyIn(f.form->image().bytes()), ship::FullEnergy);
         QVERIFY(f.form->document().isModified());
-        QCOMPARE(f.fileBytes(), shipSave(42, 100)); // nothing written yet
+        QCOMPARE(f.fileBytes(), shipSave(42, 100));                    // nothing written yet
         QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier); // the player's step
         QCOMPARE(f.form->image().bytes(), shipSave(42, 100));
     }
@@ -107,8 +108,8 @@ void KeptWorkTest::theGamesSaveIsCarriedUnderMyChanges() {
 }
 
 void KeptWorkTest::unsavedWorkIsOfferedAtTheNextLoad_data() {
-    QTest::addColumn<QString>("end");     // how the editor with the edit ended
-    QTest::addColumn<bool>("restore");    // the answer to the question
+    QTest::addColumn<QString>("end");  // how the editor with the edit ended
+    QTest::addColumn<bool>("restore"); // the answer to the question
     QTest::newRow("Exit, restored") << "exit" << true;
     QTest::newRow("Exit, not restored") << "exit" << false;
     QTest::newRow("another save loaded, restored") << "load" << true;

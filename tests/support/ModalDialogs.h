@@ -28,7 +28,9 @@ public:
     void chooseFile(const QString& path); // the next file dialog: type this name and accept
     void cancelFile();                    // the next file dialog: cancel
     // The next message box with this button: click it (a question's Yes or No).
-    void answerBox(QMessageBox::StandardButton button) { buttons_.append(std::pair(button, QString())); }
+    void answerBox(QMessageBox::StandardButton button) {
+        buttons_.append(std::pair(button, QString()));
+    }
     // The next message box: click its button of this objectName (one of the box's own).
     void answerBoxWith(const QString& buttonName) {
         buttons_.append(std::pair(QMessageBox::NoButton, buttonName));
