@@ -10,7 +10,6 @@
 
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
 #ifdef Q_OS_UNIX
@@ -50,18 +49,10 @@ void fillTheEnergy(EditorFixture& f) {
     QTest::mouseClick(f.form->shipPage->Buttonenergymax, Qt::LeftButton);
 }
 
-QString restoreQuestion(int steps) {
-    return QString("There are unsaved changes to test.gam from %1 (%2 steps). Restore them?")
-        .arg("*")
-        .arg(steps);
-}
-
+// The question, whatever the date's form in the system's language.
 bool isRestoreQuestion(const QString& text, int steps) {
-    return QRegularExpression(
-               QRegularExpression::wildcardToRegularExpression(
-                   restoreQuestion(steps), QRegularExpression::UnanchoredWildcardConversion))
-        .match(text)
-        .hasMatch();
+    return text.startsWith("There are unsaved changes to test.gam from ") &&
+           text.endsWith(QString(" (%1 steps). Restore them?").arg(steps));
 }
 
 } // namespace
