@@ -28,7 +28,7 @@ QPushButton* barButton(QToolBar* bar, const char* name, const QString& text) {
 
 void TForm1::buildChangedOnDiskBar() {
     saveWatch_ = new SaveWatch(document_, this);
-    unsavedKeeper_ = new UnsavedKeeper(document_, this);
+    unsavedKeeper_ = std::make_unique<UnsavedKeeper>(document_);
     connect(saveWatch_, &SaveWatch::changedOnDisk, this, &TForm1::saveChangedOnDisk);
     changedOnDisk = new QToolBar(this);
     changedOnDisk->setObjectName("changedOnDisk");

@@ -11,6 +11,7 @@
 #include "pages/ShipyardPage.h"
 #include "save/SaveWatch.h"
 #include "save/files/SaveFolders.h"
+#include "save/unsaved/UnsavedKeeper.h"
 #include "toolkit/ErrorReport.h"
 #include "toolkit/Layout.h"
 

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -139,7 +140,8 @@ private:
 
     SaveDocument document_;
     SaveWatch* saveWatch_;
-    UnsavedKeeper* unsavedKeeper_;
+    // Ends before the document: it writes what is due of the document's work at its end.
+    std::unique_ptr<UnsavedKeeper> unsavedKeeper_;
     TOpenDialog OpenDialog1;
     TOpenDialog OpenDialog2;
     QTimer* statusTimer_; // clears the status line a while after tellInStatus

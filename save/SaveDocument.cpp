@@ -42,6 +42,7 @@ private:
 
 TSaveImage::LoadResult SaveDocument::load(const QString& path, TSaveImage::Access access,
                                           NoSection noSection) {
+    emit aboutToLoad();
     TSaveImage previous = image_; // its bytes shared, not copied: a load replaces them whole
     const Picks picked = picks();
     TSaveImage::LoadResult result = image_.load(path, access);

@@ -125,6 +125,8 @@ public:
     bool backupDue() const { return backupDue_; }
 
 signals:
+    // A load is about to read a file: the save open until now is still the document's.
+    void aboutToLoad();
     // A load replaced the save and started a new history: what was kept of the one before is
     // the old save's, not undone.
     void loaded();

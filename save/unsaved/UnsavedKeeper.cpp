@@ -3,12 +3,16 @@
 #include "save/SaveDocument.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace {
 
 // A file with so many more bytes than its steps need is written anew, compact.
 constexpr qint64 BytesPerStep = 48;
 constexpr qint64 StaleSlack = 256 * 1024;
+constexpr int WriteWithinMs = 500;
+constexpr int NoneChanged = std::numeric_limits<int>::max();
 
 StepStores reversed(StepStores s) {
     std::reverse(s.stores.begin(), s.stores.end());
@@ -20,11 +24,19 @@ StepStores reversed(StepStores s) {
 } // namespace
 
 UnsavedKeeper::UnsavedKeeper(SaveDocument& document, QObject* parent)
-    : QObject(parent), document_(document) {
+    : QObject(parent), document_(document), firstChanged_(NoneChanged) {
+    due_.setSingleShot(true);
+    due_.setInterval(WriteWithinMs);
+    connect(&due_, &QTimer::timeout, this, &UnsavedKeeper::flush);
+    connect(&document_, &SaveDocument::aboutToLoad, this, &UnsavedKeeper::flush);
     connect(&document_, &SaveDocument::loaded, this, &UnsavedKeeper::startOver);
-    connect(&document_, &SaveDocument::historyChanged, this, &UnsavedKeeper::update);
-    connect(&document_, &SaveDocument::modifiedChanged, this, &UnsavedKeeper::update);
+    connect(&document_, &SaveDocument::historyChanged, this, &UnsavedKeeper::follow);
+    connect(&document_, &SaveDocument::modifiedChanged, this, &UnsavedKeeper::follow);
     startOver();
+}
+
+UnsavedKeeper::~UnsavedKeeper() {
+    flush();
 }
 
 void UnsavedKeeper::startOver() {
@@ -36,21 +48,44 @@ void UnsavedKeeper::startOver() {
     undoneSources_.clear();
     forward_.clear();
     written_ = 0;
+    due_.stop();
+    rewriteDue_ = false;
+    firstChanged_ = NoneChanged;
+    kept_ = false;
 }
 
-void UnsavedKeeper::update() {
+void UnsavedKeeper::follow() {
     if (!store_ || document_.isReadOnly()) return;
     const int position = document_.position();
     if (!document_.isModified()) {
-        if (store_->isOpen() || !forward_.isEmpty() || !undone_.isEmpty()) store_->remove();
+        // At once: a save is not followed by a file that offers its steps again. The file of
+        // an earlier run is left to the player's answer until this one's work replaces it.
+        if (std::exchange(kept_, false)) store_->remove();
         anchor_ = position;
         undone_.clear();
         undoneSources_.clear();
         forward_.clear();
+        due_.stop();
+        rewriteDue_ = false;
+        firstChanged_ = NoneChanged;
         return;
     }
-    const bool whole = followUndone(position) || !store_->isOpen();
-    if (!whole) appendNew(position, document_.journal().count());
+    kept_ = true;
+    // The steps undone past the anchor are taken now, while the journal still holds them.
+    if (followUndone(position)) rewriteDue_ = true;
+    // A step is added or merged only at the journal's end, the position after it.
+    if (position == document_.journal().count())
+        firstChanged_ = std::min(firstChanged_, position - 1);
+    if (!due_.isActive()) due_.start();
+}
+
+void UnsavedKeeper::flush() {
+    due_.stop();
+    if (!store_ || document_.isReadOnly() || !document_.isModified()) return;
+    const bool whole = rewriteDue_ || !store_->isOpen();
+    if (!whole) appendNew(document_.journal().count(), firstChanged_);
+    rewriteDue_ = false;
+    firstChanged_ = NoneChanged;
     const qint64 needed = BytesPerStep * (undone_.size() + forward_.size()) + StaleSlack;
     if (whole || !store_->isOpen() || store_->size() > 4 * needed) rewrite();
 }
@@ -75,14 +110,12 @@ bool UnsavedKeeper::followUndone(int position) {
     return shrunk;
 }
 
-void UnsavedKeeper::appendNew(int position, int count) {
-    // Only the step before the position can have changed (a new or a merged step); steps the
-    // journal dropped from its end are dropped here with the next step at their place.
+void UnsavedKeeper::appendNew(int count, int firstChanged) {
+    // Only the steps from `firstChanged` on can differ from those kept (new or merged steps);
+    // steps the journal dropped from its end are dropped here with the next step at their place.
     forward_.resize(std::min<qsizetype>(forward_.size(), count - anchor_));
-    const int firstNew = std::max(position - 1, anchor_);
-    for (int step = firstNew; step < count; ++step) {
+    for (int step = std::max(firstChanged, anchor_); step < count; ++step) {
         const qsizetype at = step - anchor_;
-        if (step >= position && at < forward_.size()) break; // the redo steps are kept
         StepStores stores = storesOf(step);
         if (at < forward_.size() && unsaved::sameStep(forward_[at], stores)) continue;
         forward_.resize(at);

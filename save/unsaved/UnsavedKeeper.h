@@ -5,14 +5,17 @@
 
 #include <QList>
 #include <QObject>
+#include <QTimer>
 #include <optional>
 
 class SaveDocument;
 
-// Keeps the unsaved work of a document in its file (UnsavedWork.h) from step to step: a new or
-// merged step is appended at once, an Undo or a Redo as its new position; the file goes when
-// the document equals its file again (a save, an Undo back to it). A load of another save
-// leaves the old save's file for the next time it is loaded.
+// Keeps the unsaved work of a document in its file (UnsavedWork.h) from step to step: within
+// half a second of a step, the new and merged steps are appended, an Undo or a Redo as the new
+// position, so that a kill loses at most that half second and a run of steps costs one write.
+// The file goes at once when the document equals its file again (a save, an Undo back to it).
+// A load of another save first writes what is due, then leaves the old save's file for the
+// next time it is loaded; so does the keeper's end.
 //
 // The file holds the steps from the file on disk to the document: the journal's steps from the
 // position the file is at, or, after Undos past it, the undone steps as steps of their own
@@ -21,13 +24,18 @@ class UnsavedKeeper : public QObject {
     Q_OBJECT
 public:
     explicit UnsavedKeeper(SaveDocument& document, QObject* parent = nullptr);
+    ~UnsavedKeeper() override;
+
+    // Writes at once what is due: the steps since the last write.
+    void flush();
 
 private:
     void startOver();
-    void update();
+    // On each notice of the document: the position followed, the write made due.
+    void follow();
     // The prefix grown by the steps undone past its end, or shrunk by those redone.
     bool followUndone(int position);
-    void appendNew(int position, int count);
+    void appendNew(int count, int firstChanged);
     bool rewrite();
     StepStores storesOf(int step) const;
     int keptPosition() const;
@@ -39,4 +47,8 @@ private:
     QList<StepStores> undoneSources_; // the journal's steps they were made from
     QList<StepStores> forward_;       // as the file holds them: the journal's from anchor_ on
     int written_ = 0;                 // the position as the file says it
+    QTimer due_;                      // the write of what changed since the last one
+    bool rewriteDue_ = false;         // the file is to be written whole
+    int firstChanged_;                // the first journal step that may differ from forward_
+    bool kept_ = false;               // the file is this document's work, written or due
 };

@@ -5,16 +5,15 @@
 #include "save/records/Ship.h"
 #include "save/unsaved/UnsavedWork.h"
 #include "testing/SaveBuilder.h"
+#ifdef Q_OS_UNIX
+#include "testing/KilledEditor.h"
+#endif
 #include "tests/support/EditorFixture.h"
 #include "tests/support/UserActions.h"
 
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
-#ifdef Q_OS_UNIX
-#include <csignal>
-#endif
 
 using namespace useractions;
 
@@ -117,13 +116,9 @@ void KeptWorkTest::unsavedWorkIsOfferedAtTheNextLoad() {
     int steps = 1;
     if (end == "kill") {
 #ifdef Q_OS_UNIX
-        QProcess editor; // edits Holz of the first town five times, then waits to be killed
-        editor.start(HAVENTIDE_EDIT_AND_DIE, {f.savePath(), "5"});
-        QVERIFY(editor.waitForStarted());
-        while (!editor.canReadLine())
-            QVERIFY2(editor.waitForReadyRead(), qPrintable(editor.readAllStandardError()));
-        QCOMPARE(::kill(pid_t(editor.processId()), SIGKILL), 0);
-        QVERIFY(editor.waitForFinished());
+        // Edits Holz of the first town five times, then is killed.
+        const QString failed = editAndKill(HAVENTIDE_EDIT_AND_DIE, f.savePath(), 5);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         steps = 5;
 #endif
     } else {

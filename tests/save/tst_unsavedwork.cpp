@@ -7,15 +7,14 @@
 #include "save/unsaved/UnsavedKeeper.h"
 #include "save/unsaved/UnsavedWork.h"
 #include "testing/LoadedDocument.h"
+#ifndef Q_OS_WIN
+#include "testing/KilledEditor.h"
+#endif
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#ifndef Q_OS_WIN
-#include <csignal>
-#endif
 
 using fields::RecordKind;
 
@@ -76,6 +75,11 @@ struct Edited {
                 qFatal("the step was not made");
     }
     QString keptFile() const { return unsaved::fileFor(loaded.document.filePath()); }
+    // What the file holds once the keeper wrote what is due, as its timer does.
+    QStringList written() {
+        keeper.flush();
+        return kept(loaded.path);
+    }
 
     LoadedDocument loaded{buildSave()};
     UnsavedKeeper keeper{loaded.document};
@@ -90,6 +94,8 @@ private slots:
 
     void theStepsAreKeptAsMade();
     void undoAndRedoAreKept();
+    void stepsBetweenTwoWritesAreKeptAsTheyEnd_data();
+    void stepsBetweenTwoWritesAreKeptAsTheyEnd();
     void undonePastTheSaveIsKeptTheOtherWay();
     void theFileGoesWhenNothingIsUnsaved_data();
     void theFileGoesWhenNothingIsUnsaved();
@@ -102,7 +108,7 @@ private slots:
 #ifndef Q_OS_WIN
     void theFilesAreTheUsersAlone();
     void aLinkAtTheNameIsReplacedNotFollowed();
-    void aKilledEditorLosesNoStep();
+    void aKilledEditorLosesNoStepKept();
 #endif
 
 private:
@@ -119,6 +125,8 @@ void UnsavedWorkTest::init() {
 void UnsavedWorkTest::theStepsAreKeptAsMade() {
     Edited e;
     const SaveDocument& d = e.loaded.document;
+    // Written by the keeper's timer, with nothing asked of it.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(e.keptFile()), 10'000);
     const unsaved::Pending p = unsaved::pending(e.loaded.path);
     QVERIFY2(p.work, qPrintable(p.ignored));
     QCOMPARE(p.work->savePath, d.filePath());
@@ -133,14 +141,46 @@ void UnsavedWorkTest::theStepsAreKeptAsMade() {
 void UnsavedWorkTest::undoAndRedoAreKept() {
     Edited e;
     SaveDocument& d = e.loaded.document;
+    QCOMPARE(e.written(), journalUpTo(d, 3));
     QVERIFY(d.undo());
-    QCOMPARE(kept(e.loaded.path), journalUpTo(d, 2));
+    QCOMPARE(e.written(), journalUpTo(d, 2));
     QVERIFY(d.redo());
-    QCOMPARE(kept(e.loaded.path), journalUpTo(d, 3));
+    QCOMPARE(e.written(), journalUpTo(d, 3));
     QVERIFY(d.undo() && d.undo());
     QVERIFY(d.apply(oneGood(d, 0, 55))); // the undone steps are dropped
     QCOMPARE(d.journal().count(), 2);
-    QCOMPARE(kept(e.loaded.path), journalUpTo(d, 2));
+    QCOMPARE(e.written(), journalUpTo(d, 2));
+}
+
+void UnsavedWorkTest::stepsBetweenTwoWritesAreKeptAsTheyEnd_data() {
+    QTest::addColumn<QString>("moves"); // u an Undo, r a Redo, a digit a new step of that amount
+    QTest::addColumn<int>("count");     // of the steps up to the position, as they end
+    QTest::newRow("undone and redone") << "uur" << 2;
+    QTest::newRow("undone, then a new step") << "uu5" << 2;
+    QTest::newRow("a new step undone") << "uu5u" << 1;
+    QTest::newRow("a new step, then the next one's place undone") << "u5u6" << 3;
+    QTest::newRow("undone to the file, then new steps") << "uuu78" << 2;
+    QTest::newRow("new steps, all undone but one") << "789uuu" << 3;
+}
+
+void UnsavedWorkTest::stepsBetweenTwoWritesAreKeptAsTheyEnd() {
+    QFETCH(QString, moves);
+    QFETCH(int, count);
+    Edited e;
+    SaveDocument& d = e.loaded.document;
+    QCOMPARE(e.written(), journalUpTo(d, 3));
+    for (const QChar move : moves) {
+        if (move == u'u') QVERIFY(d.undo());
+        if (move == u'r') QVERIFY(d.redo());
+        if (move.isDigit()) QVERIFY(d.apply(oneGood(d, 0, move.digitValue() * 11)));
+    }
+    QCOMPARE(d.position(), count);
+    QCOMPARE(e.written(), journalUpTo(d, count));
+    // And the redo steps after them: a Redo of each is kept as it is made.
+    while (d.position() < d.journal().count()) {
+        QVERIFY(d.redo());
+        QCOMPARE(e.written(), journalUpTo(d, d.position()));
+    }
 }
 
 void UnsavedWorkTest::undonePastTheSaveIsKeptTheOtherWay() {
@@ -149,16 +189,18 @@ void UnsavedWorkTest::undonePastTheSaveIsKeptTheOtherWay() {
     QCOMPARE(d.save(), SaveDocument::SaveStatus::Saved);
     QVERIFY(d.undo());
     // From the saved file the step undone is its stores the other way round.
+    e.keeper.flush();
     const unsaved::Pending p = unsaved::pending(e.loaded.path);
     QVERIFY(p.work);
     QCOMPARE(p.work->fileSize, QFileInfo(e.loaded.path).size());
     QCOMPARE(describe(p.work->current()), QStringList(journalUpTo(d, 3, true).first()));
     QVERIFY(d.undo());
-    QCOMPARE(kept(e.loaded.path).size(), 2);
+    QCOMPARE(e.written().size(), 2);
     QVERIFY(d.redo());
-    QCOMPARE(kept(e.loaded.path).size(), 1);
+    QCOMPARE(e.written().size(), 1);
     QVERIFY(d.redo());
     QVERIFY(!d.isModified());
+    // Gone at once, before any write is due.
     QCOMPARE(kept(e.loaded.path), QStringList{"<none>"});
 }
 
@@ -173,6 +215,7 @@ void UnsavedWorkTest::theFileGoesWhenNothingIsUnsaved() {
     QFETCH(QString, how);
     Edited e;
     SaveDocument& d = e.loaded.document;
+    e.keeper.flush();
     QVERIFY(QFileInfo::exists(e.keptFile()));
     if (how == "save") QCOMPARE(d.save(), SaveDocument::SaveStatus::Saved);
     if (how == "undo") QVERIFY(d.undo() && d.undo() && d.undo());
@@ -189,9 +232,11 @@ void UnsavedWorkTest::aLoadOfAnotherSaveKeepsTheFirstOnes() {
     const QStringList steps = journalUpTo(d, 3);
     const QString other = e.loaded.dir.filePath("other.gam");
     QVERIFY(writeFile(other, e.loaded.layout.bytes));
+    // The load writes the steps not yet written.
     QCOMPARE(d.load(other).status, TSaveImage::LoadStatus::Loaded);
     QCOMPARE(kept(e.loaded.path), steps);
     QVERIFY(d.apply(oneGood(d, 0, 77)));
+    e.keeper.flush();
     QCOMPARE(kept(other).size(), 1);
     // Loaded again, the save's work waits for the player's answer.
     QCOMPARE(d.load(e.loaded.path).status, TSaveImage::LoadStatus::Loaded);
@@ -215,6 +260,7 @@ void UnsavedWorkTest::anUntrustedFileIsIgnoredAndTold() {
     QFETCH(QString, damage);
     QFETCH(QString, told);
     Edited e;
+    e.keeper.flush();
     const QString file = e.keptFile();
     QByteArray bytes = readFile(file);
     if (damage == "byte") bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
@@ -225,6 +271,7 @@ void UnsavedWorkTest::anUntrustedFileIsIgnoredAndTold() {
         LoadedDocument second(e.loaded.layout);
         UnsavedKeeper keeper(second.document);
         QVERIFY(second.document.apply(oneGood(second.document, 0, 9)));
+        keeper.flush();
         bytes = readFile(unsaved::fileFor(second.document.filePath()));
     }
     QVERIFY(writeFile(file, bytes));
@@ -236,6 +283,7 @@ void UnsavedWorkTest::anUntrustedFileIsIgnoredAndTold() {
 
 void UnsavedWorkTest::aLastRecordCutShortIsLeftOut() {
     Edited e;
+    e.keeper.flush();
     const QString file = e.keptFile();
     const QStringList steps = journalUpTo(e.loaded.document, 3);
     const QByteArray whole = readFile(file);
@@ -250,6 +298,7 @@ void UnsavedWorkTest::aLastRecordCutShortIsLeftOut() {
 
 void UnsavedWorkTest::theFilesAreTheUsersAlone() {
     Edited e;
+    e.keeper.flush();
     // Owner, group and others; not the bits for the user who asks.
     const QFile::Permissions bits(0x7077);
     const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
@@ -269,25 +318,18 @@ void UnsavedWorkTest::aLinkAtTheNameIsReplacedNotFollowed() {
     QVERIFY(!unsaved::pending(loaded.path).ignored.isEmpty());
     SaveDocument& d = loaded.document;
     QVERIFY(d.apply(oneGood(d, 0, 5)) && d.apply(oneGood(d, 1, 6)));
+    keeper.flush();
     QVERIFY(!QFileInfo(file).isSymLink());
     QCOMPARE(readFile(target), "the user's own file");
     QCOMPARE(kept(loaded.path), journalUpTo(d, 2));
 }
 
-void UnsavedWorkTest::aKilledEditorLosesNoStep() {
+void UnsavedWorkTest::aKilledEditorLosesNoStepKept() {
     LoadedDocument loaded(buildSave());
-    QProcess editor;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_HOME", data_->path());
-    editor.setProcessEnvironment(environment);
-    editor.start(HAVENTIDE_EDIT_AND_DIE, {loaded.path, QStringLiteral("5")});
-    QVERIFY(editor.waitForStarted());
-    while (!editor.canReadLine())
-        QVERIFY2(editor.waitForReadyRead(), qPrintable(editor.readAllStandardError()));
-    QCOMPARE(editor.readLine().trimmed(), "edited 5");
-    QCOMPARE(::kill(pid_t(editor.processId()), SIGKILL), 0);
-    QVERIFY(editor.waitForFinished());
-    QCOMPARE(editor.exitStatus(), QProcess::CrashExit);
+    const QString failed = editAndKill(HAVENTIDE_EDIT_AND_DIE, loaded.path, 5, environment);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     const unsaved::Pending p = unsaved::pending(loaded.path);
     QVERIFY2(p.work, qPrintable(p.ignored));
     QCOMPARE(p.work->current().size(), 5);

@@ -1,7 +1,7 @@
 // An editor that is killed with its edits unsaved, for the tests of the unsaved work kept:
 // edit-and-die SAVE N loads SAVE, makes N steps through the document with its unsaved work
 // kept (each an Enter of one good of the first town, in turn 101 and 102), prints "edited N" and
-// waits to be killed.
+// waits to be killed, its keeper writing the steps within half a second as the window's does.
 #include "save/Actions.h"
 #include "save/SaveDocument.h"
 #include "save/records/Goods.h"
