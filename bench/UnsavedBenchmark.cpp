@@ -1,5 +1,6 @@
 // Figure 14: keeping the unsaved work after a step, against the same step and one append of as
-// many bytes to a file; and the size of the file kept for a long session.
+// many bytes to a file; and the size of the file kept for a long session. The keeper's write,
+// due within half a second, is made at once after each step: the most it can cost.
 
 #include "bench/Figures.h"
 #include "bench/Fixture.h"
@@ -57,27 +58,40 @@ void BM_KeepUnsaved(benchmark::State& state) {
     QFile appended(data.folder.filePath("appended"));
     if (!appended.open(QIODevice::WriteOnly)) stop("no file to append to");
     kept.step(0); // the first step writes the file whole
+    keeper.flush();
     bare.step(0);
-    qint64 recordBytes = 0;
+    // The bytes the keeper wrote for a step are appended for the next step's reference: the
+    // kept file's size is taken after the step, nothing runs between the two timings.
+    const QString keptFile = unsaved::fileFor(kept.document.filePath());
+    qint64 keptBefore = QFileInfo(keptFile).size(), recordBytes = 0;
     int round = 0;
     for (auto _ : state) {
         ++round;
-        const QByteArray bytes(std::max<qint64>(recordBytes, 0), 'x');
+        const QByteArray bytes(recordBytes, 'x');
         f.referenceSeconds.push_back(secondsOf([&] {
             bare.step(round);
             appended.write(bytes);
             appended.flush();
         }));
-        const qint64 before = keptSize(kept.document);
-        f.subjectSeconds.push_back(secondsOf([&] { kept.step(round); }));
+        f.subjectSeconds.push_back(secondsOf([&] {
+            kept.step(round);
+            keeper.flush();
+        }));
         state.SetIterationTime(f.subjectSeconds.back());
-        recordBytes = keptSize(kept.document) - before;
+        // Both files asked for their size alike: a file's times asked for since its last
+        // write make the kernel take the next write's time from a finer clock.
+        const qint64 keptAfter = QFileInfo(keptFile).size();
+        if (QFileInfo(appended).size() < 0) stop("the file appended to is gone");
+        recordBytes = std::max<qint64>(keptAfter - keptBefore, 0);
+        keptBefore = keptAfter;
     }
     // The file of a long session, each step one good.
     LargestSave session;
     UnsavedKeeper sessionKeeper(session.document);
-    for (int step = 0; step < SessionSteps; ++step)
+    for (int step = 0; step < SessionSteps; ++step) {
         session.step(step);
+        sessionKeeper.flush();
+    }
     const qint64 size = keptSize(session.document);
     f.note = QStringLiteral("the file of %1 steps of one good each: %2 KiB, goal at most %3 KiB")
                  .arg(SessionSteps)

@@ -45,6 +45,7 @@ QByteArray takeBytes(const char*& at, qsizetype count) {
 // after, shown values before and after.
 void Journal::append(const Step& step) {
     starts_.push_back(data_.size());
+    serials_.push_back(nextSerial_++);
     auto known = descriptionIndex_.constFind(step.description);
     if (known == descriptionIndex_.cend()) {
         int place = int(descriptions_.size());
@@ -77,7 +78,7 @@ void Journal::append(const Step& step) {
     }
 }
 
-Journal::Step Journal::step(int i) const {
+Journal::Step Journal::step(int i, Bytes bytes) const {
     const char* at = data_.constData() + starts_[i];
     Step s;
     s.mergeKey = quint32(takeNumber(at));
@@ -93,8 +94,12 @@ Journal::Step Journal::step(int i) const {
         offset += takeSigned(at);
         c.offset = qint32(offset);
         const qsizetype width = qsizetype(takeNumber(at));
-        c.before = takeBytes(at, width);
-        c.after = takeBytes(at, width);
+        if (bytes == Bytes::With) {
+            c.before = takeBytes(at, width);
+            c.after = takeBytes(at, width);
+        } else {
+            at += 2 * width;
+        }
         c.shownBefore = qint32(takeSigned(at));
         c.shownAfter = qint32(takeSigned(at));
         s.changes.append(std::move(c));
@@ -122,6 +127,7 @@ void Journal::truncate(int from) {
     if (from <= 0) { // a new history: nothing of the old one stays
         data_ = QByteArray();
         starts_ = {};
+        serials_ = {};
         descriptions_.clear();
         uses_ = {};
         freed_ = {};
@@ -137,6 +143,7 @@ void Journal::truncate(int from) {
     }
     data_.truncate(starts_[from]);
     starts_.resize(from);
+    serials_.resize(from);
 }
 
 void Journal::replaceLast(const Step& step) {
@@ -152,7 +159,7 @@ qsizetype Journal::memoryUse() const {
         descriptions += d.capacity() * 2;
     descriptions += qsizetype((uses_.capacity() + freed_.capacity()) * sizeof(int));
     return sizeof(*this) + data_.capacity() + qsizetype(starts_.capacity() * sizeof(qsizetype)) +
-           descriptions;
+           qsizetype(serials_.capacity() * sizeof(quint32)) + descriptions;
 }
 
 Journal::Step merged(const Journal::Step& earlier, const Journal::Step& later) {

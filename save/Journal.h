@@ -33,10 +33,17 @@ public:
         QList<Change> changes;
     };
 
+    // With Bytes::Without a step's changes come without their bytes: for what reads only the
+    // fields and the values shown.
+    enum class Bytes { With, Without };
+
     int count() const { return int(starts_.size()); }
-    Step step(int i) const;
+    Step step(int i, Bytes bytes = Bytes::With) const;
     QString description(int i) const;
     quint32 mergeKey(int i) const;
+    // A number no other step of this journal had before: a step appended, or put in the place
+    // of the last, gets a new one. What kept a step's number knows it is still that step.
+    quint32 serial(int i) const { return serials_[size_t(i)]; }
 
     void append(const Step& step);
     // Drops step `from` and every step after it, and the descriptions only they had.
@@ -56,9 +63,11 @@ private:
 
     QByteArray data_;
     std::vector<qsizetype> starts_; // where each step begins in data_
-    QStringList descriptions_;      // a freed place holds a null string
-    std::vector<int> uses_;         // how many steps have each description
-    std::vector<int> freed_;        // places of descriptions_ that no step has
+    std::vector<quint32> serials_;
+    quint32 nextSerial_ = 0;
+    QStringList descriptions_; // a freed place holds a null string
+    std::vector<int> uses_;    // how many steps have each description
+    std::vector<int> freed_;   // places of descriptions_ that no step has
     QHash<QString, int> descriptionIndex_;
 };
 

@@ -27,3 +27,6 @@ struct StepStores {
 
     friend bool operator==(const StepStores&, const StepStores&) = default;
 };
+// Moved as its bytes in a list: a long session's steps are kept in one.
+Q_DECLARE_TYPEINFO(StepStores::Store, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(StepStores, Q_RELOCATABLE_TYPE);

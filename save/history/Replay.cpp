@@ -260,7 +260,7 @@ StepStores stepStores(const SaveDocument& document, const Journal::Step& step) {
 }
 
 StepStores stepStores(const SaveDocument& document, int i) {
-    return stepStores(document, document.journal().step(i));
+    return stepStores(document, document.journal().step(i, Journal::Bytes::Without));
 }
 
 QList<StepStores> stepStoresUpToPosition(const SaveDocument& document) {

@@ -1,6 +1,7 @@
 #include "save/unsaved/UnsavedKeeper.h"
 
 #include "save/SaveDocument.h"
+#include "save/history/Replay.h"
 
 #include <algorithm>
 #include <limits>
@@ -25,9 +26,9 @@ StepStores reversed(StepStores s) {
 
 UnsavedKeeper::UnsavedKeeper(SaveDocument& document, QObject* parent)
     : QObject(parent), document_(document), firstChanged_(NoneChanged) {
-    due_.setSingleShot(true);
-    due_.setInterval(WriteWithinMs);
-    connect(&due_, &QTimer::timeout, this, &UnsavedKeeper::flush);
+    writeTimer_.setSingleShot(true);
+    writeTimer_.setInterval(WriteWithinMs);
+    connect(&writeTimer_, &QTimer::timeout, this, &UnsavedKeeper::flush);
     connect(&document_, &SaveDocument::aboutToLoad, this, &UnsavedKeeper::flush);
     connect(&document_, &SaveDocument::loaded, this, &UnsavedKeeper::startOver);
     connect(&document_, &SaveDocument::historyChanged, this, &UnsavedKeeper::follow);
@@ -45,11 +46,10 @@ void UnsavedKeeper::startOver() {
     if (document_.isLoaded()) store_.emplace(document_.filePath());
     anchor_ = document_.position();
     undone_.clear();
-    undoneSources_.clear();
-    forward_.clear();
+    undoneSerials_.clear();
+    forwardSerials_.clear();
     written_ = 0;
-    due_.stop();
-    rewriteDue_ = false;
+    writeDue_ = rewriteDue_ = false;
     firstChanged_ = NoneChanged;
     kept_ = false;
 }
@@ -63,10 +63,9 @@ void UnsavedKeeper::follow() {
         if (std::exchange(kept_, false)) store_->remove();
         anchor_ = position;
         undone_.clear();
-        undoneSources_.clear();
-        forward_.clear();
-        due_.stop();
-        rewriteDue_ = false;
+        undoneSerials_.clear();
+        forwardSerials_.clear();
+        writeDue_ = rewriteDue_ = false;
         firstChanged_ = NoneChanged;
         return;
     }
@@ -76,34 +75,39 @@ void UnsavedKeeper::follow() {
     // A step is added or merged only at the journal's end, the position after it.
     if (position == document_.journal().count())
         firstChanged_ = std::min(firstChanged_, position - 1);
-    if (!due_.isActive()) due_.start();
+    writeDue_ = true;
+    // Not started anew by the steps that follow: each is written within the interval.
+    if (!writeTimer_.isActive()) writeTimer_.start();
 }
 
 void UnsavedKeeper::flush() {
-    due_.stop();
-    if (!store_ || document_.isReadOnly() || !document_.isModified()) return;
+    if (!std::exchange(writeDue_, false) || !store_ || document_.isReadOnly() ||
+        !document_.isModified())
+        return;
     const bool whole = rewriteDue_ || !store_->isOpen();
     if (!whole) appendNew(document_.journal().count(), firstChanged_);
     rewriteDue_ = false;
     firstChanged_ = NoneChanged;
-    const qint64 needed = BytesPerStep * (undone_.size() + forward_.size()) + StaleSlack;
+    const qint64 steps = undone_.size() + qsizetype(forwardSerials_.size());
+    const qint64 needed = BytesPerStep * steps + StaleSlack;
     if (whole || !store_->isOpen() || store_->size() > 4 * needed) rewrite();
 }
 
 bool UnsavedKeeper::followUndone(int position) {
+    const Journal& journal = document_.journal();
     if (position < anchor_) {
         for (int step = anchor_ - 1; step >= position; --step) {
-            undoneSources_.append(storesOf(step));
-            undone_.append(reversed(undoneSources_.last()));
+            undone_.append(reversed(storesOf(step)));
+            undoneSerials_.push_back(journal.serial(step));
         }
         anchor_ = position;
         return true;
     }
     bool shrunk = false;
     while (position > anchor_ && !undone_.isEmpty() &&
-           unsaved::sameStep(undoneSources_.last(), storesOf(anchor_))) {
+           undoneSerials_.back() == journal.serial(anchor_)) {
         undone_.removeLast();
-        undoneSources_.removeLast();
+        undoneSerials_.pop_back();
         ++anchor_;
         shrunk = true;
     }
@@ -113,40 +117,38 @@ bool UnsavedKeeper::followUndone(int position) {
 void UnsavedKeeper::appendNew(int count, int firstChanged) {
     // Only the steps from `firstChanged` on can differ from those kept (new or merged steps);
     // steps the journal dropped from its end are dropped here with the next step at their place.
-    forward_.resize(std::min<qsizetype>(forward_.size(), count - anchor_));
+    const Journal& journal = document_.journal();
+    forwardSerials_.resize(std::min<size_t>(forwardSerials_.size(), size_t(count - anchor_)));
     for (int step = std::max(firstChanged, anchor_); step < count; ++step) {
-        const qsizetype at = step - anchor_;
-        StepStores stores = storesOf(step);
-        if (at < forward_.size() && unsaved::sameStep(forward_[at], stores)) continue;
-        forward_.resize(at);
-        forward_.append(std::move(stores));
-        if (!store_->appendStep(int(undone_.size() + at), forward_.last())) return;
-        written_ = int(undone_.size() + at) + 1;
+        const size_t at = size_t(step - anchor_);
+        if (at < forwardSerials_.size() && forwardSerials_[at] == journal.serial(step)) continue;
+        forwardSerials_.resize(at);
+        forwardSerials_.push_back(journal.serial(step));
+        if (!store_->appendStep(int(undone_.size() + qsizetype(at)), storesOf(step))) return;
+        written_ = int(undone_.size() + qsizetype(at)) + 1;
     }
     if (written_ != keptPosition() && store_->appendPosition(keptPosition()))
         written_ = keptPosition();
 }
 
 bool UnsavedKeeper::rewrite() {
-    forward_.clear();
-    for (int step = anchor_; step < document_.journal().count(); ++step)
-        forward_.append(storesOf(step));
+    const Journal& journal = document_.journal();
+    QList<StepStores> steps = undone_;
+    forwardSerials_.clear();
+    for (int step = anchor_; step < journal.count(); ++step) {
+        steps.append(storesOf(step));
+        forwardSerials_.push_back(journal.serial(step));
+    }
     const FileStamp& stamp = document_.stamp();
     UnsavedWork work{
         document_.filePath(), stamp.size,    stamp.modified, stamp.hash.value_or(QByteArray()), {},
-        undone_ + forward_,   keptPosition()};
+        std::move(steps),     keptPosition()};
     written_ = work.position;
     return store_->rewrite(work);
 }
 
 StepStores UnsavedKeeper::storesOf(int step) const {
-    const Journal::Step s = document_.journal().step(step);
-    StepStores stores{s.description, {}};
-    stores.stores.reserve(s.changes.size());
-    for (const Journal::Change& c : s.changes)
-        stores.stores.append({c.kind, c.entry, document_.label(c.kind, c.entry), c.field->key,
-                              c.shownBefore, c.shownAfter});
-    return stores;
+    return history::stepStores(document_, step);
 }
 
 int UnsavedKeeper::keptPosition() const {

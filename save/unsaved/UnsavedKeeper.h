@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 #include <optional>
+#include <vector>
 
 class SaveDocument;
 
@@ -42,13 +43,14 @@ private:
 
     SaveDocument& document_;
     std::optional<unsaved::Store> store_;
-    int anchor_ = 0;                  // the journal's position the kept steps reach it at
-    QList<StepStores> undone_;        // from the file to anchor_: journal steps the other way
-    QList<StepStores> undoneSources_; // the journal's steps they were made from
-    QList<StepStores> forward_;       // as the file holds them: the journal's from anchor_ on
-    int written_ = 0;                 // the position as the file says it
-    QTimer due_;                      // the write of what changed since the last one
-    bool rewriteDue_ = false;         // the file is to be written whole
-    int firstChanged_;                // the first journal step that may differ from forward_
-    bool kept_ = false;               // the file is this document's work, written or due
+    int anchor_ = 0;                      // the journal's position the kept steps reach it at
+    QList<StepStores> undone_;            // from the file to anchor_: journal steps the other way
+    std::vector<quint32> undoneSerials_;  // the journal's steps they were made from
+    std::vector<quint32> forwardSerials_; // the journal's steps from anchor_ on the file holds
+    int written_ = 0;                     // the position as the file says it
+    QTimer writeTimer_;                   // ends when the steps since the last write are due
+    bool writeDue_ = false;               // steps were made since the last write
+    bool rewriteDue_ = false;             // the file is to be written whole
+    int firstChanged_;                    // the first journal step the file may not hold
+    bool kept_ = false;                   // the file is this document's work, written or due
 };

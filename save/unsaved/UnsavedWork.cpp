@@ -11,8 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QVarLengthArray>
 #include <QtEndian>
-#include <vector>
 
 namespace unsaved {
 
@@ -204,24 +204,14 @@ QString fileFor(const QString& realSavePath) {
         QCryptographicHash::hash(realSavePath.toUtf8(), QCryptographicHash::Sha256).toHex();
     QString name = QFileInfo(realSavePath).fileName();
     // The file name to be read, without what a name of the folder could not hold.
-    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    static const QRegularExpression unreadable(QStringLiteral("[^A-Za-z0-9._-]"));
+    name.replace(unreadable, QStringLiteral("_"));
     return folder() + u'/' + QString::fromLatin1(hash.left(16)) + u'-' + name.left(64) +
            QStringLiteral(".unsaved");
 }
 
 Reading readWork(const QByteArray& bytes) {
     return Reader(bytes).run();
-}
-
-bool sameStep(const StepStores& a, const StepStores& b) {
-    if (a.description != b.description || a.stores.size() != b.stores.size()) return false;
-    for (qsizetype i = 0; i < a.stores.size(); ++i) {
-        const StepStores::Store &x = a.stores[i], &y = b.stores[i];
-        if (x.kind != y.kind || x.entry != y.entry || x.key != y.key || x.before != y.before ||
-            x.after != y.after || x.label != y.label)
-            return false;
-    }
-    return true;
 }
 
 Pending pending(const QString& savePath) {
@@ -258,7 +248,7 @@ Store::Store(QString realSavePath)
 
 bool Store::rewrite(const UnsavedWork& work) {
     file_.close();
-    words_.clear();
+    forgetWords();
     QByteArray bytes = QByteArray(Magic, MagicSize) + headerRecord(work);
     for (qsizetype i = 0; i < work.steps.size(); ++i)
         bytes += stepRecord(int(i), work.steps[i]);
@@ -276,6 +266,11 @@ bool Store::rewrite(const UnsavedWork& work) {
     return true;
 }
 
+void Store::forgetWords() {
+    words_.clear();
+    recentWords_ = {};
+}
+
 bool Store::appendStep(int index, const StepStores& step) {
     return append(stepRecord(index, step));
 }
@@ -286,43 +281,55 @@ bool Store::appendPosition(int position) {
 
 void Store::remove() {
     file_.close();
-    words_.clear();
+    forgetWords();
     size_ = 0;
     if (nameKind(path_) != NameKind::Absent) QFile::remove(path_);
 }
 
 quint32 Store::word(const QString& text, QByteArray& out) {
-    if (const auto known = words_.constFind(text); known != words_.cend()) return *known;
-    const auto n = quint32(words_.size());
-    words_.insert(text, n);
-    out += record(payloadOf(Word, [&](QDataStream& s) { s << text; }));
-    return n;
+    // The texts of one step are mostly those of the step before, as the same strings: the
+    // description of the journal's table, a label of the index, a key of the catalogue.
+    for (const auto& [recent, n] : recentWords_)
+        if (recent.constData() == text.constData() && recent.size() == text.size()) return n;
+    auto known = words_.constFind(text);
+    if (known == words_.cend()) {
+        known = words_.insert(text, quint32(words_.size()));
+        out += record(payloadOf(Word, [&](QDataStream& s) { s << text; }));
+    }
+    recentWords_[nextRecent_] = {text, *known};
+    nextRecent_ = (nextRecent_ + 1) % recentWords_.size();
+    return *known;
 }
 
 QByteArray Store::stepRecord(int index, const StepStores& step) {
-    QByteArray out; // the words the step is the first to use, then the step
+    // The step is the record written most: its payload is put in place behind its head, as
+    // QDataStream reads it back.
+    QByteArray out;
+    QVarLengthArray<quint32, 16> named; // the words first: label and key of each store
+    for (const StepStores::Store& s : step.stores) {
+        named.append(word(s.label, out));
+        named.append(word(s.key, out));
+    }
     const quint32 description = word(step.description, out);
-    std::vector<std::pair<quint32, quint32>> named; // label and key of each store
-    for (const StepStores::Store& s : step.stores)
-        named.emplace_back(word(s.label, out), word(s.key, out));
-    // Written as QDataStream reads it back, without a stream: a step is the record written most.
-    QByteArray payload;
-    payload.reserve(13 + 21 * step.stores.size());
-    payload.append(char(Step));
-    put(payload, quint32(index));
-    put(payload, description);
-    put(payload, quint32(step.stores.size()));
+    const qsizetype head = out.size();
+    out.reserve(head + RecordHead + 13 + 21 * step.stores.size());
+    out.resize(head + RecordHead);
+    out.append(char(Step));
+    put(out, quint32(index));
+    put(out, description);
+    put(out, quint32(step.stores.size()));
     for (qsizetype i = 0; i < step.stores.size(); ++i) {
         const StepStores::Store& s = step.stores[i];
-        payload.append(char(s.kind));
-        put(payload, quint32(s.entry));
-        put(payload, named[i].first);
-        put(payload, named[i].second);
-        put(payload, s.before);
-        put(payload, s.after);
+        out.append(char(s.kind));
+        put(out, quint32(s.entry));
+        put(out, named[2 * i]);
+        put(out, named[2 * i + 1]);
+        put(out, s.before);
+        put(out, s.after);
     }
-    if (out.isEmpty()) return record(payload);
-    out += record(payload);
+    const QByteArrayView payload = QByteArrayView(out).sliced(head + RecordHead);
+    qToLittleEndian(quint32(payload.size()), out.data() + head);
+    qToLittleEndian(qChecksum(payload), out.data() + head + 4);
     return out;
 }
 

@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <array>
 #include <optional>
+#include <utility>
 
 // The unsaved work of a save, kept in the user's data folder while the document differs from
 // the file, so that a closed window, an Exit or a crash loses nothing: the save's real path,
@@ -56,9 +58,6 @@ struct Reading {
 };
 Reading readWork(const QByteArray& bytes);
 
-// Whether two steps store the same values into the same fields of the same records.
-bool sameStep(const StepStores& a, const StepStores& b);
-
 // The writer of one save's file: started (or compacted) whole through AtomicWrite, then
 // appended to, record by record, through a file opened with links refused.
 class Store {
@@ -76,14 +75,18 @@ public:
     void remove();
 
 private:
+    // The step's record after the records of the words it is the first to use.
     QByteArray stepRecord(int index, const StepStores& step);
     quint32 word(const QString& text, QByteArray& out);
+    void forgetWords();
     bool append(const QByteArray& records);
 
     QString savePath_, path_;
     QFile file_;
     qint64 size_ = 0;
     QHash<QString, quint32> words_; // the texts defined in the file, by their number
+    std::array<std::pair<QString, quint32>, 4> recentWords_; // the last looked up, held
+    size_t nextRecent_ = 0;
 };
 
 } // namespace unsaved
