@@ -79,11 +79,14 @@ QString lastFolder() {
 
 void rememberLoaded(const QString& savePath) {
     const QString save = QFileInfo(savePath).absoluteFilePath();
+    const QString folder = QFileInfo(save).absolutePath();
     QStringList recent = recentSaves();
+    QSettings settings = editorsettings::open();
+    // The same save loaded again: nothing to write, and no wait for the disk.
+    if (recent.value(0) == save && settings.value(LastFolderKey).toString() == folder) return;
     recent.removeAll(save);
     recent.prepend(save);
-    QSettings settings = editorsettings::open();
-    settings.setValue(LastFolderKey, QFileInfo(save).absolutePath());
+    settings.setValue(LastFolderKey, folder);
     settings.setValue(RecentKey, recent.mid(0, RecentCount));
     settings.sync();
     settingsfiles::writeBack();

@@ -243,8 +243,12 @@ void discard(const QString& savePath) {
     if (!real.path.isEmpty()) QFile::remove(fileFor(real.path));
 }
 
-Store::Store(QString realSavePath)
-    : savePath_(std::move(realSavePath)), path_(fileFor(savePath_)) {}
+Store::Store(QString realSavePath) : savePath_(std::move(realSavePath)) {}
+
+const QString& Store::path() {
+    if (path_.isEmpty()) path_ = fileFor(savePath_);
+    return path_;
+}
 
 bool Store::rewrite(const UnsavedWork& work) {
     file_.close();
@@ -256,10 +260,10 @@ bool Store::rewrite(const UnsavedWork& work) {
     // The temporary file of the one writer is made for its user alone (0600) and keeps that:
     // no traits are given. A link at the name is replaced, not followed.
     if (!ensureFolder() ||
-        AtomicWrite{path_, bytes, std::nullopt, false, {}}.run() != AtomicWrite::Outcome::Written)
+        AtomicWrite{path(), bytes, std::nullopt, false, {}}.run() != AtomicWrite::Outcome::Written)
         return false;
     // Opened anew without following a link: a link put in its place since is not written to.
-    if (openRegularFile(file_, path_, QIODevice::ReadWrite, Links::Refuse) != OpenProblem::None ||
+    if (openRegularFile(file_, path(), QIODevice::ReadWrite, Links::Refuse) != OpenProblem::None ||
         !file_.seek(file_.size()))
         return false;
     size_ = file_.size();
@@ -283,7 +287,7 @@ void Store::remove() {
     file_.close();
     forgetWords();
     size_ = 0;
-    if (nameKind(path_) != NameKind::Absent) QFile::remove(path_);
+    if (nameKind(path()) != NameKind::Absent) QFile::remove(path());
 }
 
 quint32 Store::word(const QString& text, QByteArray& out) {

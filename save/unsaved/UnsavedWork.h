@@ -79,9 +79,10 @@ private:
     QByteArray stepRecord(int index, const StepStores& step);
     quint32 word(const QString& text, QByteArray& out);
     void forgetWords();
+    const QString& path(); // of the file, found when first needed
     bool append(const QByteArray& records);
 
-    QString savePath_, path_;
+    QString savePath_, path_; // path_ once found
     QFile file_;
     qint64 size_ = 0;
     QHash<QString, quint32> words_; // the texts defined in the file, by their number
