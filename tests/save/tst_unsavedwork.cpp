@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 using fields::RecordKind;
 
@@ -77,12 +78,12 @@ struct Edited {
     QString keptFile() const { return unsaved::fileFor(loaded.document.filePath()); }
     // What the file holds once the keeper wrote what is due, as its timer does.
     QStringList written() {
-        keeper.flush();
+        keeper->flush();
         return kept(loaded.path);
     }
 
     LoadedDocument loaded{buildSave()};
-    UnsavedKeeper keeper{loaded.document};
+    std::optional<UnsavedKeeper> keeper{std::in_place, loaded.document};
 };
 
 } // namespace
@@ -189,7 +190,7 @@ void UnsavedWorkTest::undonePastTheSaveIsKeptTheOtherWay() {
     QCOMPARE(d.save(), SaveDocument::SaveStatus::Saved);
     QVERIFY(d.undo());
     // From the saved file the step undone is its stores the other way round.
-    e.keeper.flush();
+    e.keeper->flush();
     const unsaved::Pending p = unsaved::pending(e.loaded.path);
     QVERIFY(p.work);
     QCOMPARE(p.work->fileSize, QFileInfo(e.loaded.path).size());
@@ -215,11 +216,15 @@ void UnsavedWorkTest::theFileGoesWhenNothingIsUnsaved() {
     QFETCH(QString, how);
     Edited e;
     SaveDocument& d = e.loaded.document;
-    e.keeper.flush();
+    e.keeper->flush();
     QVERIFY(QFileInfo::exists(e.keptFile()));
     if (how == "save") QCOMPARE(d.save(), SaveDocument::SaveStatus::Saved);
     if (how == "undo") QVERIFY(d.undo() && d.undo() && d.undo());
-    if (how == "discard") unsaved::discard(e.loaded.path);
+    if (how == "discard") { // at the next load, after the editor with the work ended
+        e.keeper.reset();
+        QVERIFY(QFileInfo::exists(e.keptFile()));
+        unsaved::discard(e.loaded.path);
+    }
     QVERIFY(!QFileInfo::exists(e.keptFile()));
     const unsaved::Pending p = unsaved::pending(e.loaded.path);
     QVERIFY(!p.work);
@@ -236,7 +241,7 @@ void UnsavedWorkTest::aLoadOfAnotherSaveKeepsTheFirstOnes() {
     QCOMPARE(d.load(other).status, TSaveImage::LoadStatus::Loaded);
     QCOMPARE(kept(e.loaded.path), steps);
     QVERIFY(d.apply(oneGood(d, 0, 77)));
-    e.keeper.flush();
+    e.keeper->flush();
     QCOMPARE(kept(other).size(), 1);
     // Loaded again, the save's work waits for the player's answer.
     QCOMPARE(d.load(e.loaded.path).status, TSaveImage::LoadStatus::Loaded);
@@ -260,7 +265,7 @@ void UnsavedWorkTest::anUntrustedFileIsIgnoredAndTold() {
     QFETCH(QString, damage);
     QFETCH(QString, told);
     Edited e;
-    e.keeper.flush();
+    e.keeper->flush();
     const QString file = e.keptFile();
     QByteArray bytes = readFile(file);
     if (damage == "byte") bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
@@ -283,7 +288,7 @@ void UnsavedWorkTest::anUntrustedFileIsIgnoredAndTold() {
 
 void UnsavedWorkTest::aLastRecordCutShortIsLeftOut() {
     Edited e;
-    e.keeper.flush();
+    e.keeper->flush();
     const QString file = e.keptFile();
     const QStringList steps = journalUpTo(e.loaded.document, 3);
     const QByteArray whole = readFile(file);
@@ -298,7 +303,7 @@ void UnsavedWorkTest::aLastRecordCutShortIsLeftOut() {
 
 void UnsavedWorkTest::theFilesAreTheUsersAlone() {
     Edited e;
-    e.keeper.flush();
+    e.keeper->flush();
     // Owner, group and others; not the bits for the user who asks.
     const QFile::Permissions bits(0x7077);
     const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
