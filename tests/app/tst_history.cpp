@@ -40,6 +40,14 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
 
+// One step as the player makes it: area 6 of the second castle ticked as ready.
+bool tickABuilding(EditorFixture& f) {
+    if (!openPage(*f.form, "Castle") || !pickByKeys(f.form->castlePage->ComboBoxcastle, 1))
+        return false;
+    clickBox(f.form->castlePage->CheckBoxready[5]);
+    return true;
+}
+
 } // namespace
 
 class HistoryTest : public QObject {
@@ -96,9 +104,7 @@ void HistoryTest::undoAndRedoOfEnterWithTheFocusInTheBox() {
 void HistoryTest::manyUndosInARowLeaveTheLastInTheStatusLine() {
     const SaveLayout l = historySave();
     EditorFixture f(l.bytes);
-    QVERIFY(openPage(*f.form, "Castle"));
-    QVERIFY(pickByKeys(f.form->castlePage->ComboBoxcastle, 1));
-    clickBox(f.form->castlePage->CheckBoxready[5]);
+    QVERIFY(tickABuilding(f));
     const QString step = f.form->document().journal().description(0);
     for (int i = 0; i < 2000; ++i) {
         QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
@@ -156,9 +162,7 @@ void HistoryTest::titleMarksTheImageDifferingFromTheFile() {
     EditorFixture f(l.bytes);
     const QString caption = TForm1::Caption + " - test.gam";
     QCOMPARE(f.form->windowTitle(), caption);
-    QVERIFY(openPage(*f.form, "Castle"));
-    QVERIFY(pickByKeys(f.form->castlePage->ComboBoxcastle, 1));
-    clickBox(f.form->castlePage->CheckBoxready[5]);
+    QVERIFY(tickABuilding(f));
     QCOMPARE(f.form->windowTitle(), caption + " *");
     QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(f.form->windowTitle(), caption);
@@ -187,9 +191,7 @@ void HistoryTest::saveOverAFileRewrittenAfterTheLoad() {
     QFETCH(bool, overwrite);
     const SaveLayout l = historySave();
     EditorFixture f(l.bytes);
-    QVERIFY(openPage(*f.form, "Castle"));
-    QVERIFY(pickByKeys(f.form->castlePage->ComboBoxcastle, 1));
-    clickBox(f.form->castlePage->CheckBoxready[5]);
+    QVERIFY(tickABuilding(f));
     const QByteArray edited = f.form->image().bytes();
     QByteArray other = l.bytes; // the game's autosave: the same size, other bytes
     other[7] = char(other[7] ^ 0x21);
@@ -217,9 +219,7 @@ void HistoryTest::saveOverAFileRewrittenAfterTheLoad() {
 void HistoryTest::enterOnTheChangedOnDiskQuestionKeepsTheFile() {
     const SaveLayout l = historySave();
     EditorFixture f(l.bytes);
-    QVERIFY(openPage(*f.form, "Castle"));
-    QVERIFY(pickByKeys(f.form->castlePage->ComboBoxcastle, 1));
-    clickBox(f.form->castlePage->CheckBoxready[5]);
+    QVERIFY(tickABuilding(f));
     const QByteArray edited = f.form->image().bytes();
     QByteArray other = l.bytes;
     other[9] = char(other[9] ^ 0x12);
@@ -240,9 +240,7 @@ void HistoryTest::enterOnTheChangedOnDiskQuestionKeepsTheFile() {
 void HistoryTest::theStatusLineTellsARedoAsRedone() {
     const SaveLayout l = historySave();
     EditorFixture f(l.bytes);
-    QVERIFY(openPage(*f.form, "Castle"));
-    QVERIFY(pickByKeys(f.form->castlePage->ComboBoxcastle, 1));
-    clickBox(f.form->castlePage->CheckBoxready[5]);
+    QVERIFY(tickABuilding(f));
     const QString step = f.form->document().journal().description(0);
     QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(f.form->Labelstatus->toolTip(), "Undone: " + step);

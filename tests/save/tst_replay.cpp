@@ -81,6 +81,13 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
+// The game writes `game` over the save, and the document reloads it with the player's steps.
+SaveDocument::Reloaded savedByTheGame(LoadedDocument& loaded, const QByteArray& game) {
+    if (!writeFile(loaded.path, game)) qFatal("the game's save was not written");
+    SaveDocument& d = loaded.document;
+    return d.reload(history::stepStoresUpToPosition(d));
+}
+
 // The bytes of `file` with the player's edits at `offsets` taken from `edited`.
 QByteArray withEdits(QByteArray file, const QByteArray& edited, const QList<qint32>& offsets) {
     for (qint32 at : offsets)
@@ -182,9 +189,7 @@ void ReplayTest::theSameFieldChangedIsAConflict() {
     const QByteArray edited = d.image().bytes();
     QByteArray game = l.bytes;
     setGoods(game, goodsAt(l, 0, Holz), 50); // the game sold wood meanwhile
-    QVERIFY(writeFile(loaded.path, game));
-
-    const SaveDocument::Reloaded r = d.reload(history::stepStoresUpToPosition(d));
+    const SaveDocument::Reloaded r = savedByTheGame(loaded, game);
     QCOMPARE(r.load.status, TSaveImage::LoadStatus::Loaded);
     QCOMPARE(r.report.skipped.size(), 0);
     QCOMPARE(r.report.conflicts.size(), 1);
@@ -265,8 +270,7 @@ void ReplayTest::theFileMadeTheSameChangeIsNoConflict() {
     QVERIFY(d.apply(cannons(1, 42)));
     QByteArray game = l.bytes;
     game[l.shipRecord(1) + ship::CannonField] = char(42);
-    QVERIFY(writeFile(loaded.path, game));
-    const SaveDocument::Reloaded r = d.reload(history::stepStoresUpToPosition(d));
+    const SaveDocument::Reloaded r = savedByTheGame(loaded, game);
     QVERIFY(r.report.isClean());
     QCOMPARE(r.report.storesCarried, 1);
     QCOMPARE(r.report.stepsCarried, 0); // it changed no byte
@@ -349,8 +353,7 @@ void ReplayTest::theSameEntryWinsWhereItsLabelAgrees() {
     QVERIFY(d.apply(cannons(2, 42)));
     QByteArray game = l.bytes;
     game[l.shipRecord(0) + ship::EnergyField] = char(0x11);
-    QVERIFY(writeFile(loaded.path, game));
-    const SaveDocument::Reloaded r = d.reload(history::stepStoresUpToPosition(d));
+    const SaveDocument::Reloaded r = savedByTheGame(loaded, game);
     QVERIFY(r.report.isClean());
     game[l.shipRecord(2) + ship::CannonField] = char(42);
     QCOMPARE(d.image().bytes(), game);
@@ -365,9 +368,7 @@ void ReplayTest::aRefusedStoreIsSkipped() {
     // The game gave the castle to the natives: its garrison is no more edited.
     QByteArray game = l.bytes;
     game[l.castleRecord(0) + castle::Areas[0].unitKindField] = char(0x14);
-    QVERIFY(writeFile(loaded.path, game));
-
-    const SaveDocument::Reloaded r = d.reload(history::stepStoresUpToPosition(d));
+    const SaveDocument::Reloaded r = savedByTheGame(loaded, game);
     QCOMPARE(r.report.skipped.size(), 1);
     QCOMPARE(r.report.skipped[0].why, Why::Refused);
     QCOMPARE(r.report.skipped[0].store.key, "area4.training");
@@ -529,8 +530,7 @@ void ReplayTest::theReportReadsAsTheUserReadsIt() {
     QByteArray game = replaySave({"Seeadler", "Morgenwind"}).bytes;
     const qint32 owner = l.shipRecord(0) + ship::OwnerField;
     game[owner] = char(ship::Owners[4].code);
-    QVERIFY(writeFile(loaded.path, game));
-    const SaveDocument::Reloaded r = d.reload(history::stepStoresUpToPosition(d));
+    const SaveDocument::Reloaded r = savedByTheGame(loaded, game);
     QCOMPARE(r.report.lines(),
              (QStringList{
                  "1 of 2 steps carried, 1 store not carried, 1 field changed by the file too",
