@@ -33,6 +33,8 @@ void TForm1::offerUnsavedWork() {
         return;
     }
     tellReplay(document_.replay(steps));
+    // Every change of the work is in the file already: nothing is left to keep or to offer.
+    if (!document_.isModified()) unsaved::discard(document_.path());
 }
 
 void TForm1::tellReplay(const ReplayReport& report) {

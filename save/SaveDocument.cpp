@@ -321,5 +321,6 @@ SaveDocument::Reloaded SaveDocument::reload(const QList<StepStores>& steps,
             index_.choose(*fields::pickerOf(kind), *entry);
     }
     r.report = replay(steps, choices);
+    emit reloaded();
     return r;
 }

@@ -130,6 +130,9 @@ signals:
     // A load replaced the save and started a new history: what was kept of the one before is
     // the old save's, not undone.
     void loaded();
+    // A reload (reload()) loaded the same save again and carried the steps given onto it, or
+    // none: the document's own work, not work of another time to be asked about.
+    void reloaded();
     // The fields with these keys of one record were stored, by an edit, an undo or a redo.
     void changed(fields::RecordKind kind, int entry, const QStringList& keys);
     void modifiedChanged(bool modified);

@@ -31,6 +31,11 @@ UnsavedKeeper::UnsavedKeeper(SaveDocument& document, QObject* parent)
     connect(&writeTimer_, &QTimer::timeout, this, &UnsavedKeeper::flush);
     connect(&document_, &SaveDocument::aboutToLoad, this, &UnsavedKeeper::flush);
     connect(&document_, &SaveDocument::loaded, this, &UnsavedKeeper::startOver);
+    connect(&document_, &SaveDocument::reloaded, this, [this] {
+        // What was kept before the reload is this document's: it goes if nothing is unsaved.
+        kept_ = true;
+        follow();
+    });
     connect(&document_, &SaveDocument::historyChanged, this, &UnsavedKeeper::follow);
     connect(&document_, &SaveDocument::modifiedChanged, this, &UnsavedKeeper::follow);
     startOver();

@@ -15,8 +15,9 @@ class SaveDocument;
 // half a second of a step, the new and merged steps are appended, an Undo or a Redo as the new
 // position, so that a kill loses at most that half second and a run of steps costs one write.
 // The file goes at once when the document equals its file again (a save, an Undo back to it).
-// A load of another save first writes what is due, then leaves the old save's file for the
-// next time it is loaded; so does the keeper's end.
+// A load first writes what is due, then leaves the file for the next time that save is loaded
+// (the player is asked then); so does the keeper's end. A reload (the other program's save
+// under the edits) keeps the file as the document's own.
 //
 // The file holds the steps from the file on disk to the document: the journal's steps from the
 // position the file is at, or, after Undos past it, the undone steps as steps of their own

@@ -4,6 +4,7 @@
 #include "pages/ShipPage.h"
 #include "save/SaveWatch.h"
 #include "save/records/Ship.h"
+#include "save/unsaved/UnsavedWork.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/EditorFixture.h"
 #include "tests/support/UserActions.h"
@@ -93,6 +94,8 @@ void ChangedOnDiskTest::unsavedEditsShowTheBar() {
     QTest::mouseClick(f.form->shipPage->Buttonenergymax, Qt::LeftButton); // an unsaved edit
     const QByteArray mine = f.form->image().bytes();
     const QSize client = f.form->client->size();
+    // The edit kept as unsaved work first, as it is within a second.
+    QTRY_VERIFY_WITH_TIMEOUT(unsaved::pending(f.savePath()).work, Noticed);
     QVERIFY(writeFile(f.savePath(), gameSave(42)));
     QTRY_VERIFY_WITH_TIMEOUT(f.form->changedOnDisk->isVisible(), Noticed);
     QVERIFY(f.dialogs.boxes.isEmpty());       // no modal question
@@ -105,6 +108,10 @@ void ChangedOnDiskTest::unsavedEditsShowTheBar() {
         QCOMPARE(f.form->image().bytes(), gameSave(42));
         QVERIFY(!f.form->document().isModified());
         QCOMPARE(f.form->shipPage->cannon->text(), "42");
+        // Dropped, they are not kept to be offered back at the next load.
+        QVERIFY(!unsaved::pending(f.savePath()).work);
+        f.load(f.savePath());
+        QVERIFY(f.dialogs.boxes.isEmpty());
         return;
     }
     // Ignored: the edits stay, and Save asks before it overwrites the game's save.

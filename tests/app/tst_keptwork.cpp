@@ -63,6 +63,7 @@ private slots:
     void theGamesSaveIsCarriedUnderMyChanges();
     void unsavedWorkIsOfferedAtTheNextLoad_data();
     void unsavedWorkIsOfferedAtTheNextLoad();
+    void workTheFileHoldsAlreadyIsOfferedOnce();
 };
 
 void KeptWorkTest::theGamesSaveIsCarriedUnderMyChanges_data() {
@@ -149,6 +150,22 @@ void KeptWorkTest::unsavedWorkIsOfferedAtTheNextLoad() {
     QVERIFY(f.form->image().bytes() != original);
     QCOMPARE(f.saveAndRead(), f.form->image().bytes());
     f.load(f.savePath()); // saved: nothing is kept any more
+    QCOMPARE(f.dialogs.boxes.size(), 1);
+}
+
+// The game's save made after the Exit already holds the edit: restored, it changes nothing, and
+// the next load asks nothing more.
+void KeptWorkTest::workTheFileHoldsAlreadyIsOfferedOnce() {
+    EditorFixture f(shipSave(3, 100));
+    fillTheEnergy(f);
+    QTest::mouseClick(f.form->ButtonExit, Qt::LeftButton);
+    f.restart();
+    QVERIFY(writeFile(f.savePath(), shipSave(3, ship::FullEnergy)));
+    f.dialogs.answerBox(QMessageBox::Yes);
+    f.load(f.savePath());
+    QVERIFY(isRestoreQuestion(f.dialogs.texts().value(0), 1));
+    QVERIFY(!f.form->document().isModified());
+    f.load(f.savePath());
     QCOMPARE(f.dialogs.boxes.size(), 1);
 }
 
