@@ -9,18 +9,18 @@
 #include "save/history/Replay.h"
 #include "save/unsaved/UnsavedKeeper.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
 
 namespace {
 
-QPushButton* barButton(QToolBar* bar, const char* name, const QString& text) {
+QPushButton* barButton(QBoxLayout* row, const char* name, const QString& text) {
     auto* button = new QPushButton(text);
     button->setObjectName(QString::fromLatin1(name));
     button->setFocusPolicy(Qt::TabFocus);
-    bar->addWidget(button);
+    row->addWidget(button);
     return button;
 }
 
@@ -36,12 +36,21 @@ void TForm1::buildChangedOnDiskBar() {
     changedOnDisk->setMovable(false);
     changedOnDisk->setFloatable(false);
     changedOnDisk->toggleViewAction()->setVisible(false);
-    auto* text = new QLabel(" Another program saved this file. ");
+    // The text above the buttons: in one row they are wider than the window.
+    auto* content = new QWidget;
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(2);
+    auto* text = new QLabel("Another program saved this file.");
     text->setObjectName("changedOnDiskText");
-    changedOnDisk->addWidget(text);
-    keepMyChanges = barButton(changedOnDisk, "keepMyChanges", "Reload and keep my changes");
-    dropMyChanges = barButton(changedOnDisk, "dropMyChanges", "Reload and drop my changes");
-    ignoreChange = barButton(changedOnDisk, "ignoreChange", "Ignore");
+    rows->addWidget(text);
+    auto* buttons = new QHBoxLayout;
+    rows->addLayout(buttons);
+    keepMyChanges = barButton(buttons, "keepMyChanges", "Reload and keep my changes");
+    dropMyChanges = barButton(buttons, "dropMyChanges", "Reload and drop my changes");
+    ignoreChange = barButton(buttons, "ignoreChange", "Ignore");
+    buttons->addStretch();
+    changedOnDisk->addWidget(content);
     // Put in the window's layout when it is first shown: a bar there, even hidden, takes part
     // in every layout of the window, the many the Load command makes among them.
     changedOnDisk->hide();

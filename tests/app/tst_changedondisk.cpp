@@ -98,7 +98,10 @@ void ChangedOnDiskTest::unsavedEditsShowTheBar() {
     QTRY_VERIFY_WITH_TIMEOUT(unsaved::pending(f.savePath()).work, Noticed);
     QVERIFY(writeFile(f.savePath(), gameSave(42)));
     QTRY_VERIFY_WITH_TIMEOUT(f.form->changedOnDisk->isVisible(), Noticed);
-    QVERIFY(f.dialogs.boxes.isEmpty());       // no modal question
+    QVERIFY(f.dialogs.boxes.isEmpty()); // no modal question
+    // Each answer shown, none folded away behind the bar's end.
+    for (const char* name : {"keepMyChanges", "dropMyChanges", "ignoreChange"})
+        QVERIFY2(f.form->findChild<QPushButton*>(name)->isVisible(), name);
     QCOMPARE(f.form->client->size(), client); // the window grew by the bar
     QCOMPARE(f.form->image().bytes(), mine);
     QTest::mouseClick(f.form->findChild<QPushButton*>(answer), Qt::LeftButton);
