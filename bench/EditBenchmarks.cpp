@@ -18,11 +18,6 @@ namespace {
 constexpr double Frame = 0.016;
 constexpr int JournalSteps = 10'000;
 
-[[noreturn]] void stop(const char* why) {
-    std::fprintf(stderr, "benchmark stopped: %s\n", why);
-    std::exit(1);
-}
-
 // The window with the largest save loaded, the Kontor page open on its first town.
 struct KontorWindow {
     KontorWindow() {

@@ -33,3 +33,8 @@ const Fixture& fixture() {
     }();
     return f;
 }
+
+void stop(const char* why) {
+    std::fprintf(stderr, "benchmark stopped: %s\n", why);
+    std::exit(1);
+}

@@ -13,3 +13,6 @@ struct Fixture {
 
 // Makes the folder on first use and makes it the working folder, as the editor's start needs.
 const Fixture& fixture();
+
+// Ends the run with `why` when a benchmark finds its subject not as it must be.
+[[noreturn]] void stop(const char* why);

@@ -22,11 +22,6 @@ using Picker = TSectionIndex::Picker;
 
 namespace {
 
-[[noreturn]] void stop(const char* why) {
-    std::fprintf(stderr, "benchmark stopped: %s\n", why);
-    std::exit(1);
-}
-
 // The least any load must do: read the file whole and find each section's marker once. The
 // buffer is kept from one run to the next, so that no allocation is counted.
 struct Floor {

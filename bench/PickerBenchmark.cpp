@@ -24,11 +24,6 @@ namespace {
 // every ship, "1" 1,111 of them, "2" 111; Backspace finds the 1,111 again.
 const QString Typed = QStringLiteral("schiff 12");
 
-[[noreturn]] void stop(const char* why) {
-    std::fprintf(stderr, "benchmark stopped: %s\n", why);
-    std::exit(1);
-}
-
 // The window with the largest save loaded and its Ship page open, the focus in the ship picker.
 struct ShipPickerWindow {
     ShipPickerWindow() {

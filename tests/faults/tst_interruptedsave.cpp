@@ -11,6 +11,7 @@
 #include <QTest>
 #include <csignal>
 #include <filesystem>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -193,6 +194,7 @@ void InterruptedSaveTest::killedAtRandomMoments() {
     int endedAs[2] = {0, 0};
     int leftovers = 0;   // temporary files and locks that a kill left, gone after the next save
     int duringWrite = 0; // kills that hit the child while it held a file of the folder open
+    int hung = 0;        // children that never finished their first save (below)
     for (int round = 0; round < 40; ++round) {
         int ready[2];
         QCOMPARE(::pipe(ready), 0);
@@ -213,6 +215,18 @@ void InterruptedSaveTest::killedAtRandomMoments() {
         }
         ::close(ready[1]);
         char byte = 0;
+        // A child forked from a process with threads (the test's watchdog) can hang for good on
+        // a lock one of them held, the sanitizers' allocator's among them: it is ended and the
+        // round made again, a few times at most.
+        pollfd first{ready[0], POLLIN, 0};
+        if (::poll(&first, 1, 20'000) == 0 && hung < 3) {
+            ::close(ready[0]);
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            ++hung;
+            --round;
+            continue;
+        }
         const bool started = ::read(ready[0], &byte, 1) == 1;
         ::close(ready[0]);
         ::usleep(random.bounded(20'000));
@@ -246,8 +260,9 @@ void InterruptedSaveTest::killedAtRandomMoments() {
         QCOMPARE(filesIn(dir.path()), kept);
     }
     qInfo("the file held the old version after %d kills and the new one after %d; %d kills "
-          "fell while a file of the folder was open; the next saves removed %d leftovers",
-          endedAs[0], endedAs[1], duringWrite, leftovers);
+          "fell while a file of the folder was open; the next saves removed %d leftovers; %d "
+          "children hung before their first save",
+          endedAs[0], endedAs[1], duringWrite, leftovers, hung);
 }
 
 QTEST_APPLESS_MAIN(InterruptedSaveTest)
