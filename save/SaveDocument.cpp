@@ -56,7 +56,7 @@ TSaveImage::LoadResult SaveDocument::load(const QString& path, TSaveImage::Acces
     journal_.clear();
     position_ = cleanPosition_ = 0;
     mergeOpen_ = false;
-    backupDue_ = true;
+    backupDue_ = asLoadedDue_ = true;
     emit loaded();
     emit historyChanged();
     emit modifiedChanged(false);
@@ -255,17 +255,40 @@ SaveDocument::SaveStatus SaveDocument::save(IfChanged ifChanged, BackupPolicy po
     rememberFileHash();
     const bool backup = backupDue_ && policy == BackupPolicy::WhenDue;
     lastSave_ = image_.save(backup ? TSaveImage::Backup::Keep : TSaveImage::Backup::None,
-                            ifChanged == IfChanged::Refuse ? &stamp_ : nullptr, held);
+                            ifChanged == IfChanged::Refuse ? &stamp_ : nullptr, held,
+                            [this](const QByteArray& onDisk, const QByteArray& hash) {
+                                return keepVersion(onDisk, hash);
+                            });
     // A save that did not get through keeps the backup due: the one that does keeps what it
     // overwrites.
     if (lastSave_.status != SaveStatus::Saved) return lastSave_.status;
     if (lastSave_.backupWritten) backupDue_ = false;
+    asLoadedDue_ = false;
     stamp_ = lastSave_.written;
     mergeOpen_ = false;
     const bool wasModified = isModified();
     cleanPosition_ = position_;
     if (wasModified) emit modifiedChanged(false);
     return SaveStatus::Saved;
+}
+
+QString SaveDocument::keepVersion(const QByteArray& onDisk, const QByteArray& hash) const {
+    const versions::VersionStore store(image_.filePath());
+    using Kept = versions::VersionStore::Kept;
+    // The file as loaded first, where another program wrote it since (an overwrite asked for).
+    const bool asLoaded = asLoadedDue_ && stamp_.hash && !stamp_.hash->isEmpty();
+    if (asLoaded && *stamp_.hash != hash &&
+        store.keep(bytesAsLoaded(), versionsBy_, true, *stamp_.hash) == Kept::Failed)
+        return store.whyNotKept();
+    if (store.keep(onDisk, versionsBy_, asLoaded && *stamp_.hash == hash, hash) == Kept::Failed)
+        return store.whyNotKept();
+    return {};
+}
+
+QByteArray SaveDocument::bytesAsLoaded() const {
+    SaveDocument scratch;
+    scratch.takeAsLoaded(*this);
+    return scratch.image_.bytes();
 }
 
 void SaveDocument::takeAsLoaded(const SaveDocument& other) {
@@ -279,7 +302,7 @@ void SaveDocument::takeAsLoaded(const SaveDocument& other) {
     stamp_ = {};
     journal_.clear();
     position_ = cleanPosition_ = 0;
-    mergeOpen_ = backupDue_ = false;
+    mergeOpen_ = backupDue_ = asLoadedDue_ = false;
 }
 
 ReplayReport SaveDocument::replay(const QList<StepStores>& steps, const ReplayChoices& choices) {

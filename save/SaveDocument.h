@@ -7,6 +7,7 @@
 #include "save/files/FileStamp.h"
 #include "save/history/Replay.h"
 #include "save/index/SectionIndex.h"
+#include "save/versions/VersionStore.h"
 
 #include <QObject>
 #include <QStringList>
@@ -121,8 +122,16 @@ public:
     // whether SAVE.bak was written.
     SaveStatus save(IfChanged ifChanged = IfChanged::Refuse,
                     BackupPolicy policy = BackupPolicy::WhenDue, const WriteLock* held = nullptr);
+    // Every save first keeps the file as it is on disk as a version (save/versions/), unless
+    // the store holds those bytes already; the first save after a load keeps the file as it was
+    // loaded too, where it differs. A version that cannot be kept stops the save
+    // (VersionFailed). The versions are told as kept before a write of `by`.
     const TSaveImage::SaveOutcome& lastSave() const { return lastSave_; }
     bool backupDue() const { return backupDue_; }
+    void keepVersionsAs(versions::By by) { versionsBy_ = by; }
+    // The bytes of the file as it was loaded: made afresh from the bytes the history's steps put
+    // back, as takeAsLoaded() makes them.
+    QByteArray bytesAsLoaded() const;
 
 signals:
     // A load is about to read a file: the save open until now is still the document's.
@@ -152,6 +161,9 @@ private:
     // Writes the bytes of a step's changes, before or after, and tells the pages.
     void restore(const Journal::Step& step, bool after);
     void setPosition(int position);
+    // Keeps the file's bytes on disk as a version before a save writes over them; the reason
+    // where it cannot.
+    QString keepVersion(const QByteArray& onDisk, const QByteArray& hash) const;
 
     TSaveImage image_;
     TSectionIndex index_{image_};
@@ -161,5 +173,7 @@ private:
     int cleanPosition_ = 0;  // -1: the steps that led to the file's bytes are gone
     bool mergeOpen_ = false; // the last step may take the next group of its key
     bool backupDue_ = false;
+    bool asLoadedDue_ = false; // the file as loaded is not kept as a version yet
+    versions::By versionsBy_ = versions::By::Editor;
     TSaveImage::SaveOutcome lastSave_{SaveStatus::NothingLoaded, false, {}, {}};
 };

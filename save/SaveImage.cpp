@@ -91,18 +91,26 @@ TSaveImage::LoadResult TSaveImage::load(const QString& path, Access access) {
 }
 
 TSaveImage::SaveOutcome TSaveImage::save(Backup backup, const FileStamp* expected,
-                                         const WriteLock* held) const {
+                                         const WriteLock* held,
+                                         const KeepVersion& keepVersion) const {
     if (sourcePath_.isEmpty()) return ended(SaveStatus::NothingLoaded);
     if (isReadOnly())
         return ended(
             SaveStatus::ReadOnly,
             QStringLiteral("it was loaded read-only: %1").arg(whyNot(OpenProblem::NotWritable)));
-    WriteLock own(filePath_);
+    return writeOver(filePath_, bytes_, backup, expected, held, keepVersion);
+}
+
+TSaveImage::SaveOutcome TSaveImage::writeOver(const QString& path, const QByteArray& bytes,
+                                              Backup backup, const FileStamp* expected,
+                                              const WriteLock* held,
+                                              const KeepVersion& keepVersion) {
+    WriteLock own(path);
     if (!held || !held->isHeld()) {
         if (!own.acquire()) return ended(SaveStatus::Locked, own.why());
     }
     QFile file; // Save writes over the file it came from and never creates one.
-    if (const OpenProblem p = openRegularFile(file, filePath_, QIODevice::ReadWrite);
+    if (const OpenProblem p = openRegularFile(file, path, QIODevice::ReadWrite);
         p != OpenProblem::None)
         return ended(SaveStatus::CannotOpen, whyNot(p));
     const OnDisk found = readOnDisk(file);
@@ -111,15 +119,18 @@ TSaveImage::SaveOutcome TSaveImage::save(Backup backup, const FileStamp* expecte
     if (found.read.status != CappedRead::Status::Read)
         return ended(backup == Backup::Keep ? SaveStatus::BackupFailed : SaveStatus::WriteFailed);
     file.close();
+    if (keepVersion)
+        if (QString why = keepVersion(found.read.bytes, *found.stamp.hash); !why.isEmpty())
+            return ended(SaveStatus::VersionFailed, std::move(why));
     SaveOutcome outcome = ended(SaveStatus::Saved);
     if (backup == Backup::Keep) {
-        if (AtomicWrite{backupPath(filePath_), found.read.bytes, found.traits, true, {}}.run() !=
+        if (AtomicWrite{backupPath(path), found.read.bytes, found.traits, true, {}}.run() !=
             AtomicWrite::Outcome::Written)
             return ended(SaveStatus::BackupFailed);
         outcome.backupWritten = true;
     }
-    const auto unchanged = [&] { return stillOnDisk(filePath_, found.stamp); };
-    switch (AtomicWrite{filePath_, bytes_, found.traits, false, unchanged}.run()) {
+    const auto unchanged = [&] { return stillOnDisk(path, found.stamp); };
+    switch (AtomicWrite{path, bytes, found.traits, false, unchanged}.run()) {
     case AtomicWrite::Outcome::Written:
         break;
     case AtomicWrite::Outcome::Stopped:
@@ -131,11 +142,11 @@ TSaveImage::SaveOutcome TSaveImage::save(Backup backup, const FileStamp* expecte
     }
     // Stamped before the lock goes, so that a later writer's file is never taken for this one.
     QFile written;
-    if (openRegularFile(written, filePath_, QIODevice::ReadOnly) == OpenProblem::None)
+    if (openRegularFile(written, path, QIODevice::ReadOnly) == OpenProblem::None)
         outcome.written = FileStamp::of(written);
     else // the size and the bytes the editor wrote; only the bytes can tell a change
-        outcome.written = {{}, length(), {}, true, {}};
-    outcome.written.hash = FileStamp::hashOf(bytes_);
+        outcome.written = {{}, bytes.size(), {}, true, {}};
+    outcome.written.hash = FileStamp::hashOf(bytes);
     return outcome;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class TSaveRecord;
@@ -45,6 +46,7 @@ public:
         Locked,        // another writer holds the lock, or it cannot be made
         ChangedOnDisk, // not the file `expected` tells, or it changed during the save
         BackupFailed,
+        VersionFailed, // the file as it was could not be kept as a version: `why` tells where
         WriteFailed,
     };
     struct SaveOutcome {
@@ -63,8 +65,16 @@ public:
     // once more against what this save read, and a change found then stops it
     // (ChangedOnDisk). The new file keeps the old one's permissions, and its owner and group
     // where the running user may give them.
+    // `keepVersion`, if given, is handed the bytes on disk and their hash under the lock, before
+    // the backup and the write: what it returns (a reason) stops the save as VersionFailed.
+    using KeepVersion = std::function<QString(const QByteArray& bytes, const QByteArray& hash)>;
     SaveOutcome save(Backup backup = Backup::None, const FileStamp* expected = nullptr,
-                     const WriteLock* held = nullptr) const;
+                     const WriteLock* held = nullptr, const KeepVersion& keepVersion = {}) const;
+    // The same write of `bytes` over the real file `realPath`, as save() makes it: what a
+    // restore of a kept version writes.
+    static SaveOutcome writeOver(const QString& realPath, const QByteArray& bytes, Backup backup,
+                                 const FileStamp* expected, const WriteLock* held,
+                                 const KeepVersion& keepVersion);
     static QString backupPath(const QString& path) { return path + QStringLiteral(".bak"); }
     // Why a file could not be opened, as the messages say it.
     static QString whyNot(OpenProblem problem);

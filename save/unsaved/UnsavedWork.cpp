@@ -4,13 +4,10 @@
 #include "save/files/FileStamp.h"
 #include "save/files/RealFile.h"
 #include "save/files/RegularFile.h"
+#include "save/files/UserData.h"
 
-#include <QCryptographicHash>
 #include <QDataStream>
-#include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QVarLengthArray>
 #include <QtEndian>
 
@@ -183,31 +180,14 @@ private:
     QStringList words_;
 };
 
-// The folder made if it is not there, the user's alone; a link or a file in its place goes.
-bool ensureFolder() {
-    const QString f = folder();
-    if (const NameKind kind = nameKind(f); kind == NameKind::Link || kind == NameKind::Regular)
-        QFile::remove(f);
-    return QDir().mkpath(f) &&
-           QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 } // namespace
 
 QString folder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/haventide/unsaved");
+    return userdata::folder(QStringLiteral("unsaved"));
 }
 
 QString fileFor(const QString& realSavePath) {
-    const QByteArray hash =
-        QCryptographicHash::hash(realSavePath.toUtf8(), QCryptographicHash::Sha256).toHex();
-    QString name = QFileInfo(realSavePath).fileName();
-    // The file name to be read, without what a name of the folder could not hold.
-    static const QRegularExpression unreadable(QStringLiteral("[^A-Za-z0-9._-]"));
-    name.replace(unreadable, QStringLiteral("_"));
-    return folder() + u'/' + QString::fromLatin1(hash.left(16)) + u'-' + name.left(64) +
-           QStringLiteral(".unsaved");
+    return folder() + u'/' + userdata::nameFor(realSavePath) + QStringLiteral(".unsaved");
 }
 
 Reading readWork(const QByteArray& bytes) {
@@ -259,7 +239,7 @@ bool Store::rewrite(const UnsavedWork& work) {
     if (work.position != work.steps.size()) bytes += positionRecord(work.position);
     // The temporary file of the one writer is made for its user alone (0600) and keeps that:
     // no traits are given. A link at the name is replaced, not followed.
-    if (!ensureFolder() ||
+    if (!userdata::ensurePrivateFolder(folder()) ||
         AtomicWrite{path(), bytes, std::nullopt, false, {}}.run() != AtomicWrite::Outcome::Written)
         return false;
     // Opened anew without following a link: a link put in its place since is not written to.
