@@ -7,12 +7,14 @@
 #include "cli/Findings.h"
 #include "cli/RecordsJson.h"
 #include "cli/Values.h"
+#include "cli/VersionCommands.h"
 #include "save/diff/Differences.h"
 #include "save/diff/Entries.h"
 #include "save/diff/Printable.h"
 #include "save/files/RealFile.h"
 #include "save/files/WriteLock.h"
 #include "save/index/Sections.h"
+#include "settings/SettingsText.h"
 
 #include <QCoreApplication>
 
@@ -29,6 +31,8 @@ const char* const Overview = R"(Commands:
   set SAVE ASSIGNMENT...          store values as the pages do: KIND[ENTRY].FIELD=VALUE
   diff OLD NEW [--json]           what differs between two saves, field by field
   check SAVE [--json] [--strict]  findings a Load or a page's store would show; notes
+  versions SAVE [--json]          the versions kept of a save or GAME.DAT, numbered from 1
+  restore SAVE N [--dry-run]      writes version N back over the file, as Save does
 Run `haventide-cli COMMAND --help` for a command's options.
 
 Options:
@@ -146,17 +150,22 @@ int dump(const QStringList& arguments, Context& c) {
 
 int diff(const QStringList& arguments, Context& c) {
     c.parser.setApplicationDescription(
-        "Tells what differs between two saves. Exit status: 0 the same, "
-        "1 different, 2 trouble.");
-    c.parser.addPositionalArgument("OLD", "the save before");
-    c.parser.addPositionalArgument("NEW", "the save after");
+        "Tells what differs between two saves. Either may be a version kept of a save, SAVE@N "
+        "(N as versions numbers them); two versions of GAME.DAT are compared by lines. Exit "
+        "status: 0 the same, 1 different, 2 trouble.");
+    c.parser.addPositionalArgument("OLD", "the save before, or SAVE@N");
+    c.parser.addPositionalArgument("NEW", "the save after, or SAVE@N");
     c.parser.addOption(c.json);
     int status = 0;
     SaveDocument before, after;
+    std::optional<QString> beforeText, afterText;
     if (!c.parse(arguments, 2, false, &status) ||
-        !c.open(before, c.parser.positionalArguments()[0], &status) ||
-        !c.open(after, c.parser.positionalArguments()[1], &status))
+        !openSide(c, c.parser.positionalArguments()[0], before, beforeText, &status) ||
+        !openSide(c, c.parser.positionalArguments()[1], after, afterText, &status))
         return status;
+    if (beforeText || afterText) // a version of GAME.DAT
+        return diffTexts(c, beforeText.value_or(settingstext::textFromFile(before.image().bytes())),
+                         afterText.value_or(settingstext::textFromFile(after.image().bytes())));
     const Differences d = compareSaves(before, after);
     if (c.parser.isSet(c.json))
         c.writeJson(d.json());
@@ -184,6 +193,7 @@ QString whyNotSaved(const SaveDocument& document, const QString& path) {
         break;
     case SaveDocument::SaveStatus::Locked:
     case SaveDocument::SaveStatus::CannotOpen:
+    case SaveDocument::SaveStatus::VersionFailed:
         what = "cannot save " + printable::argument(path) + ": " + printable::escaped(outcome.why);
         break;
     default:
@@ -203,7 +213,8 @@ int set(const QStringList& arguments, Context& c) {
         "the page has such a button, a name of the field's table, or true or false, and nothing "
         "after it. "
         "Every assignment is checked before anything is written; a natives' castle's garrison is "
-        "not edited. The file as it was is kept as SAVE.bak. One writer at a time: set holds the "
+        "not edited. The file as it was is kept as SAVE.bak, and as a version (see versions). One "
+        "writer at a time: set holds the "
         "save's lock SAVE.lock from its read to its write, and waits a few seconds for another "
         "writer's. A save that another program wrote since it was read is left as that program "
         "wrote it. The changes are told once they are written; the save and its folder must be "
@@ -215,6 +226,7 @@ int set(const QStringList& arguments, Context& c) {
     c.parser.addOptions({dryRun, noBackup, c.json});
     int status = 0;
     SaveDocument document;
+    document.keepVersionsAs(versions::By::CommandLine);
     if (!c.parse(arguments, 2, true, &status)) return status;
     QStringList assignments = c.parser.positionalArguments();
     const QString path = assignments.takeFirst();
@@ -286,8 +298,13 @@ int check(const QStringList& arguments, Context& c) {
 
 using Command = int (*)(const QStringList&, Context&);
 // The commands, in the order of the overview.
-const std::pair<const char*, Command> Commands[] = {
-    {"info", info}, {"dump", dump}, {"set", set}, {"diff", diff}, {"check", check}};
+const std::pair<const char*, Command> Commands[] = {{"info", info},
+                                                    {"dump", dump},
+                                                    {"set", set},
+                                                    {"diff", diff},
+                                                    {"check", check},
+                                                    {"versions", versionsCommand},
+                                                    {"restore", restoreCommand}};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "cli/Completion.h"
 
 #include "cli/Commands.h"
+#include "cli/VersionCommands.h"
 #include "save/records/Fields.h"
 
 #include <QRegularExpression>
@@ -57,9 +58,11 @@ int printCompletion(const QStringList& what, QTextStream& out, QTextStream& err)
         words = fields::kindNames();
     else if (asked == u"keys" && what.size() == 2 && kind)
         words = fields::keys(*kind);
+    else if (asked == u"versions" && what.size() == 2)
+        words = versionNumbers(of);
     else {
         err << "haventide-cli: " << CompleteOption << " takes commands, options [COMMAND], "
-            << "arguments COMMAND, kinds or keys KIND\n";
+            << "arguments COMMAND, kinds, keys KIND or versions SAVE\n";
         return 2;
     }
     for (const QString& w : words)

@@ -48,7 +48,11 @@ QString read(const QString& path) {
     return textFromFile(read.bytes);
 }
 
-void write(const QString& path, QStringView text) {
+void write(const QString& path, QStringView text, versions::By by) {
+    writeBytes(path, fileFromText(text), by);
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes, versions::By by) {
     const auto cannotWrite = [&] {
         return EditorError(QString("Datei %1 kann nicht erstellt werden").arg(path));
     };
@@ -66,8 +70,13 @@ void write(const QString& path, QStringView text) {
         // A file that is replaced keeps its owner and group (on Windows its attributes) where
         // the system allows.
         traits = traitsOf(old);
+        // And what it held is kept as a version before anything is written.
+        const CappedRead was = readCapped(old, MemoCapacity);
+        if (was.status != CappedRead::Status::Read ||
+            versions::VersionStore(real.path).keep(was.bytes, by) ==
+                versions::VersionStore::Kept::Failed)
+            throw cannotWrite();
     }
-    const QByteArray bytes = fileFromText(text);
     if (AtomicWrite{real.path, bytes, traits, false, {}}.run() != AtomicWrite::Outcome::Written)
         throw cannotWrite();
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "save/versions/VersionStore.h"
+
 // The game's settings file GAME.DAT as the Levels page edits it: plain Windows-1252 text. On
 // the way in every line break (CR LF, a lone LF, a lone CR) becomes '\n'; on the way out every
 // line break is written as CR LF. Nothing else of the text changes, so a file loaded and saved
@@ -32,7 +34,11 @@ QString read(const QString& path);
 // one only when it is complete and keeps its permissions, and its owner and group where the
 // running user may give them; a name that is no regular file is refused. On any failure
 // nothing of the old file is lost and EditorError "Datei <path> kann nicht erstellt werden" is
-// thrown.
-void write(const QString& path, QStringView text);
+// thrown. The file as it is on disk is first kept as a version (save/versions/), told as kept
+// before a write of `by`, unless the store holds those bytes already; a version that cannot be
+// kept stops the write.
+void write(const QString& path, QStringView text, versions::By by = versions::By::Editor);
+// The same write of the bytes `bytes` as they are: what a restore of a kept version writes.
+void writeBytes(const QString& path, const QByteArray& bytes, versions::By by);
 
 } // namespace settingstext
