@@ -420,7 +420,7 @@ void CliTest::completionWords_data() {
     const auto row = [](const char* name, const QStringList& what, const QStringList& words) {
         QTest::newRow(name) << what << 0 << words;
     };
-    row("commands", {"commands"}, {"info", "dump", "set", "diff", "check"});
+    row("commands", {"commands"}, {"info", "dump", "set", "diff", "check", "versions", "restore"});
     row("the program's options", {"options"}, {"--help", "--version"});
     row("dump's options", {"options", "dump"}, {"--json", "--kind", "--help", "--help-all"});
     row("check's options", {"options", "check"}, {"--strict", "--json", "--help", "--help-all"});
