@@ -71,7 +71,8 @@ void writeBytes(const QString& path, const QByteArray& bytes, versions::By by) {
         // the system allows.
         traits = traitsOf(old);
         // And what it held is kept as a version before anything is written.
-        const CappedRead was = readCapped(old, MemoCapacity);
+        // The file the memo's most characters make, each break a CR LF, is at most twice as long.
+        const CappedRead was = readCapped(old, 2 * MemoCapacity);
         if (was.status != CappedRead::Status::Read ||
             versions::VersionStore(real.path).keep(was.bytes, by) ==
                 versions::VersionStore::Kept::Failed)
