@@ -8,7 +8,6 @@
 #include "pages/KontorPage.h"
 #include "save/Actions.h"
 #include "save/index/Records.h"
-#include "save/unsaved/UnsavedWork.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +20,7 @@ constexpr int JournalSteps = 10'000;
 // The window with the largest save loaded, the Kontor page open on its first town.
 struct KontorWindow {
     KontorWindow() {
-        // The edits of a window before are not offered back: each starts from the file.
-        unsaved::discard(fixture().savePath);
+        startFromTheFile();
         showUntilPainted(window);
         window.loadAsChosen(fixture().savePath);
         openEveryPage(window);

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "pages/HelpPage.h"
 #include "save/files/SettingsFiles.h"
+#include "save/unsaved/UnsavedWork.h"
 #include "testing/SaveBuilder.h"
 
 #include <QDir>
@@ -37,4 +38,8 @@ const Fixture& fixture() {
 void stop(const char* why) {
     std::fprintf(stderr, "benchmark stopped: %s\n", why);
     std::exit(1);
+}
+
+void startFromTheFile(const QString& path) {
+    unsaved::discard(path);
 }

@@ -122,6 +122,7 @@ void BM_WindowLoad(benchmark::State& state) {
     Figure& f = figure(FigureId::WindowLoad);
     startFigure(f);
 
+    startFromTheFile();
     TForm1 window;
     showUntilPainted(window);
     openEveryPage(window); // all four pickers are filled by every Load

@@ -27,6 +27,7 @@ const QString Typed = QStringLiteral("schiff 12");
 // The window with the largest save loaded and its Ship page open, the focus in the ship picker.
 struct ShipPickerWindow {
     ShipPickerWindow() {
+        startFromTheFile();
         showUntilPainted(window);
         window.loadAsChosen(fixture().savePath);
         openEveryPage(window);

@@ -24,6 +24,7 @@ void BM_NoticeWrite(benchmark::State& state) {
     const QString save = QDir(fixture().folder).filePath("watched.gam");
     QByteArray bytes = buildSave().bytes;
     if (!writeFile(save, bytes)) std::exit(1);
+    startFromTheFile(save);
     TForm1 window;
     showUntilPainted(window);
     window.loadAsChosen(save);
