@@ -32,6 +32,9 @@ qint64 takeSigned(const char*& at) {
     return qint64(u >> 1) ^ -qint64(u & 1);
 }
 
+// In place of a change's record kind: the change replaces the whole image.
+constexpr quint8 WholeImage = 0xFF;
+
 QByteArray takeBytes(const char*& at, qsizetype count) {
     QByteArray bytes(at, count);
     at += count;
@@ -65,6 +68,14 @@ void Journal::append(const Step& step) {
     putNumber(data_, quint64(step.changes.size()));
     qint64 offset = 0;
     for (const Change& c : step.changes) {
+        if (!c.field) { // the whole image: both sizes and both images
+            data_.append(char(WholeImage));
+            putNumber(data_, quint64(c.before.size()));
+            putNumber(data_, quint64(c.after.size()));
+            data_.append(c.before);
+            data_.append(c.after);
+            continue;
+        }
         data_.append(char(c.kind));
         putNumber(data_, quint64(fields::indexInCatalogue(c.kind, c.field)));
         putNumber(data_, quint64(c.entry));
@@ -88,6 +99,19 @@ Journal::Step Journal::step(int i, Bytes bytes) const {
     qint64 offset = 0;
     for (qsizetype k = 0; k < count; ++k) {
         Change c;
+        if (quint8(*at) == WholeImage) {
+            ++at;
+            const qsizetype before = qsizetype(takeNumber(at)), after = qsizetype(takeNumber(at));
+            Change whole{fields::RecordKind::Kontor, -1, nullptr, 0, {}, {}, 0, 0};
+            if (bytes == Bytes::With) {
+                whole.before = takeBytes(at, before);
+                whole.after = takeBytes(at, after);
+            } else {
+                at += before + after;
+            }
+            s.changes.append(std::move(whole));
+            continue;
+        }
         c.kind = fields::RecordKind(*at++);
         c.field = &fields::catalogue(c.kind)[qsizetype(takeNumber(at))];
         c.entry = int(takeNumber(at));

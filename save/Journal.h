@@ -18,7 +18,8 @@
 // bar's step, dropped and appended anew at each position it passes, keeps one description.
 class Journal {
 public:
-    // A field's bytes as one step changed them.
+    // A field's bytes as one step changed them; or, with no field, the whole image replaced
+    // (a version of the save restored): `before` and `after` are all of its bytes, of any sizes.
     struct Change {
         fields::RecordKind kind;
         int entry;

@@ -224,6 +224,11 @@ bool SaveDocument::redo() {
 }
 
 void SaveDocument::restore(const Journal::Step& step, bool after) {
+    if (step.changes.size() == 1 && !step.changes.first().field) {
+        putImage(after ? step.changes.first().after : step.changes.first().before);
+        emit imageReplaced();
+        return;
+    }
     StoredRecords stored(step.changes.size());
     const auto put = [&](const Journal::Change& c) {
         putBytes(c.offset, after ? c.after : c.before);
@@ -296,7 +301,10 @@ void SaveDocument::takeAsLoaded(const SaveDocument& other) {
     for (int i = other.position_ - 1; i >= 0; --i) {
         const Journal::Step step = other.journal_.step(i);
         for (auto c = step.changes.rbegin(); c != step.changes.rend(); ++c)
-            putBytes(c->offset, c->before);
+            if (c->field)
+                putBytes(c->offset, c->before);
+            else
+                image_.replaceBytes(c->before);
     }
     index_.scanAll();
     stamp_ = {};
@@ -323,12 +331,7 @@ ReplayReport SaveDocument::previewReplay(const QList<StepStores>& steps,
 SaveDocument::Reloaded SaveDocument::reload(const QList<StepStores>& steps,
                                             const ReplayChoices& choices) {
     if (!isLoaded()) return {{TSaveImage::LoadStatus::CannotOpen, {}, {}, OpenProblem::None}, {}};
-    // The picks by their entries and labels, to be found again in the new file.
-    std::array<std::optional<std::pair<int, QString>>, std::size(fields::RecordKinds)> picked;
-    for (const RecordKind kind : fields::RecordKinds)
-        if (const std::optional<Picker> picker = fields::pickerOf(kind))
-            if (const std::optional<int> entry = index_.currentEntry(*picker))
-                picked[size_t(kind)] = {*entry, label(kind, *entry)};
+    const LabelledPicks picked = labelledPicks(); // to be found again in the new file
     const QString name = path(); // a copy: the load replaces the image that holds it
     Reloaded r{load(name,
                     isReadOnly() ? TSaveImage::Access::ReadOnly : TSaveImage::Access::ReadWrite,
@@ -336,6 +339,22 @@ SaveDocument::Reloaded SaveDocument::reload(const QList<StepStores>& steps,
                {}};
     r.report.stepsGiven = int(steps.size());
     if (r.load.status != TSaveImage::LoadStatus::Loaded) return r;
+    chooseAgain(picked);
+    r.report = replay(steps, choices);
+    emit reloaded();
+    return r;
+}
+
+SaveDocument::LabelledPicks SaveDocument::labelledPicks() const {
+    LabelledPicks picked;
+    for (const RecordKind kind : fields::RecordKinds)
+        if (const std::optional<Picker> picker = fields::pickerOf(kind))
+            if (const std::optional<int> entry = index_.currentEntry(*picker))
+                picked[size_t(kind)] = {*entry, label(kind, *entry)};
+    return picked;
+}
+
+void SaveDocument::chooseAgain(const LabelledPicks& picked) {
     for (const RecordKind kind : fields::RecordKinds) {
         const auto& was = picked[size_t(kind)];
         if (!was) continue;
@@ -343,7 +362,21 @@ SaveDocument::Reloaded SaveDocument::reload(const QList<StepStores>& steps,
                 history::matchedEntry(*this, kind, was->first, was->second))
             index_.choose(*fields::pickerOf(kind), *entry);
     }
-    r.report = replay(steps, choices);
-    emit reloaded();
-    return r;
+}
+
+void SaveDocument::putImage(const QByteArray& bytes) {
+    const LabelledPicks picked = labelledPicks();
+    image_.replaceBytes(bytes);
+    index_.scanAll();
+    chooseAgain(picked);
+}
+
+bool SaveDocument::replaceImage(const QByteArray& bytes, const QString& description) {
+    if (!isLoaded() || isReadOnly() || bytes == image_.bytes()) return false;
+    rememberFileHash();
+    const Journal::Change whole{RecordKind::Kontor, -1, nullptr, 0, image_.bytes(), bytes, 0, 0};
+    putImage(bytes);
+    addStep({description, 0, {whole}}, 0);
+    emit imageReplaced();
+    return true;
 }

@@ -81,6 +81,12 @@ public:
     bool isModified() const { return position_ != cleanPosition_; }
     // The position whose bytes the file on disk holds; -1 where those steps are gone.
     int cleanPosition() const { return cleanPosition_; }
+    // The image made `bytes` whole (a version of this save, as the store of versions keeps
+    // it) as one step of the history with this description, and the records scanned anew,
+    // the chosen ones kept where their labels still stand. False where nothing would change
+    // or the save may only be read.
+    bool replaceImage(const QByteArray& bytes, const QString& description);
+
     // Makes this document `other` as its file was loaded: its bytes with every step up to its
     // current one undone, scanned afresh, with no history. For reading alone: never saved.
     void takeAsLoaded(const SaveDocument& other);
@@ -139,6 +145,9 @@ signals:
     // A load replaced the save and started a new history: what was kept of the one before is
     // the old save's, not undone.
     void loaded();
+    // The whole image was replaced (replaceImage(), or its Undo or Redo): every record may
+    // be another.
+    void imageReplaced();
     // A reload (reload()) loaded the same save again and carried the steps given onto it, or
     // none: the document's own work, not work of another time to be asked about.
     void reloaded();
@@ -158,6 +167,14 @@ private:
     void rememberFileHash();
     void addStep(const Journal::Step& step, quint32 mergeKey);
     void putBytes(qint32 offset, QByteArrayView bytes);
+    // The image made `bytes`, scanned anew, the picks kept by their labels.
+    void putImage(const QByteArray& bytes);
+    // The current entries of the pickers with their labels, and those found again after the
+    // records were scanned anew.
+    using LabelledPicks =
+        std::array<std::optional<std::pair<int, QString>>, std::size(fields::RecordKinds)>;
+    LabelledPicks labelledPicks() const;
+    void chooseAgain(const LabelledPicks& picked);
     // Writes the bytes of a step's changes, before or after, and tells the pages.
     void restore(const Journal::Step& step, bool after);
     void setPosition(int position);

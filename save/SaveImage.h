@@ -96,6 +96,9 @@ public:
     quint16 readWord(qint32 offset) const; // 16 bits, little-endian
     qint32 readInt32(qint32 offset) const; // 32 bits, little-endian, two's complement
     void writeByte(qint32 offset, quint8 value);
+    // All of the bytes in memory replaced (a version of the save restored, or that undone);
+    // the file's path and access stay.
+    void replaceBytes(const QByteArray& bytes) { bytes_ = bytes; }
 
     // The record of `size` bytes at `offset`, if it lies wholly inside the file.
     std::optional<TSaveRecord> record(qint32 offset, qint32 size);

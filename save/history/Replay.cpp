@@ -254,8 +254,9 @@ StepStores stepStores(const SaveDocument& document, const Journal::Step& step) {
     StepStores s{step.description, {}};
     s.stores.reserve(step.changes.size());
     for (const Journal::Change& c : step.changes)
-        s.stores.append({c.kind, c.entry, document.label(c.kind, c.entry), c.field->key,
-                         c.shownBefore, c.shownAfter});
+        if (c.field) // a whole image replaced is carried as no store
+            s.stores.append({c.kind, c.entry, document.label(c.kind, c.entry), c.field->key,
+                             c.shownBefore, c.shownAfter});
     return s;
 }
 

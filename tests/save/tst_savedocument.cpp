@@ -93,6 +93,8 @@ private slots:
     void mergedPositionsKeepOneDescription();
     void droppedStepsFreeTheirDescriptions();
     void theJournalReusesAFreedDescription();
+    void aWholeImageReplacedIsOneStep_data();
+    void aWholeImageReplacedIsOneStep();
 };
 
 void SaveDocumentTest::undoAndRedoPutTheBytesBack() {
@@ -619,6 +621,48 @@ void SaveDocumentTest::theJournalReusesAFreedDescription() {
     QCOMPARE(journal.descriptionCount(), 4);
     journal.clear();
     QCOMPARE(journal.descriptionCount(), 0);
+}
+
+void SaveDocumentTest::aWholeImageReplacedIsOneStep_data() {
+    QTest::addColumn<bool>("otherSize"); // the version has a ship more than the file
+    QTest::newRow("a version of the same size") << false;
+    QTest::newRow("a version of another size") << true;
+}
+
+// A version of the save put into the editor: its exact bytes, bytes outside every field
+// included, as one step that Undo takes back, Redo puts again and Save writes.
+void SaveDocumentTest::aWholeImageReplacedIsOneStep() {
+    QFETCH(bool, otherSize);
+    LoadedDocument loaded(buildSave());
+    SaveDocument& d = loaded.document;
+    const QByteArray file = d.image().bytes();
+    SavePlan plan;
+    if (otherSize) plan.ships.append("Nordstern");
+    SaveLayout version = buildSave(plan);
+    version.bytes[9] = char(version.bytes[9] ^ 0x5a); // a byte of no field
+    QVERIFY(d.choose(TSectionIndex::Picker::Ship, 1));
+    const QString ship = d.label(RecordKind::Ship, 1);
+    QVERIFY(d.apply(actions::kontorEnter(d, 0, allGoods(7))));
+    const QByteArray edited = d.image().bytes();
+
+    QSignalSpy replaced(&d, &SaveDocument::imageReplaced);
+    QVERIFY(d.replaceImage(version.bytes, "Restore the version of today"));
+    QVERIFY(!d.replaceImage(version.bytes, "the same again")); // nothing would change
+    QCOMPARE(d.image().bytes(), version.bytes);
+    QCOMPARE(d.journal().count(), 2);
+    QCOMPARE(d.journal().description(1), "Restore the version of today");
+    QCOMPARE(d.label(RecordKind::Ship, *d.currentEntry(TSectionIndex::Picker::Ship)), ship);
+    QCOMPARE(d.entryCount(RecordKind::Ship), otherSize ? 4 : 3);
+    QVERIFY(d.undo());
+    QCOMPARE(d.image().bytes(), edited);
+    QCOMPARE(d.entryCount(RecordKind::Ship), 3);
+    QVERIFY(d.undo());
+    QCOMPARE(d.image().bytes(), file);
+    QVERIFY(d.redo() && d.redo());
+    QCOMPARE(d.image().bytes(), version.bytes);
+    QCOMPARE(replaced.size(), 3); // the step made, undone and redone
+    QCOMPARE(d.save(), SaveDocument::SaveStatus::Saved);
+    QCOMPARE(readFile(loaded.path), version.bytes);
 }
 
 QTEST_GUILESS_MAIN(SaveDocumentTest)
