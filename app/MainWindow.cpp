@@ -137,6 +137,11 @@ void TForm1::wireHandlers() {
     connect(redoAction, &QAction::triggered, this, &TForm1::redoClick);
     connect(&document_, &SaveDocument::modifiedChanged, this, &TForm1::showTitle);
     connect(&document_, &SaveDocument::historyChanged, this, &TForm1::showHistoryTexts);
+    // A version restored, or that undone: every record may be another.
+    connect(&document_, &SaveDocument::imageReplaced, this, [this] {
+        for (TEditorPage* page : editorPages())
+            page->showReloaded();
+    });
     connect(ButtonLoad, &QPushButton::clicked, this, &TForm1::ButtonLoadClick);
     connect(save, &QPushButton::clicked, this, &TForm1::saveClick);
     connect(ButtonExit, &QPushButton::clicked, this, &TForm1::ButtonExitClick);
@@ -247,6 +252,7 @@ void TForm1::scanAndShow() {
         page->showLoadedSave();
     save->show();
     saveAction->setEnabled(true); // as the button: once a save is loaded
+    versionsAction->setEnabled(true);
 }
 
 void TForm1::resetPages() {

@@ -60,6 +60,7 @@ public:
     QAction* loadAction;
     QMenu* recentMenu; // the saves loaded last, the newest first
     QAction* saveAction;
+    QAction* versionsAction; // File ▸ Versions…, once a save is loaded
     QAction* exitAction;
     QMenu* editMenu;
     QAction* undoAction;

@@ -3,6 +3,7 @@
 
 #include "app/HistoryView.h"
 #include "app/MainWindow.h"
+#include "app/VersionsDialog.h"
 #include "pages/HelpPage.h"
 #include "save/files/SaveFolders.h"
 
@@ -45,6 +46,15 @@ void TForm1::buildMenus() {
     connect(recentMenu, &QMenu::aboutToShow, this, &TForm1::fillRecentMenu);
     saveAction = command(fileMenu, "saveAction", "&Save", QKeySequence::Save);
     saveAction->setEnabled(false); // as the Save button, until the first load
+    versionsAction = command(fileMenu, "versionsAction", "&Versions...");
+    versionsAction->setEnabled(false); // the versions of the loaded save
+    connect(versionsAction, &QAction::triggered, this,
+            [this, dialog = static_cast<TVersionsDialog*>(nullptr)]() mutable {
+                if (!dialog) dialog = new TVersionsDialog(document_, this);
+                dialog->show();
+                dialog->raise();
+                dialog->activateWindow();
+            });
     fileMenu->addSeparator();
     exitAction = command(fileMenu, "exitAction", "E&xit", QKeySequence::Quit);
 
