@@ -2,6 +2,7 @@
 
 #include "save/SaveDocument.h"
 #include "toolkit/OpenDialog.h"
+#include "toolkit/VersionsDialog.h"
 
 #include <QMainWindow>
 #include <array>
@@ -122,7 +123,11 @@ private:
     void offerUnsavedWork();
     void tellReplay(const ReplayReport& report);
     void fillRecentMenu();
-    void showHistoryTexts(); // the Undo and Redo actions name the steps they would take
+    void showHistoryTexts();
+    // File ▸ Versions…: the loaded save's versions, compared with and restored into the
+    // document.
+    TVersionsDialog::Subject
+    saveVersions(); // the Undo and Redo actions name the steps they would take
     // The Load command once its file is chosen: what the load found, when it could not open it.
     OpenProblem loadFile(const QString& path);
     void takeDrop(QDropEvent* event);

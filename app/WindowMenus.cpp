@@ -3,9 +3,10 @@
 
 #include "app/HistoryView.h"
 #include "app/MainWindow.h"
-#include "app/VersionsDialog.h"
 #include "pages/HelpPage.h"
+#include "save/diff/Differences.h"
 #include "save/files/SaveFolders.h"
+#include "toolkit/VersionsDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTextStream>
 
 namespace {
 
@@ -50,7 +52,7 @@ void TForm1::buildMenus() {
     versionsAction->setEnabled(false); // the versions of the loaded save
     connect(versionsAction, &QAction::triggered, this,
             [this, dialog = static_cast<TVersionsDialog*>(nullptr)]() mutable {
-                if (!dialog) dialog = new TVersionsDialog(document_, this);
+                if (!dialog) dialog = new TVersionsDialog(saveVersions(), this);
                 dialog->show();
                 dialog->raise();
                 dialog->activateWindow();
@@ -138,4 +140,28 @@ void TForm1::aboutClick() {
             .arg(QStringLiteral(HAVENTIDE_VERSION), QStringLiteral(QT_VERSION_STR),
                  QString::fromLatin1(qVersion()));
     QMessageBox::about(this, "About " + QCoreApplication::applicationName(), text);
+}
+
+TVersionsDialog::Subject TForm1::saveVersions() {
+    TVersionsDialog::Subject s;
+    s.realPath = [this] { return document_.isLoaded() ? document_.filePath() : QString(); };
+    s.compare = [this](const QByteArray& bytes) {
+        SaveDocument version;
+        version.takeVersion(document_, bytes);
+        const Differences d = compareSaves(version, document_);
+        TVersionsDialog::Compared c;
+        c.count = d.same                  ? QStringLiteral("same as now")
+                  : d.changes.isEmpty()   ? QStringLiteral("no field (other bytes)")
+                  : d.changes.size() == 1 ? QStringLiteral("1 field")
+                                          : QString("%1 fields").arg(d.changes.size());
+        QTextStream out(&c.lines);
+        d.print(out);
+        c.lines = c.lines.trimmed();
+        return c;
+    };
+    s.restore = [this](const QByteArray& bytes, const QString& kept) {
+        return document_.replaceImage(bytes, "Restore the version of " + kept);
+    };
+    s.mayRestore = [this] { return document_.isLoaded() && !document_.isReadOnly(); };
+    return s;
 }

@@ -313,6 +313,16 @@ void SaveDocument::takeAsLoaded(const SaveDocument& other) {
     mergeOpen_ = backupDue_ = asLoadedDue_ = false;
 }
 
+void SaveDocument::takeVersion(const SaveDocument& other, const QByteArray& bytes) {
+    image_ = other.image_;
+    image_.replaceBytes(bytes);
+    index_.scanAll();
+    stamp_ = {};
+    journal_.clear();
+    position_ = cleanPosition_ = 0;
+    mergeOpen_ = backupDue_ = asLoadedDue_ = false;
+}
+
 ReplayReport SaveDocument::replay(const QList<StepStores>& steps, const ReplayChoices& choices) {
     return history::replayOnto(*this, steps, choices);
 }

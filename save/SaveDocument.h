@@ -90,6 +90,9 @@ public:
     // Makes this document `other` as its file was loaded: its bytes with every step up to its
     // current one undone, scanned afresh, with no history. For reading alone: never saved.
     void takeAsLoaded(const SaveDocument& other);
+    // Makes this document `bytes` (a kept version of `other`'s save) under `other`'s path,
+    // scanned afresh, with no history. For reading alone: never saved.
+    void takeVersion(const SaveDocument& other, const QByteArray& bytes);
 
     // Edits carried onto another version of the same save (save/history/Replay.h): each store
     // of `steps` goes to the record of its kind whose label it names (at its entry where the

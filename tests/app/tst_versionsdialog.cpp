@@ -1,12 +1,12 @@
 // File ▸ Versions… as a user: the versions the saves kept, what differs in the chosen one,
 // its restore as one step that Undo takes back and Save writes, and a damaged version refused.
-#include "app/VersionsDialog.h"
 #include "pages/ShipPage.h"
 #include "save/records/Ship.h"
 #include "save/versions/VersionStore.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/EditorFixture.h"
 #include "tests/support/UserActions.h"
+#include "toolkit/VersionsDialog.h"
 
 #include <QAction>
 #include <QFile>
@@ -59,9 +59,9 @@ void VersionsDialogTest::theVersionsAreListedOldestFirst() {
     QCOMPARE(list->topLevelItemCount(), 2);
     QCOMPARE(list->topLevelItem(0)->text(0), "1");
     QCOMPARE(list->topLevelItem(0)->text(3), "editor");
-    QCOMPARE(list->topLevelItem(1)->text(4), "1"); // the cannons differ from the save now
-    QCOMPARE(list->topLevelItem(0)->text(4), "2"); // the cannons and the energy
-    QVERIFY(!dialog->restoreVersion->isEnabled()); // until a version is chosen
+    QCOMPARE(list->topLevelItem(1)->text(4), "1 field");  // the cannons differ from the save now
+    QCOMPARE(list->topLevelItem(0)->text(4), "2 fields"); // the cannons and the energy
+    QVERIFY(!dialog->restoreVersion->isEnabled());        // until a version is chosen
     list->setCurrentItem(list->topLevelItem(1));
     QVERIFY(dialog->versionChanges->toPlainText().contains("cannons"));
     QVERIFY(!dialog->versionChanges->toPlainText().contains("energy"));
