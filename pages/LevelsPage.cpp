@@ -1,15 +1,19 @@
 #include "pages/LevelsPage.h"
 
+#include "save/files/RealFile.h"
+#include "settings/SettingsDiff.h"
 #include "settings/SettingsText.h"
 #include "toolkit/Accessible.h"
 #include "toolkit/ErrorReport.h"
 #include "toolkit/Layout.h"
 #include "toolkit/OpenDialog.h"
+#include "toolkit/VersionsDialog.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 
 using layout::place;
 
@@ -36,6 +40,7 @@ constexpr Instruction Instructions[] = {
 
 constexpr int InstructionFont = 17;
 constexpr layout::Place LoadPlace{39, 108, 130, 31}, SavePlace{39, 266, 130, 31};
+constexpr layout::Place VersionsPlace{39, 340, 130, 31}; // below the instructions
 constexpr layout::Place MemoPlace{236, 30, 297, 286};
 
 } // namespace
@@ -52,6 +57,7 @@ void TLevelsPage::build() {
     Buttonmissions = place(new QPushButton("Load Game.Dat"), this, "Buttonmissions", LoadPlace);
     Buttonsavegamedat =
         place(new QPushButton("Save Game.Dat"), this, "Buttonsavegamedat", SavePlace);
+    Buttonversions = place(new QPushButton("Versions..."), this, "Buttonversions", VersionsPlace);
     Memo1 = place(new QPlainTextEdit, this, "Memo1", MemoPlace);
     // Long lines wrap on screen only. They wrap between words: breaking inside a word as well
     // takes time that grows with the square of the word's length, and a word wider than the
@@ -66,10 +72,12 @@ void TLevelsPage::build() {
 
     connect(Buttonmissions, &QPushButton::clicked, this, &TLevelsPage::ButtonmissionsClick);
     connect(Buttonsavegamedat, &QPushButton::clicked, this, &TLevelsPage::ButtonsavegamedatClick);
+    connect(Buttonversions, &QPushButton::clicked, this, &TLevelsPage::ButtonversionsClick);
 
     accessible::describe(Memo1, "Text of GAME.DAT");
     Buttonmissions->setAccessibleDescription("Loads GAME.DAT into the text");
     Buttonsavegamedat->setAccessibleDescription("Saves the text to the GAME.DAT loaded last");
+    Buttonversions->setAccessibleDescription("Lists the versions kept of that GAME.DAT");
     accessible::orderTabsByPlace(this);
 }
 
@@ -96,4 +104,44 @@ void TLevelsPage::ButtonsavegamedatClick() {
         // The raw text: toPlainText() would turn no-break spaces (byte 0xA0) into blanks.
         settingstext::write(name, Memo1->document()->toRawText());
     });
+}
+
+QString TLevelsPage::targetFile() const {
+    const QString name = OpenDialog2.fileName();
+    return target_.mayWrite(name) ? realFile(name, IfMissing::Allow).path : QString();
+}
+
+void TLevelsPage::ButtonversionsClick() {
+    if (!versions_) {
+        TVersionsDialog::Subject s;
+        s.realPath = [this] { return targetFile(); };
+        s.compare = [this](const QByteArray& bytes) {
+            const settingstext::LineChanges c = settingstext::changedLines(
+                settingstext::textFromFile(bytes), Memo1->document()->toRawText());
+            TVersionsDialog::Compared out;
+            out.count = c.same()         ? QStringLiteral("same as now")
+                        : c.count() == 1 ? QStringLiteral("1 line")
+                                         : QString("%1 lines").arg(c.count());
+            QStringList lines;
+            for (const QString& l : c.before)
+                lines << QString("- %1").arg(l);
+            for (const QString& l : c.after)
+                lines << QString("+ %1").arg(l);
+            if (!c.same()) lines.prepend(QString("from line %1:").arg(c.from));
+            out.lines = lines.join('\n');
+            return out;
+        };
+        s.restore = [this](const QByteArray& bytes, const QString&) {
+            // One edit of the memo: its Undo brings the text before back.
+            QTextCursor all(Memo1->document());
+            all.select(QTextCursor::Document);
+            all.insertText(settingstext::textFromFile(bytes));
+            return true;
+        };
+        s.mayRestore = [this] { return !targetFile().isEmpty(); };
+        versions_ = new TVersionsDialog(std::move(s), this);
+    }
+    versions_->show();
+    versions_->raise();
+    versions_->activateWindow();
 }

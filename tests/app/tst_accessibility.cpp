@@ -240,6 +240,8 @@ void AccessibilityTest::controlsAreNamedForWhatTheyShow_data() {
     row("Buildings", "CheckBoxbuildingp3", A::CheckBox, "Player 3 may build all buildings");
     row("Levels", "Memo1", A::EditableText, "Text of GAME.DAT");
     row("Levels", "Buttonmissions", A::Button, "Load Game.Dat", "Loads GAME.DAT into the text");
+    row("Levels", "Buttonversions", A::Button, "Versions...",
+        "Lists the versions kept of that GAME.DAT");
     row("HELP", "Memo2", A::EditableText, "Help text");
     // The window's own controls.
     row("HELP", "ButtonLoad", A::Button, "Load");
@@ -273,7 +275,7 @@ void AccessibilityTest::noControlOfAPageIsLeftWithoutAName_data() {
     QTest::newRow("Castle") << "Castle" << 48;
     QTest::newRow("Money") << "Money" << 12;
     QTest::newRow("Buildings") << "Buildings" << 8;
-    QTest::newRow("Levels") << "Levels" << 3;
+    QTest::newRow("Levels") << "Levels" << 4;
     QTest::newRow("HELP") << "HELP" << 1;
 }
 
@@ -459,7 +461,8 @@ void AccessibilityTest::tabWalksThePageInReadingOrder_data() {
     QTest::newRow("Money") << "Money" << numbered("ScrollBarmoney%1", 4);
     QTest::newRow("Buildings") << "Buildings" << numbered("CheckBoxbuildingp%1", 4);
     QTest::newRow("Levels") << "Levels"
-                            << QStringList{"Buttonmissions", "Memo1", "Buttonsavegamedat"};
+                            << QStringList{"Buttonmissions", "Memo1", "Buttonsavegamedat",
+                                           "Buttonversions"};
     QTest::newRow("HELP") << "HELP" << QStringList{"Memo2"};
 }
 
