@@ -12,6 +12,10 @@ set -euo pipefail
 # Run by help2man in place of the program: the program's --help with its commands' after it.
 if [[ -n ${HAVENTIDE_MAN_PROGRAM-} ]]; then
     program=$HAVENTIDE_MAN_PROGRAM
+    # A help that names a folder of the user's (the versions kept) names it as the page's
+    # reader finds it, ~/.local/share/..., not as the builder's home holds it.
+    unset XDG_DATA_HOME XDG_CONFIG_HOME
+    export HOME='~'
     "$program" "$@"
     [[ $1 == --help ]] || exit 0
     commands=$("$program" --complete commands 2>/dev/null) || exit 0

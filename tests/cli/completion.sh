@@ -2,12 +2,14 @@
 # The bash completion of haventide-cli (packaging/haventide-cli.bash-completion), asked as bash
 # asks it when Tab is pressed at the end of a command line: the line split into COMP_WORDS as
 # bash splits it, the completion function called, its COMPREPLY compared with what it must
-# offer. Saves are completed in a folder of our own files.
+# offer. Saves are completed in a folder of our own files; the numbers of the versions kept
+# after restore's save, of a sample save that set wrote three times.
 #
-# Usage: tests/cli/completion.sh HAVENTIDE-CLI COMPLETION-FILE
+# Usage: tests/cli/completion.sh HAVENTIDE-CLI COMPLETION-FILE MAKE-SAMPLE-SAVE
 set -uo pipefail
 cli=$(realpath "$1")
 source "$2"
+make_sample=$(realpath "$3")
 
 failures=0
 fail() {
@@ -26,6 +28,15 @@ touch saves/first.gam saves/second.gam "saves/my game.gam" saves/UPPER.GAM \
     saves/first.gam.bak saves/notes.txt saves/gam
 # A file that kontor[1].Holz= would name as a pattern.
 touch kontor1.Holz=
+# The versions and the settings of this test's own.
+export XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
+"$make_sample" saves/kept.gam >/dev/null 2>&1 || fail "make-sample-save wrote no saves/kept.gam"
+for cannons in 1 2 3; do
+    "$cli" set saves/kept.gam "ship[1].cannons=$cannons" >/dev/null \
+        || fail "set ship[1].cannons=$cannons failed"
+done
+[[ $("$cli" --complete versions saves/kept.gam | paste -sd ' ') == '1 2 3' ]] \
+    || fail "set kept no three versions of saves/kept.gam"
 
 # The replies at the end of LINE, sorted, joined by " | ". bash makes "=" a word of its own.
 completions() {
@@ -60,7 +71,7 @@ cases=(
     "haventide-cli dump saves/first.gam --|--help | --help-all | --json | --kind"
     "haventide-cli check --s|--strict"
     "haventide-cli set --d|--dry-run"
-    "haventide-cli info saves/|saves/UPPER.GAM | saves/first.gam | saves/my game.gam | saves/older | saves/second.gam"
+    "haventide-cli info saves/|saves/UPPER.GAM | saves/first.gam | saves/kept.gam | saves/my game.gam | saves/older | saves/second.gam"
     "haventide-cli info saves/m|saves/my game.gam"
     "haventide-cli info saves/first.gam |--help | --help-all | --json"
     "haventide-cli set saves/s|saves/second.gam"
@@ -76,6 +87,14 @@ cases=(
     "haventide-cli set saves/first.gam kontor[1].|$(keys_of kontor 1)"
     "haventide-cli set saves/first.gam ship[1].owner=|"
     "haventide-cli set saves/first.gam boat[1].|"
+    "haventide-cli restore saves/kept.gam |1 | 2 | 3"
+    "haventide-cli restore saves/kept.gam 2|2"
+    "haventide-cli restore --dry-run saves/kept.gam |1 | 2 | 3"
+    "haventide-cli restore --json --dry-run saves/kept.gam |1 | 2 | 3"
+    "haventide-cli restore saves/kept.gam --dry-run |1 | 2 | 3"
+    "haventide-cli restore --dry-run saves/first.gam |"
+    "haventide-cli restore saves/kept.gam 1 |--dry-run | --help | --help-all | --json"
+    "haventide-cli restore --dry-run saves/k|saves/kept.gam"
     "haventide-cli frob |"
 )
 for row in "${cases[@]}"; do

@@ -1,5 +1,7 @@
 // The Levels page as a user meets it: Load Game.Dat through the real file dialog, edits typed
-// into the memo, Save Game.Dat; then the bytes of the files.
+// into the memo, Save Game.Dat; then the bytes of the files, and of the versions kept.
+#include "save/files/RealFile.h"
+#include "save/versions/VersionStore.h"
 #include "settings/SettingsText.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/EditorFixture.h"
@@ -69,6 +71,23 @@ public:
     QPlainTextEdit* memo;
 };
 
+// The user's data folder, where the versions are kept, pointed at a folder of the test while
+// it lives, and back at the one before after it.
+class DataFolder {
+public:
+    DataFolder() : before_(qgetenv("XDG_DATA_HOME")) {
+        qputenv("XDG_DATA_HOME", folder.path().toUtf8());
+    }
+    ~DataFolder() { qputenv("XDG_DATA_HOME", before_); }
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+
+    QTemporaryDir folder;
+
+private:
+    QByteArray before_;
+};
+
 // The page's messages as the error report shows them, each with its full stop.
 QString cannotOpen(const QString& path) {
     return QString::fromUtf8("Datei %1 kann nicht geöffnet werden.").arg(path);
@@ -96,6 +115,8 @@ private slots:
     void saveBeforeAnyConfirmedNameWritesNothing();
     void saveThatCannotCreateWritesNothing();
     void saveOverAFolderWritesNothing();
+    void saveKeepsTheFileAsItWasAsAVersion_data();
+    void saveKeepsTheFileAsItWasAsAVersion();
 };
 
 void LevelsPageTest::captionsAndPlaces_data() {
@@ -345,6 +366,54 @@ void LevelsPageTest::saveOverAFolderWritesNothing() {
 #endif
     QCOMPARE(entries(f.dir.path()), before); // no temporary file left behind
     QCOMPARE(entries(path), QStringList{"kept"});
+}
+
+void LevelsPageTest::saveKeepsTheFileAsItWasAsAVersion_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("LF only, which the page writes as CR LF")
+        << QByteArray("[Game]\nDifficulty 2\nVolume 80 12 5\nLanguage 1\n");
+    QByteArray others; // every byte but CR and LF
+    for (int c = 0; c < 0x100; ++c)
+        if (c != '\r' && c != '\n') others.append(char(c));
+    QTest::newRow("every other byte") << QByteArray("Volume 80 12\r\n") + others;
+}
+
+// Each Save Game.Dat first keeps the file as it is on disk, byte for byte, in the user's data
+// folder: the one loaded, then the one the first Save wrote.
+void LevelsPageTest::saveKeepsTheFileAsItWasAsAVersion() {
+    QFETCH(QByteArray, file);
+    const DataFolder data;
+    QVERIFY(data.folder.isValid());
+    LevelsFixture f;
+    const QString path = f.path("GAME.DAT");
+    QVERIFY(writeFile(path, file));
+    const versions::VersionStore store(realFile(path).path);
+    QVERIFY(store.folder().startsWith(data.folder.path() + "/haventide/versions/"));
+    QCOMPARE(store.list().versions.size(), 0);
+
+    f.loadGameDat(path);
+    f.typeAtStart("X");
+    f.saveGameDat();
+    const QByteArray first = readFile(path);
+    QVERIFY(first.startsWith("X") && first != file);
+    f.typeAtStart("Y");
+    f.saveGameDat();
+    QCOMPARE(f.dialogs.texts(), QStringList());
+
+    const versions::Listing listing = store.list();
+    QCOMPARE(listing.ignored.size(), 0);
+    QCOMPARE(listing.versions.size(), 2);
+    const QList<QByteArray> kept{file, first};
+    for (int i = 0; i < kept.size(); ++i) {
+        const versions::Version& v = listing.versions[i];
+        QCOMPARE(v.number, i + 1);
+        QCOMPARE(v.by, versions::By::Editor);
+        QCOMPARE(v.size, kept[i].size());
+        const versions::VersionStore::Read r = store.read(v);
+        QVERIFY2(r.bytes, qPrintable(r.refused));
+        QCOMPARE(*r.bytes, kept[i]);
+    }
+    QCOMPARE(readFile(path), "Y" + first);
 }
 
 QTEST_MAIN(LevelsPageTest)
