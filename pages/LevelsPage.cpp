@@ -116,8 +116,11 @@ void TLevelsPage::ButtonversionsClick() {
         TVersionsDialog::Subject s;
         s.realPath = [this] { return targetFile(); };
         s.compare = [this](const QByteArray& bytes) {
-            const settingstext::LineChanges c = settingstext::changedLines(
-                settingstext::textFromFile(bytes), Memo1->document()->toRawText());
+            // The memo's text as Save Game.Dat would write it, its breaks those of a file.
+            const QString now = settingstext::textFromFile(
+                settingstext::fileFromText(Memo1->document()->toRawText()));
+            const settingstext::LineChanges c =
+                settingstext::changedLines(settingstext::textFromFile(bytes), now);
             TVersionsDialog::Compared out;
             out.count = c.same()         ? QStringLiteral("same as now")
                         : c.count() == 1 ? QStringLiteral("1 line")

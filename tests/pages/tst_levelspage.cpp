@@ -5,6 +5,7 @@
 #include "settings/SettingsText.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/EditorFixture.h"
+#include "toolkit/VersionsDialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTreeWidget>
 
 namespace {
 
@@ -117,6 +119,7 @@ private slots:
     void saveOverAFolderWritesNothing();
     void saveKeepsTheFileAsItWasAsAVersion_data();
     void saveKeepsTheFileAsItWasAsAVersion();
+    void aVersionIsRestoredIntoTheMemo();
 };
 
 void LevelsPageTest::captionsAndPlaces_data() {
@@ -414,6 +417,36 @@ void LevelsPageTest::saveKeepsTheFileAsItWasAsAVersion() {
         QCOMPARE(*r.bytes, kept[i]);
     }
     QCOMPARE(readFile(path), "Y" + first);
+}
+
+// Versions… lists the versions kept, tells the lines the chosen one differs in, and Restore
+// puts its text into the memo as one edit: Undo takes it back, Save Game.Dat writes it.
+void LevelsPageTest::aVersionIsRestoredIntoTheMemo() {
+    const DataFolder data;
+    LevelsFixture f;
+    const QString path = f.path("GAME.DAT");
+    const QByteArray file("[Game]\r\nVolume 80 12 5\r\n");
+    QVERIFY(writeFile(path, file));
+    f.loadGameDat(path);
+    f.typeAtStart("X");
+    f.saveGameDat(); // keeps the file as loaded
+    const QString saved = f.memo->toPlainText();
+    QTest::mouseClick(f.find<QPushButton>("Buttonversions"), Qt::LeftButton);
+    auto* dialog = f.form->findChild<TVersionsDialog*>("versionsDialog");
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->versionsList->topLevelItemCount(), 1);
+    QCOMPARE(dialog->versionsList->topLevelItem(0)->text(4), "1 line");
+    dialog->versionsList->setCurrentItem(dialog->versionsList->topLevelItem(0));
+    QCOMPARE(dialog->versionChanges->toPlainText(), "from line 1:\n- [Game]\n+ X[Game]");
+    QTest::mouseClick(dialog->restoreVersion, Qt::LeftButton);
+    QCOMPARE(f.memo->toPlainText(), "[Game]\nVolume 80 12 5\n");
+    QCOMPARE(dialog->versionsList->topLevelItem(0)->text(4), "same as now");
+    QCOMPARE(readFile(path), "X" + file); // nothing written yet
+    QTest::keyClick(f.memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.memo->toPlainText(), saved);
+    QTest::keyClick(f.memo, Qt::Key_Y, Qt::ControlModifier);
+    f.saveGameDat();
+    QCOMPARE(readFile(path), file);
 }
 
 QTEST_MAIN(LevelsPageTest)
