@@ -1,6 +1,7 @@
 #include "save/history/Replay.h"
 
 #include "save/SaveDocument.h"
+#include "save/diff/Differences.h"
 
 #include <QHash>
 #include <algorithm>
@@ -253,15 +254,30 @@ namespace history {
 StepStores stepStores(const SaveDocument& document, const Journal::Step& step) {
     StepStores s{step.description, {}};
     s.stores.reserve(step.changes.size());
-    for (const Journal::Change& c : step.changes)
-        if (c.field) // a whole image replaced is carried as no store
+    for (const Journal::Change& c : step.changes) {
+        if (c.field) {
             s.stores.append({c.kind, c.entry, document.label(c.kind, c.entry), c.field->key,
                              c.shownBefore, c.shownAfter});
+            continue;
+        }
+        // A whole image replaced (a version restored): the fields it changed, as stores.
+        SaveDocument before, after;
+        before.takeVersion(document, c.before);
+        after.takeVersion(document, c.after);
+        for (const ChangedField& f : compareSaves(before, after).changes)
+            s.stores.append({f.record.kind, f.record.number - 1, f.record.label, f.field->key,
+                             f.shownBefore, f.shownAfter});
+    }
     return s;
 }
 
 StepStores stepStores(const SaveDocument& document, int i) {
-    return stepStores(document, document.journal().step(i, Journal::Bytes::Without));
+    Journal::Step step = document.journal().step(i, Journal::Bytes::Without);
+    // Only a whole image replaced needs its bytes: the fields it changed are found in them.
+    if (std::any_of(step.changes.cbegin(), step.changes.cend(),
+                    [](const Journal::Change& c) { return !c.field; }))
+        step = document.journal().step(i);
+    return stepStores(document, step);
 }
 
 QList<StepStores> stepStoresUpToPosition(const SaveDocument& document) {

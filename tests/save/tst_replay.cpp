@@ -117,6 +117,7 @@ private slots:
     void reloadKeepsThePicksByLabel();
     void aFailedReloadLeavesTheDocument();
     void theReportReadsAsTheUserReadsIt();
+    void aRestoredVersionIsCarriedAsItsFields();
 };
 
 void ReplayTest::theJournalAsStores() {
@@ -539,6 +540,27 @@ void ReplayTest::theReportReadsAsTheUserReadsIt() {
                           QString::fromUtf8(ship::Owners[2].name)),
                  "\"ship[3].cannons=42\": ship 3 \"Graue Gans\" cannons not carried: no ship is "
                  "labelled \"Graue Gans\" in the file"}));
+}
+
+// A version put into the editor whole is carried onto the game's new save as the fields it
+// changed, beside the game's own change.
+void ReplayTest::aRestoredVersionIsCarriedAsItsFields() {
+    const SaveLayout l = replaySave();
+    LoadedDocument loaded(l);
+    SaveDocument& d = loaded.document;
+    QByteArray version = l.bytes;
+    version[l.shipRecord(1) + ship::CannonField] = char(42);
+    QVERIFY(d.replaceImage(version, "Restore the version of today"));
+    const QList<StepStores> steps = history::stepStoresUpToPosition(d);
+    QCOMPARE(steps.size(), 1);
+    QCOMPARE(steps[0].stores.size(), 1);
+    QCOMPARE(steps[0].stores[0].key, "cannons");
+    QByteArray game = l.bytes;
+    game[l.shipRecord(0) + ship::EnergyField] = char(0x11);
+    const SaveDocument::Reloaded r = savedByTheGame(loaded, game);
+    QVERIFY(r.report.isClean());
+    game[l.shipRecord(1) + ship::CannonField] = char(42);
+    QCOMPARE(d.image().bytes(), game);
 }
 
 QTEST_GUILESS_MAIN(ReplayTest)
