@@ -58,6 +58,7 @@ void BM_KeepVersion(benchmark::State& state) {
     const QByteArray largest = readWhole(path);
     const versions::VersionStore store(path);
     using Kept = versions::VersionStore::Kept;
+    std::vector<double> ownHash;
     int round = 0;
     for (auto _ : state) {
         writeWhole(path, variant(largest, ++round), false);
@@ -75,7 +76,10 @@ void BM_KeepVersion(benchmark::State& state) {
             if (store.keep(bytes, versions::By::Editor, false, hash) != Kept::AlreadyKept)
                 stop("a version kept already was written again");
         }));
+        ownHash.push_back(secondsOf([&] { store.keep(bytes, versions::By::Editor); }));
     }
+    again.note = QStringLiteral("without the hash given (it hashes the bytes itself): %1 ms")
+                     .arg(medianOf(ownHash) * 1e3, 0, 'f', 2);
     reportFigure(state, f);
     state.counters["already_kept_ms"] = again.subject() * 1e3;
 }
