@@ -58,7 +58,7 @@ double Figure::referenceTime() const {
 }
 
 Figure& figure(FigureId id) {
-    static std::array<Figure, 14> figures{{
+    static std::array<Figure, 19> figures{{
         {"1 core Load of the largest save (read, five scans, labels)",
          "reading the file whole + one search for each of the six markers",
          1.5,
@@ -155,6 +155,44 @@ Figure& figure(FigureId id) {
          {},
          {},
          {}},
+        {"17 keeping a version of the largest save (read, hash, listing, written whole, put on "
+         "the disk, the oldest beyond the limits dropped)",
+         "a plain copy of the file: read, written, put on the disk",
+         1.3,
+         {},
+         {},
+         {}},
+        {"17b keeping a version of the largest save kept already, its hash given as a save "
+         "gives it (listing, the kept copy read and compared byte for byte)",
+         "FileStamp::hashOf of the same bytes",
+         1.0,
+         {},
+         {},
+         {}},
+        {"18 Save of the largest save with the file on disk kept as a version, each time other "
+         "bytes",
+         "the same Save without the version (TSaveImage::save)",
+         1.5,
+         {},
+         {},
+         {}},
+        {"19 haventide-cli versions on a store of 30 versions of the largest save, the whole "
+         "process",
+         "core Load of the same file",
+         0,
+         {},
+         {},
+         {},
+         0.3,
+         1},
+        {"19b the same on two cores (as taskset -c 0,1 starts it)",
+         "core Load of the same file",
+         0,
+         {},
+         {},
+         {},
+         0.3,
+         1},
     }};
     return figures[static_cast<size_t>(id)];
 }
@@ -190,7 +228,9 @@ bool printSummary(const MemoryFigure& memory) {
          {FigureId::CoreLoad, FigureId::WindowLoad, FigureId::StartUp, FigureId::StartUpProcess,
           FigureId::CliDump, FigureId::EditGroup, FigureId::Undo, FigureId::Redo,
           FigureId::PlanAssignments, FigureId::SideBar, FigureId::PickerKeystroke,
-          FigureId::KeepUnsaved, FigureId::Replay, FigureId::NoticeWrite}) {
+          FigureId::KeepUnsaved, FigureId::Replay, FigureId::NoticeWrite, FigureId::KeepVersion,
+          FigureId::KeepVersionAgain, FigureId::SaveWithVersion, FigureId::VersionsCommand,
+          FigureId::VersionsTwoCores}) {
         const Figure& f = figure(id);
         if (f.subjectSeconds.empty()) continue;
         allMet &= printFigure(f);

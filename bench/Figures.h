@@ -39,7 +39,12 @@ enum class FigureId {
     PickerKeystroke,
     KeepUnsaved,
     Replay,
-    NoticeWrite
+    NoticeWrite,
+    KeepVersion,
+    KeepVersionAgain,
+    SaveWithVersion,
+    VersionsCommand,
+    VersionsTwoCores
 };
 Figure& figure(FigureId id);
 

@@ -65,18 +65,23 @@ struct Against {
     bool otherBytes = false; // a save's bytes differ outside its fields alone
     QString ignored;
 };
-Against against(const Kept& k, const Version& v, const QByteArray& nowHash) {
+// `now` is the file now as found for comparing, none for a settings file.
+Against against(const Kept& k, const ComparedSave* now, const Version& v,
+                const QByteArray& nowHash) {
     SaveDocument d;
     if (QString why = loadVersion(d, v); !why.isEmpty()) return {-1, false, why};
     if (v.hash == nowHash) return {};
-    if (!isSave(k.now)) return {settingstext::changedLines(textOf(d), textOf(k.now)).count()};
-    const Differences diff = compareSaves(d, k.now);
+    if (!now) return {settingstext::changedLines(textOf(d), textOf(k.now)).count()};
+    const Differences diff = compareSaves(ComparedSave(d), *now);
     return {int(diff.changes.size()), diff.changes.isEmpty() && !diff.same};
 }
 
 // Each version against the file now, on as many threads as the machine has cores: each compares
-// a version of its own, in a document of its own, with the file now, which all only read.
+// a version of its own, in a document of its own, with the file now, which all only read. The
+// file now is searched for its sections and listed once for all of them.
 std::vector<Against> compareAll(const Kept& k, const QByteArray& nowHash) {
+    std::optional<ComparedSave> now;
+    if (isSave(k.now)) now.emplace(k.now);
     const qsizetype count = k.listing.versions.size();
     std::vector<Against> compared(static_cast<size_t>(count));
     const qsizetype threads =
@@ -85,7 +90,8 @@ std::vector<Against> compareAll(const Kept& k, const QByteArray& nowHash) {
     for (qsizetype t = 0; t < threads; ++t)
         running.push_back(std::async(std::launch::async, [&, t] {
             for (qsizetype i = t; i < count; i += threads)
-                compared[size_t(i)] = against(k, k.listing.versions[i], nowHash);
+                compared[size_t(i)] =
+                    against(k, now ? &*now : nullptr, k.listing.versions[i], nowHash);
         }));
     for (std::future<void>& r : running)
         r.get();

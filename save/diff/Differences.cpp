@@ -19,11 +19,7 @@ namespace {
 constexpr int SoldatId = int(std::size(sections::All));
 constexpr int SiedlerId = SoldatId + 1;
 
-struct Section {
-    int id;
-    QString name;
-    qint64 start;
-};
+using Section = ComparedSave::Section;
 
 // The name of a known section: its marker; the castle list ends with the SIEDLER header, which
 // the scans know by its first six letters.
@@ -40,20 +36,12 @@ enum Mark : quint8 {
     OnlyHere, // in the record of an entry only this file has: told as that entry
 };
 
-// One of the two files: its sections in offset order and the mark of each of its bytes.
+// One of the two files in one comparison: its sections and records as found, and the mark of
+// each of its bytes.
 struct Side {
-    explicit Side(const SaveDocument& document)
-        : save(document), bytes(document.image().bytes()), marks(bytes.size(), Other) {
-        // The lowest offset of each marker, as the index finds it.
-        for (int id = 0; id < SoldatId; ++id)
-            if (const std::optional<qint32> at =
-                    document.index().FindMarker(sections::All[id].marker))
-                add(id, *at);
-        addListEnd(SoldatId, sections::Ship, RecordKind::Ship, sections::AfterShips);
-        addListEnd(SiedlerId, sections::Castle, RecordKind::Castle, sections::AfterCastles);
-        std::sort(list.begin(), list.end(),
-                  [](const Section& a, const Section& b) { return a.start < b.start; });
-    }
+    explicit Side(const ComparedSave& found)
+        : found(found), bytes(found.document.image().bytes()), list(found.sections),
+          marks(bytes.size(), Other) {}
 
     // The section that `offset` lies in: its place in `list`, -1 before the first.
     int sectionAt(qint64 offset) const {
@@ -74,36 +62,17 @@ struct Side {
         const int s = sectionAt(offset);
         return {offset, s < 0 ? QString() : list[s].name};
     }
-    const Section* find(int id) const {
-        const auto s =
-            std::find_if(list.begin(), list.end(), [id](const Section& e) { return e.id == id; });
-        return s == list.end() ? nullptr : &*s;
-    }
+    const Section* find(int id) const { return found.find(id); }
     void mark(const TSaveRecord& record, qint32 from, qint32 width, Mark m) {
         const qint64 end = std::min<qint64>(qint64(record.base()) + from + width, bytes.size());
         for (qint64 b = qint64(record.base()) + from; b < end; ++b)
             marks[b] = std::max<quint8>(marks[b], m);
     }
 
-    const SaveDocument& save;
+    const ComparedSave& found;
     QByteArrayView bytes;
-    std::vector<Section> list;
+    const std::vector<Section>& list;
     std::vector<quint8> marks;
-
-private:
-    void add(int id, qint64 at) { list.push_back({id, nameOf(id), at}); }
-    // The end of the list of `kind` in section `of` (found already), where `end` stands right
-    // behind its last record.
-    void addListEnd(int id, const sections::Section& of, RecordKind kind, QByteArrayView end) {
-        const auto known =
-            std::find_if(std::begin(sections::All), std::end(sections::All),
-                         [&](const sections::Section& s) { return s.marker == of.marker; });
-        const Section* const section = find(int(known - std::begin(sections::All)));
-        if (!section) return;
-        const qint64 at =
-            section->start + sections::HeaderSize + qint64(of.recordSize) * save.entryCount(kind);
-        if (at + end.size() <= bytes.size() && bytes.sliced(at, end.size()) == end) add(id, at);
-    }
 };
 
 void compareField(const fields::Field& f, const Entry& was, const Entry& is, Differences& d) {
@@ -115,7 +84,8 @@ void compareField(const fields::Field& f, const Entry& was, const Entry& is, Dif
 }
 
 void compareRecords(RecordKind kind, Side& old, Side& now, Differences& d) {
-    const std::vector<Entry> was = entries(old.save, kind), is = entries(now.save, kind);
+    const std::vector<Entry>& was = old.found.of(kind);
+    const std::vector<Entry>& is = now.found.of(kind);
     const size_t both = std::min(was.size(), is.size());
     for (size_t i = 0; i < both; ++i)
         for (const fields::Field& f : fields::catalogue(kind)) {
@@ -266,9 +236,60 @@ QJsonArray namesJson(const QStringList& names) {
 
 } // namespace
 
+ComparedSave::ComparedSave(const SaveDocument& document) : document(document) {
+    // The lowest offset of each marker, as the index finds it: where its scans found it while
+    // the bytes are still those they scanned (no step made since), else searched afresh.
+    const bool asScanned = document.journal().count() == 0;
+    for (int id = 0; id < SoldatId; ++id) {
+        const TSectionIndex::FoundMarker& found = document.index().foundMarker(id);
+        if (const std::optional<qint32> at =
+                asScanned && found.searched ? found.at
+                                            : document.index().FindMarker(sections::All[id].marker))
+            sections.push_back({id, nameOf(id), *at});
+    }
+    addListEnd(SoldatId, sections::Ship, RecordKind::Ship, sections::AfterShips);
+    addListEnd(SiedlerId, sections::Castle, RecordKind::Castle, sections::AfterCastles);
+    std::sort(sections.begin(), sections.end(),
+              [](const Section& a, const Section& b) { return a.start < b.start; });
+    for (RecordKind kind : fields::RecordKinds)
+        entries.push_back(::entries(document, kind));
+}
+
+const std::vector<Entry>& ComparedSave::of(RecordKind kind) const {
+    return entries[size_t(
+        std::find(std::begin(fields::RecordKinds), std::end(fields::RecordKinds), kind) -
+        std::begin(fields::RecordKinds))];
+}
+
+const Section* ComparedSave::find(int id) const {
+    const auto s = std::find_if(sections.begin(), sections.end(),
+                                [id](const Section& e) { return e.id == id; });
+    return s == sections.end() ? nullptr : &*s;
+}
+
+// The end of the list of `kind` in section `of` (found already), where `end` stands right
+// behind its last record.
+void ComparedSave::addListEnd(int id, const sections::Section& of, RecordKind kind,
+                              QByteArrayView end) {
+    const auto known =
+        std::find_if(std::begin(sections::All), std::end(sections::All),
+                     [&](const sections::Section& s) { return s.marker == of.marker; });
+    const Section* const section = find(int(known - std::begin(sections::All)));
+    if (!section) return;
+    const QByteArrayView bytes(document.image().bytes());
+    const qint64 at =
+        section->start + sections::HeaderSize + qint64(of.recordSize) * document.entryCount(kind);
+    if (at + end.size() <= bytes.size() && bytes.sliced(at, end.size()) == end)
+        sections.push_back({id, nameOf(id), at});
+}
+
 Differences compareSaves(const SaveDocument& before, const SaveDocument& after) {
+    return compareSaves(ComparedSave(before), ComparedSave(after));
+}
+
+Differences compareSaves(const ComparedSave& before, const ComparedSave& after) {
     Differences d;
-    d.same = before.image().bytes() == after.image().bytes();
+    d.same = before.document.image().bytes() == after.document.image().bytes();
     Side old(before), now(after);
     for (RecordKind kind : fields::RecordKinds)
         compareRecords(kind, old, now, d);

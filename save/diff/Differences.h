@@ -2,6 +2,7 @@
 
 #include "save/SaveDocument.h"
 #include "save/diff/ChangedField.h"
+#include "save/index/Sections.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QTextStream>
 #include <optional>
+#include <vector>
 
 // What differs between two saves: records matched by kind and entry number, field by field;
 // entries that only one of them has; and the bytes that differ outside the catalogued fields,
@@ -56,6 +58,33 @@ struct Differences {
     QJsonObject json() const;
 };
 
+// A save as compareSaves reads it: where its sections start, in offset order, and its records
+// of every kind. Found once, so that one file compared with many (the file now with each of its
+// versions) is searched for its markers and listed once. It reads the document, which must
+// outlive it and stay as it is; it is only read, also by several comparisons at once.
+class ComparedSave {
+public:
+    explicit ComparedSave(const SaveDocument& document);
+
+    struct Section {
+        int id;
+        QString name;
+        qint64 start;
+    };
+    const SaveDocument& document;
+    std::vector<Section> sections;
+    std::vector<std::vector<Entry>> entries; // by kind, in the order of fields::RecordKinds
+
+    const std::vector<Entry>& of(fields::RecordKind kind) const;
+    const Section* find(int id) const;
+
+private:
+    void addListEnd(int id, const sections::Section& of, fields::RecordKind kind,
+                    QByteArrayView end);
+};
+
+Differences compareSaves(const ComparedSave& before, const ComparedSave& after);
+// The same for two documents, each found afresh.
 Differences compareSaves(const SaveDocument& before, const SaveDocument& after);
 // What differs between the document's file as it was loaded and its bytes now: the file as
 // loaded is made afresh from the bytes the history's steps put back, so nothing is kept for it.

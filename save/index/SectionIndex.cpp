@@ -42,6 +42,8 @@ std::optional<qint32> TSectionIndex::FindMarker(QByteArrayView letters) const {
 
 std::optional<qint32> TSectionIndex::findSection(QByteArrayView marker) {
     const auto at = FindMarker(marker);
+    for (size_t id = 0; id < found_.size(); ++id)
+        if (All[id].marker == marker) found_[id] = {true, at};
     const QString name = QString::fromLatin1(marker);
     missing_.removeAll(name);
     if (!at) missing_.append(name);

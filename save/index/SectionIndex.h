@@ -25,6 +25,14 @@ public:
     QString CastleLabel(qint32 offset) const; // "0A1F HEX"
     QString YardLabel(qint32 offset) const;   // "0A 1F HEX"
 
+    // Where the last scan that looked for marker `id` of sections::All found it, as FindMarker
+    // finds it in the bytes as they were then; `searched` false where no scan looked for it.
+    struct FoundMarker {
+        bool searched = false;
+        std::optional<qint32> at;
+    };
+    const FoundMarker& foundMarker(int id) const { return found_.at(size_t(id)); }
+
     // The five scans in the order that Load runs them, after each successful load.
     void scanAll();
     // Each searches from offset 0 by itself; scanAll() runs them in this order.
@@ -98,4 +106,5 @@ private:
     std::array<List, 4> lists_;
     std::optional<qint32> playerMarker_;
     QStringList missing_; // markers not found by the scans since the last ScanKontors
+    std::array<FoundMarker, std::size(sections::All)> found_;
 };

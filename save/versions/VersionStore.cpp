@@ -28,6 +28,14 @@ const QRegularExpression& versionName() {
     return name;
 }
 
+// The time in a version's name, yyyyMMddTHHmmsszzzZ as the name's pattern matched it: read by
+// hand, as QDateTime::fromString with a format took most of the time of a listing.
+QDateTime keptAt(QStringView t) {
+    const auto n = [&](qsizetype from, qsizetype length) { return t.mid(from, length).toInt(); };
+    return QDateTime(QDate(n(0, 4), n(4, 2), n(6, 2)), QTime(n(9, 2), n(11, 2), n(13, 2), n(15, 3)),
+                     Qt::UTC);
+}
+
 // The version a name in the folder stands for, if it is one; its size is the file's.
 std::optional<Version> parsed(const QFileInfo& entry) {
     const QRegularExpressionMatch m = versionName().match(entry.fileName());
@@ -35,8 +43,7 @@ std::optional<Version> parsed(const QFileInfo& entry) {
     Version v;
     v.number = m.captured(1).toInt(); // the place in the folder until numbered
     v.path = entry.filePath();
-    v.kept = QDateTime::fromString(m.captured(2), QLatin1String(TimeFormat));
-    v.kept.setTimeSpec(Qt::UTC);
+    v.kept = keptAt(m.capturedView(2));
     if (!v.kept.isValid()) return std::nullopt;
     for (const auto& [by, name] : ByNames)
         if (m.captured(3) == QLatin1String(name)) v.by = by;
@@ -170,8 +177,10 @@ VersionStore::Kept VersionStore::keep(QByteArrayView bytes, By by, bool asRead, 
     const QString path = folder_ + u'/' + name;
     if (AtomicWrite{path, bytes, std::nullopt, false, {}}.run() != AtomicWrite::Outcome::Written)
         return Kept::Failed;
-    Listing after = list();
-    for (const Version& v : beyondLimits(after.versions, limits))
+    // The listing with the new version last: the folder is not read again.
+    QList<Version> after = before.versions;
+    after.append({0, path, {}, bytes.size(), hash, by, asRead});
+    for (const Version& v : beyondLimits(after, limits))
         QFile::remove(v.path);
     return Kept::Written;
 }
