@@ -71,9 +71,9 @@ Against against(const Kept& k, const ComparedSave* now, const Version& v,
     SaveDocument d;
     if (QString why = loadVersion(d, v); !why.isEmpty()) return {-1, false, why};
     if (v.hash == nowHash) return {};
-    if (!now) return {settingstext::changedLines(textOf(d), textOf(k.now)).count()};
+    if (!now) return {settingstext::changedLines(textOf(d), textOf(k.now)).count(), false, {}};
     const Differences diff = compareSaves(ComparedSave(d), *now);
-    return {int(diff.changes.size()), diff.changes.isEmpty() && !diff.same};
+    return {int(diff.changes.size()), diff.changes.isEmpty() && !diff.same, {}};
 }
 
 // Each version against the file now, on as many threads as the machine has cores: each compares
