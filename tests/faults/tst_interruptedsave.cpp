@@ -1,7 +1,12 @@
-// Saves that do not get to their end: stopped by a file-size limit or a full disk part-way,
-// or the process killed at a random moment. The file on disk must always be either the old
-// content or the new, never a mix and never cut short, and a failed save must say so.
+// Saves that do not get to their end: stopped by a file-size limit or a full disk part-way, a
+// version of the file that cannot be kept, or the process killed at a random moment. The file
+// on disk must always be either the old content or the new, never a mix and never cut short,
+// and a failed save must say so.
+#include "save/Actions.h"
+#include "save/SaveDocument.h"
+#include "save/records/Goods.h"
 #include "testing/ChildProcess.h"
+#include "testing/SaveBuilder.h"
 #include "tests/faults/SaveUnderTest.h"
 
 #include <QDir>
@@ -95,6 +100,8 @@ private slots:
     void cutByFileSizeLimit();
     void cutByFullDisk_data();
     void cutByFullDisk();
+    void aFullStoreOfVersionsStopsTheSave_data();
+    void aFullStoreOfVersionsStopsTheSave();
     void killedAtRandomMoments_data();
     void killedAtRandomMoments();
 };
@@ -165,6 +172,40 @@ void InterruptedSaveTest::cutByFullDisk() {
         const QString path = dir.filePath("a.gam");
         if (!writeAll(path, old)) return int(FileChanged);
         return checkFailedSave(*save, dir.path(), path);
+    });
+    if (outcome == NoMountHere)
+        QSKIP("no tmpfs can be mounted in a mount namespace of our own here");
+    QCOMPARE(outcome, int(SaveFailedAndFileKept));
+}
+
+void InterruptedSaveTest::aFullStoreOfVersionsStopsTheSave_data() {
+    QTest::addColumn<bool>("window"); // the window's Save of a save, else Save Game.Dat
+    QTest::newRow("a save, its document's Save") << true;
+    QTest::newRow("Game.Dat, the Levels page's Save") << false;
+}
+
+// The file as it is on disk cannot be kept as a version: the disk of the user's data folder is
+// full. The save stops before it writes anything, and the file stays whole.
+void InterruptedSaveTest::aFullStoreOfVersionsStopsTheSave() {
+    QFETCH(bool, window);
+    if (::geteuid() != 0) QSKIP("needs root to mount a small disk");
+    QTemporaryDir dir, data;
+    const QString path = dir.filePath("a.gam");
+    auto settings = SaveUnderTest::make(Kind::SettingsText, SettingsSize);
+    const QByteArray old = window ? buildSave().bytes : settings->content(0);
+    QVERIFY(writeAll(path, old));
+    const int outcome = runInChild([&] {
+        if (!mountSmallDisk(data.path(), Page)) return int(NoMountHere);
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        if (!window) return checkFailedSave(*settings, dir.path(), path);
+        SaveDocument d;
+        if (d.load(path).status != TSaveImage::LoadStatus::Loaded ||
+            !d.apply(actions::kontorEnter(d, 0, {{{goods::Holz, 77}}, std::nullopt})))
+            return int(FileChanged);
+        if (d.save() != SaveDocument::SaveStatus::VersionFailed) return int(SaveClaimedSuccess);
+        if (readAll(path) != old) return int(FileChanged);
+        return filesIn(dir.path()) == QStringList{"a.gam"} ? int(SaveFailedAndFileKept)
+                                                           : int(Leftover);
     });
     if (outcome == NoMountHere)
         QSKIP("no tmpfs can be mounted in a mount namespace of our own here");
