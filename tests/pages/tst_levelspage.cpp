@@ -391,7 +391,9 @@ void LevelsPageTest::saveKeepsTheFileAsItWasAsAVersion() {
     const QString path = f.path("GAME.DAT");
     QVERIFY(writeFile(path, file));
     const versions::VersionStore store(realFile(path).path);
+#ifndef Q_OS_WIN // where Windows keeps the user's data no variable moves
     QVERIFY(store.folder().startsWith(data.folder.path() + "/haventide/versions/"));
+#endif
     QCOMPARE(store.list().versions.size(), 0);
 
     f.loadGameDat(path);
