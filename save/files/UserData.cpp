@@ -23,9 +23,15 @@ bool ensurePrivateFolder(const QString& path) {
 }
 
 QString nameFor(const QString& realPath) {
+#ifdef Q_OS_WIN
+    // Windows finds a file by its name in any case: one folder for every spelling of it.
+    const QString key = QDir::fromNativeSeparators(realPath).toCaseFolded();
+#else
+    const QString& key = realPath;
+#endif
     const QByteArray hash =
-        QCryptographicHash::hash(realPath.toUtf8(), QCryptographicHash::Sha256).toHex();
-    QString name = QFileInfo(realPath).fileName();
+        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex();
+    QString name = QFileInfo(key).fileName();
     static const QRegularExpression unreadable(QStringLiteral("[^A-Za-z0-9._-]"));
     name.replace(unreadable, QStringLiteral("_"));
     return QString::fromLatin1(hash.left(16)) + u'-' + name.left(64);
