@@ -306,16 +306,16 @@ void SaveDocument::takeAsLoaded(const SaveDocument& other) {
             else
                 image_.replaceBytes(c->before);
     }
-    index_.scanAll();
-    stamp_ = {};
-    journal_.clear();
-    position_ = cleanPosition_ = 0;
-    mergeOpen_ = backupDue_ = asLoadedDue_ = false;
+    readAloneFromImage();
 }
 
 void SaveDocument::takeVersion(const SaveDocument& other, const QByteArray& bytes) {
     image_ = other.image_;
     image_.replaceBytes(bytes);
+    readAloneFromImage();
+}
+
+void SaveDocument::readAloneFromImage() {
     index_.scanAll();
     stamp_ = {};
     journal_.clear();

@@ -170,6 +170,8 @@ private:
     void rememberFileHash();
     void addStep(const Journal::Step& step, quint32 mergeKey);
     void putBytes(qint32 offset, QByteArrayView bytes);
+    // The image as it now stands scanned, with no history, stamp or backup: for reading alone.
+    void readAloneFromImage();
     // The image made `bytes`, scanned anew, the picks kept by their labels.
     void putImage(const QByteArray& bytes);
     // The current entries of the pickers with their labels, and those found again after the

@@ -102,7 +102,7 @@ bool UnsavedKeeper::followUndone(int position) {
     const Journal& journal = document_.journal();
     if (position < anchor_) {
         for (int step = anchor_ - 1; step >= position; --step) {
-            undone_.append(reversed(storesOf(step)));
+            undone_.append(reversed(history::stepStores(document_, step)));
             undoneSerials_.push_back(journal.serial(step));
         }
         anchor_ = position;
@@ -129,7 +129,9 @@ void UnsavedKeeper::appendNew(int count, int firstChanged) {
         if (at < forwardSerials_.size() && forwardSerials_[at] == journal.serial(step)) continue;
         forwardSerials_.resize(at);
         forwardSerials_.push_back(journal.serial(step));
-        if (!store_->appendStep(int(undone_.size() + qsizetype(at)), storesOf(step))) return;
+        if (!store_->appendStep(int(undone_.size() + qsizetype(at)),
+                                history::stepStores(document_, step)))
+            return;
         written_ = int(undone_.size() + qsizetype(at)) + 1;
     }
     if (written_ != keptPosition() && store_->appendPosition(keptPosition()))
@@ -141,7 +143,7 @@ bool UnsavedKeeper::rewrite() {
     QList<StepStores> steps = undone_;
     forwardSerials_.clear();
     for (int step = anchor_; step < journal.count(); ++step) {
-        steps.append(storesOf(step));
+        steps.append(history::stepStores(document_, step));
         forwardSerials_.push_back(journal.serial(step));
     }
     const FileStamp& stamp = document_.stamp();
@@ -150,10 +152,6 @@ bool UnsavedKeeper::rewrite() {
         std::move(steps),     keptPosition()};
     written_ = work.position;
     return store_->rewrite(work);
-}
-
-StepStores UnsavedKeeper::storesOf(int step) const {
-    return history::stepStores(document_, step);
 }
 
 int UnsavedKeeper::keptPosition() const {

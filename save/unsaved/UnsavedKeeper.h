@@ -39,7 +39,6 @@ private:
     bool followUndone(int position);
     void appendNew(int count, int firstChanged);
     bool rewrite();
-    StepStores storesOf(int step) const;
     int keptPosition() const;
 
     SaveDocument& document_;
