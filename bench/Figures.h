@@ -44,7 +44,10 @@ enum class FigureId {
     KeepVersionAgain,
     SaveWithVersion,
     VersionsCommand,
-    VersionsTwoCores
+    VersionsTwoCores,
+    BatchEveryShip,
+    BatchUndo,
+    SetEveryShip
 };
 Figure& figure(FigureId id);
 

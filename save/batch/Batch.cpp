@@ -4,8 +4,8 @@
 #include "text/IntegerText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
-#include <set>
 
 using fields::Field;
 using fields::RecordKind;
@@ -55,12 +55,16 @@ QString Adjusted::text() const {
 
 QString Plan::summary() const {
     if (preview.changes.isEmpty()) return QStringLiteral("no field changes");
-    std::array<std::set<int>, std::size(fields::RecordKinds)> records;
+    std::vector<std::pair<RecordKind, int>> records;
+    records.reserve(size_t(preview.changes.size()));
     for (const Journal::Change& c : preview.changes)
-        records[size_t(c.kind)].insert(c.entry);
+        records.emplace_back(c.kind, c.entry);
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
     QStringList counts;
     for (RecordKind kind : fields::RecordKinds) {
-        const size_t n = records[size_t(kind)].size();
+        const auto n = std::count_if(records.begin(), records.end(),
+                                     [&](const auto& r) { return r.first == kind; });
         if (n > 0)
             counts.append(
                 QStringLiteral("%1 %2%3").arg(n).arg(fields::kindName(kind), n == 1 ? "" : "s"));
@@ -94,9 +98,10 @@ public:
     }
 
     Plan take() {
-        Journal::Step all;
-        for (int i = 0; i < scratch_.journal().count(); ++i)
-            all = merged(all, scratch_.journal().step(i));
+        const Journal& steps = scratch_.journal();
+        Journal::Step all = steps.count() == 1 ? steps.step(0) : Journal::Step{};
+        for (int i = 0; steps.count() > 1 && i < steps.count(); ++i)
+            all = merged(all, steps.step(i));
         plan_.preview = all;
         return std::move(plan_);
     }
