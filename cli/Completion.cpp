@@ -2,9 +2,12 @@
 
 #include "cli/Commands.h"
 #include "cli/VersionCommands.h"
+#include "save/diff/Entries.h"
 #include "save/records/Fields.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -39,12 +42,61 @@ QStringList argumentsIn(const QString& help) {
     return usage.match(help).captured(1).split(' ', Qt::SkipEmptyParts);
 }
 
+// The entries of `kind` in the save at `path` as an assignment names them by label: each label
+// that one record alone has, in double quotes where it reads as a number or is quoted itself.
+// A label without a character or with a control character (a line break) cannot be typed and
+// is left out; an unreadable file gives none.
+QStringList labelsIn(const QString& path, fields::RecordKind kind) {
+    SaveDocument save;
+    if (save.load(path, TSaveImage::Access::ReadOnly).status != TSaveImage::LoadStatus::Loaded)
+        return {};
+    const std::vector<Entry> list = entries(save, kind);
+    QHash<QString, int> records;
+    for (const Entry& e : list)
+        ++records[e.label];
+    QStringList labels;
+    for (const Entry& e : list) {
+        const QString& label = e.label;
+        if (label.isEmpty() || records.value(label) != 1 ||
+            std::any_of(label.begin(), label.end(),
+                        [](QChar c) { return c.category() == QChar::Other_Control; }))
+            continue;
+        bool number = false;
+        label.toInt(&number);
+        const bool quoted = label.size() >= 2 && label.startsWith(u'"') && label.endsWith(u'"');
+        labels.append(number || quoted ? u'"' + label + u'"' : label);
+    }
+    return labels;
+}
+
+// The values an assignment to the field `key` takes by name: the names of its code table, true
+// and false, or max and min where its page has such a button. Nothing for a key the kind does
+// not have.
+std::optional<QStringList> valuesOf(fields::RecordKind kind, const QString& key) {
+    const fields::Field* field = fields::findField(kind, key);
+    if (!field) return std::nullopt;
+    switch (field->kind) {
+    case fields::Kind::Code:
+        return field->codes->names();
+    case fields::Kind::Flag:
+        return QStringList{"true", "false"};
+    case fields::Kind::Number:
+        break;
+    }
+    QStringList values;
+    if (field->maxButton) values.append("max");
+    if (field->minButton) values.append("min");
+    return values;
+}
+
 } // namespace
 
 int printCompletion(const QStringList& what, QTextStream& out, QTextStream& err) {
     const QString asked = what.value(0), of = what.value(1);
     const bool command = commandNames().contains(of);
     const std::optional<fields::RecordKind> kind = fields::kindNamed(of);
+    const std::optional<QStringList> values =
+        asked == u"values" && what.size() == 3 && kind ? valuesOf(*kind, what[2]) : std::nullopt;
     QStringList words;
     if (asked == u"commands" && what.size() == 1)
         words = commandNames();
@@ -58,11 +110,16 @@ int printCompletion(const QStringList& what, QTextStream& out, QTextStream& err)
         words = fields::kindNames();
     else if (asked == u"keys" && what.size() == 2 && kind)
         words = fields::keys(*kind);
+    else if (asked == u"labels" && what.size() == 3 && kind)
+        words = labelsIn(what[2], *kind);
+    else if (values)
+        words = *values;
     else if (asked == u"versions" && what.size() == 2)
         words = versionNumbers(of);
     else {
         err << "haventide-cli: " << CompleteOption << " takes commands, options [COMMAND], "
-            << "arguments COMMAND, kinds, keys KIND or versions SAVE\n";
+            << "arguments COMMAND, kinds, keys KIND, labels KIND SAVE, values KIND KEY or "
+            << "versions SAVE\n";
         return 2;
     }
     for (const QString& w : words)
