@@ -84,33 +84,34 @@ bool sameOutside(const QByteArray& before, const QByteArray& after, qsizetype fr
            std::memcmp(before.constData() + end, after.constData() + end, after.size() - end) == 0;
 }
 
-// One planned group, stored as set stores it: refused for a natives' castle's garrison, with
-// nothing written; else only the field's bytes change and the field shows the value.
+// One planned group, stored as set stores it: never one of a natives' castle's garrison (the
+// plan refuses it); only the bytes of the fields it names change, and each field shows the
+// value it was given.
 void storeChecked(SaveDocument& document, const EditGroup& group, const QString& all) {
-    if (group.stores.size() != 1) fail("an assignment did not become one store: " + all);
-    const FieldStore& s = group.stores.first();
-    const std::optional<const TSaveRecord> r = document.record(group.kind, s.entry);
-    if (!r) fail("an assignment names a record outside the file: " + group.description);
-    const bool locked = group.kind == RecordKind::Castle && s.field->key.startsWith(u"area") &&
-                        castle::isNativesCastle(*r);
-    const QByteArray before = document.image().bytes();
-    const int steps = document.journal().count();
-    const bool stored = document.apply(group);
-    const QByteArray& after = document.image().bytes();
-    if (!stored) {
-        if (!locked || !document.refusal(group) || after != before ||
-            document.journal().count() != steps)
-            fail("a refused assignment had no reason or wrote: " + group.description);
-        return;
+    QByteArray expected = document.image().bytes();
+    for (const FieldStore& s : group.stores) {
+        const std::optional<const TSaveRecord> r = document.record(group.kind, s.entry);
+        if (!r) fail("an assignment names a record outside the file: " + group.description);
+        if (group.kind == RecordKind::Castle && s.field->key.startsWith(u"area") &&
+            castle::isNativesCastle(*r))
+            fail("a natives' castle's garrison was planned: " + group.description);
     }
-    if (locked) fail("a natives' castle's garrison was stored: " + group.description);
-    if (!sameOutside(before, after, r->base() + s.field->offset, s.field->width))
+    const QByteArray before = document.image().bytes();
+    if (!document.apply(group)) fail("a planned group was refused: " + all);
+    const QByteArray& after = document.image().bytes();
+    for (const FieldStore& s : group.stores) {
+        const std::optional<const TSaveRecord> r = document.record(group.kind, s.entry);
+        const qint32 at = r->base() + s.field->offset;
+        expected.replace(at, s.field->width, after.mid(at, s.field->width));
+        const qint32 shown = s.field->shown(*r);
+        const bool ok = s.field->kind == fields::Kind::Code
+                            ? s.field->codes->rows()[s.value].shownCodes.contains(shown)
+                            : shown == std::clamp(s.value, s.field->lowest, s.field->highest);
+        if (!ok && group.stores.size() == 1)
+            fail(QString("%1 shows %2 after it was stored").arg(group.description).arg(shown));
+    }
+    if (after != expected || before.size() != after.size())
         fail("a byte changed that the assignment does not name: " + group.description);
-    const qint32 shown = s.field->shown(*r);
-    const bool ok = s.field->kind == fields::Kind::Code
-                        ? s.field->codes->rows()[s.value].shownCodes.contains(shown)
-                        : shown == std::clamp(s.value, s.field->lowest, s.field->highest);
-    if (!ok) fail(QString("%1 shows %2 after it was stored").arg(group.description).arg(shown));
 }
 
 } // namespace
@@ -133,21 +134,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const QString all = assignments.join(' ');
     const QByteArray before = document.image().bytes();
-    QString error;
-    const std::optional<QList<EditGroup>> groups = planAssignments(document, assignments, &error);
-    if (!groups) {
-        if (error.isEmpty() || document.image().bytes() != before)
+    const batch::Plan plan = planAssignments(document, assignments);
+    if (!plan.ok()) {
+        if (problemLines(plan).join("").isEmpty() || document.image().bytes() != before)
             fail("a refused assignment had no message or wrote: " + all);
         return 0;
     }
-    if (groups->size() != assignments.size()) fail("not every assignment was planned: " + all);
+    const QList<EditGroup>& groups = plan.groups;
+    if (groups.size() != assignments.size()) fail("not every assignment was planned: " + all);
     if (trailing) fail("a value with something after it was taken: " + all);
-    for (qsizetype i = 0; i < groups->size(); ++i)
+    for (qsizetype i = 0; i < groups.size(); ++i)
         if (made[i].quoted &&
-            document.label((*groups)[i].kind, (*groups)[i].stores.first().entry) != *made[i].quoted)
+            document.label(groups[i].kind, groups[i].stores.first().entry) != *made[i].quoted)
             fail("a label in quotes named another entry: " + assignments[i]);
-    for (const EditGroup& g : *groups)
-        storeChecked(document, g, all);
+    // Stored one group after another, each checked; and as set stores them, as one step.
+    SaveDocument oneByOne;
+    oneByOne.takeScratchOf(document);
+    for (const EditGroup& g : groups)
+        storeChecked(oneByOne, g, all);
+    if (!batch::store(document, plan) || document.image().bytes() != oneByOne.image().bytes() ||
+        document.journal().count() > 1)
+        fail("the plan stored as one step differs from its groups stored one by one: " + all);
     (void)changesJson(document);
     return 0;
 }
