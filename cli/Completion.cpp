@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "cli/VersionCommands.h"
+#include "save/batch/Selector.h"
 #include "save/diff/Entries.h"
 #include "save/records/Fields.h"
 
@@ -42,10 +43,23 @@ QStringList argumentsIn(const QString& help) {
     return usage.match(help).captured(1).split(' ', Qt::SkipEmptyParts);
 }
 
-// The entries of `kind` in the save at `path` as an assignment names them by label: each label
-// that one record alone has, in double quotes where it reads as a number or is quoted itself.
-// A label without a character or with a control character (a line break) cannot be typed and
-// is left out; an unreadable file gives none.
+// How an assignment names the record `e` of `list` by its label, as set's selector reads it:
+// the label as it is, or in double quotes where it would read as numbers, every record or a
+// filter; nothing where neither names that record alone.
+std::optional<QString> byLabel(const Entry& e, const std::vector<Entry>& list) {
+    for (const QString& text : {e.label, u'"' + e.label + u'"'}) {
+        QString why;
+        const std::optional<batch::Selector> selector = batch::Selector::parse(e.kind, text, &why);
+        if (!selector) continue;
+        const std::optional<std::vector<const Entry*>> chosen = selector->select(list, &why);
+        if (chosen && chosen->size() == 1 && chosen->front() == &e) return text;
+    }
+    return std::nullopt;
+}
+
+// The entries of `kind` in the save at `path` as an assignment names them by label, for each
+// label that one record alone has. A label without a character or with a control character (a
+// line break) cannot be typed and is left out; an unreadable file gives none.
 QStringList labelsIn(const QString& path, fields::RecordKind kind) {
     SaveDocument save;
     if (save.load(path, TSaveImage::Access::ReadOnly).status != TSaveImage::LoadStatus::Loaded)
@@ -56,15 +70,11 @@ QStringList labelsIn(const QString& path, fields::RecordKind kind) {
         ++records[e.label];
     QStringList labels;
     for (const Entry& e : list) {
-        const QString& label = e.label;
-        if (label.isEmpty() || records.value(label) != 1 ||
-            std::any_of(label.begin(), label.end(),
+        if (e.label.isEmpty() || records.value(e.label) != 1 ||
+            std::any_of(e.label.begin(), e.label.end(),
                         [](QChar c) { return c.category() == QChar::Other_Control; }))
             continue;
-        bool number = false;
-        label.toInt(&number);
-        const bool quoted = label.size() >= 2 && label.startsWith(u'"') && label.endsWith(u'"');
-        labels.append(number || quoted ? u'"' + label + u'"' : label);
+        if (const std::optional<QString> text = byLabel(e, list)) labels.append(*text);
     }
     return labels;
 }

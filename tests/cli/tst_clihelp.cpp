@@ -120,17 +120,20 @@ void CliHelpTest::helpFitsTheTerminal() {
 }
 
 // The labels that the completion offers, each put into an assignment as set reads it, name
-// their own ship; a label that two ships have and one with a line break are not offered.
+// their own ship, in double quotes where set would read numbers, every ship or a filter; a
+// label that two ships have and one with a line break are not offered.
 void CliHelpTest::labelsAreWhatSetTakes() {
     QTemporaryDir dir;
     SavePlan plan;
-    plan.ships = {"7", "Seeadler", "Seeadler", "\"Ahoi\"", "Graue Gans", "Zeile\nzwei", "Kap'n $1"};
+    plan.ships = {"7",           "Seeadler", "Seeadler",  "\"Ahoi\"", "Graue Gans",
+                  "Zeile\nzwei", "Kap'n $1", "Kurs=Nord", "*",        "2-3"};
     QVERIFY(writeFile(dir.filePath("test.gam"), buildSave(plan).bytes));
     const Run labels = cli({"--complete", "labels", "ship", dir.filePath("test.gam")});
     QCOMPARE(labels.status, 0);
     const QStringList offered = labels.out.split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(offered, (QStringList{"\"7\"", "\"\"Ahoi\"\"", "Graue Gans", "Kap'n $1"}));
-    const int ships[] = {1, 4, 5, 7};
+    QCOMPARE(offered, (QStringList{"\"7\"", "\"\"Ahoi\"\"", "Graue Gans", "Kap'n $1",
+                                   "\"Kurs=Nord\"", "\"*\"", "\"2-3\""}));
+    const int ships[] = {1, 4, 5, 7, 8, 9, 10};
     for (qsizetype i = 0; i < offered.size(); ++i) {
         const Run set = cli(
             {"set", dir.filePath("test.gam"), "--dry-run", "ship[" + offered[i] + "].cannons=99"});
