@@ -173,6 +173,7 @@ cases=(
     "haventide-cli set saves/first.gam ship[1].owner=Pi|Pirat"
     "haventide-cli set saves/first.gam ship[1].class=Li|Little\\ Tradership | Little\\ Warship"
     "haventide-cli set saves/first.gam ship[1].class='Little T|Little Tradership"
+    "haventide-cli set saves/first.gam ship[1].class=Little\\ T|Little\\ Tradership"
     "haventide-cli set named/sample.gam 'ship[Graue Gans].owner=Pi|ship[Graue Gans].owner=Pirat"
     "haventide-cli set named/sample.gam ship[Graue\\ Gans].owner=Pi|Pirat"
     "haventide-cli set named/sample.gam ship[1].cannons=5 ship[2].owner=T|Trader"
