@@ -37,6 +37,8 @@ public:
     void setPrompt(const QString& text);
     // Shows entry `entry` as chosen, from code: no userChose.
     void showEntry(int entry);
+    // Chooses entry `entry` as the user does by picking it from the list: userChose fires.
+    void choose(int entry);
     // The entry that `text` names by the rule above, or -1.
     int entryNamed(const QString& text) const;
 signals:
@@ -54,7 +56,6 @@ private:
     void putBackText();
     void hideFoundEntries();
     bool showsFoundEntries() const;
-    void chooseTyped(int entry);
 
     QStringListModel* entries_;
     QString prompt_;
