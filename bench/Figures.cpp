@@ -58,7 +58,7 @@ double Figure::referenceTime() const {
 }
 
 Figure& figure(FigureId id) {
-    static std::array<Figure, 19> figures{{
+    static std::array<Figure, 20> figures{{
         {"1 core Load of the largest save (read, five scans, labels)",
          "reading the file whole + one search for each of the six markers",
          1.5,
@@ -193,6 +193,16 @@ Figure& figure(FigureId id) {
          {},
          0.3,
          1},
+        {"23 Find: the results of one keystroke on the largest save (4,566 ships), found and "
+         "their view painted; the slowest of typing \"schiff 12\" and a Backspace",
+         "every label and shown value of the save searched for the typed text in a list, each a "
+         "QString::contains",
+         0,
+         {},
+         {},
+         {},
+         0.016,
+         1},
     }};
     return figures[static_cast<size_t>(id)];
 }
@@ -224,13 +234,26 @@ bool printSummary(const MemoryFigure& memory) {
     std::printf("\n== Figures (%s, %s, %d logical cores; medians of the iterations)\n",
                 qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
                 qPrintable(processorName()), QThread::idealThreadCount());
-    for (FigureId id :
-         {FigureId::CoreLoad, FigureId::WindowLoad, FigureId::StartUp, FigureId::StartUpProcess,
-          FigureId::CliDump, FigureId::EditGroup, FigureId::Undo, FigureId::Redo,
-          FigureId::PlanAssignments, FigureId::SideBar, FigureId::PickerKeystroke,
-          FigureId::KeepUnsaved, FigureId::Replay, FigureId::NoticeWrite, FigureId::KeepVersion,
-          FigureId::KeepVersionAgain, FigureId::SaveWithVersion, FigureId::VersionsCommand,
-          FigureId::VersionsTwoCores}) {
+    for (FigureId id : {FigureId::CoreLoad,
+                        FigureId::WindowLoad,
+                        FigureId::StartUp,
+                        FigureId::StartUpProcess,
+                        FigureId::CliDump,
+                        FigureId::EditGroup,
+                        FigureId::Undo,
+                        FigureId::Redo,
+                        FigureId::PlanAssignments,
+                        FigureId::SideBar,
+                        FigureId::PickerKeystroke,
+                        FigureId::KeepUnsaved,
+                        FigureId::Replay,
+                        FigureId::NoticeWrite,
+                        FigureId::KeepVersion,
+                        FigureId::KeepVersionAgain,
+                        FigureId::SaveWithVersion,
+                        FigureId::VersionsCommand,
+                        FigureId::VersionsTwoCores,
+                        FigureId::FindKeystroke}) {
         const Figure& f = figure(id);
         if (f.subjectSeconds.empty()) continue;
         allMet &= printFigure(f);
