@@ -43,7 +43,7 @@ TFindBox::TFindBox(const SaveDocument& document, QWidget* parent)
     setWindowFlag(Qt::Tool); // beside the window, as the History is
     setWindowTitle("Find");
     setModal(false);
-    resize(460, 380);
+    resize(380, 380); // beside the window on a screen 1,366 pixels wide
 
     text_->setObjectName("findText");
     text_->setAccessibleName("Find");
@@ -64,15 +64,19 @@ TFindBox::TFindBox(const SaveDocument& document, QWidget* parent)
     // Rows of one line each, so that a view of hundreds is laid out without measuring them.
     results_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     results_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // The label and the value share what the kind and the key leave of the box's width, so
+    // that the rows never need scrolling sideways.
     QHeaderView* columns = results_->horizontalHeader();
     columns->setHighlightSections(false);
-    columns->setStretchLastSection(true);
-    for (const auto& [column, width] : {std::pair(FindResults::KindColumn, 60),
-                                        {FindResults::LabelColumn, 130},
-                                        {FindResults::FieldColumn, 110}})
+    columns->setSectionResizeMode(QHeaderView::Stretch);
+    for (const auto& [column, width] :
+         {std::pair(FindResults::KindColumn, 50), {FindResults::FieldColumn, 90}}) {
+        columns->setSectionResizeMode(column, QHeaderView::Interactive);
         columns->resizeSection(column, width);
+    }
 
     summary_->setObjectName("findSummary");
+    summary_->setTextFormat(Qt::PlainText); // it quotes what was typed
     summary_->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -80,11 +84,12 @@ TFindBox::TFindBox(const SaveDocument& document, QWidget* parent)
     layout->addWidget(results_, 1);
     layout->addWidget(summary_);
 
-    connect(text_, &QLineEdit::textChanged, model_, &FindResults::setText);
-    connect(text_, &QLineEdit::returnPressed, this, [this] {
-        const QModelIndex current = results_->currentIndex();
-        choose(current.isValid() ? current : model_->index(0, 0));
+    connect(text_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        model_->setText(text);
+        // The first found is the one Enter chooses; the arrow keys move on from it.
+        results_->setCurrentIndex(model_->index(0, 0));
     });
+    connect(text_, &QLineEdit::returnPressed, this, [this] { choose(results_->currentIndex()); });
     connect(results_, &QAbstractItemView::activated, this, &TFindBox::choose);
     connect(model_, &QAbstractItemModel::modelReset, this, &TFindBox::showSummary);
     showSummary();

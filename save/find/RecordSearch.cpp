@@ -11,9 +11,9 @@ namespace {
 // typed line holds none.
 constexpr QChar Between = u'\n';
 
-void appendText(std::vector<qsizetype>& starts, QString& folded, const QString& text) {
+void appendText(std::vector<qint32>& starts, QString& folded, const QString& text) {
     if (!starts.empty()) folded += Between;
-    starts.push_back(folded.size());
+    starts.push_back(qint32(folded.size()));
     folded += text.toCaseFolded();
 }
 

@@ -51,7 +51,7 @@ private:
     // A record's label and shown values, each case-folded, one after another.
     struct Texts {
         QString folded;
-        std::vector<qsizetype> starts; // of the label, then of each field of the catalogue
+        std::vector<qint32> starts; // of the label, then of each field of the catalogue
     };
     void make() const;
     Texts textsOf(RecordKind kind, int entry) const; // empty where it is not in the file

@@ -101,7 +101,7 @@ public:
         const QModelIndex index = view->model()->index(row, 1);
         if (how == "Enter in the text") {
             // Enter alone chooses the first; the arrow keys move through the results.
-            for (int i = 0; row > 0 && view->currentIndex().row() < row && i <= row; ++i)
+            for (int i = 0; i < row; ++i)
                 QTest::keyClick(text(), Qt::Key_Down);
             QTest::keyClick(text(), Qt::Key_Return);
         } else if (how == "double-click") {
