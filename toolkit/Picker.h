@@ -8,9 +8,9 @@
 #include <QStringListModel>
 
 // A picker's item index is -1 until the user chooses an entry. userChose fires only for the
-// user's choice, with the entry's index among the picker's entries: a pick from the list, the
-// arrow keys, a pick from the popup of entries found as the user types, or Enter on a typed
-// text that names an entry.
+// user's choice (and choose(), which makes one from code, as Edit ▸ Find… does), with the entry's
+// index among the picker's entries: a pick from the list, the arrow keys, a pick from the popup of
+// entries found as the user types, or Enter on a typed text that names an entry.
 //
 // Finding as you type: each keystroke shows a popup of the entries whose label contains the
 // typed text, in any case (a QCompleter over the picker's own entries).

@@ -177,6 +177,11 @@ void RecordSearchTest::aNewSaveIsSearchedAnew() {
     QCOMPARE(rows(results), QStringList{"ship 0 label Pirat"});
     results.setText("seeadler");
     QCOMPARE(rows(results), QStringList{"ship 1 label Seeadler"});
+
+    // The same save written by another program and loaded again.
+    QVERIFY(writeFile(d.path, knownSave()));
+    QCOMPARE(d.document.reload({}).load.status, TSaveImage::LoadStatus::Loaded);
+    QCOMPARE(rows(results), QStringList{"ship 0 label Seeadler"});
 }
 
 void RecordSearchTest::atMost500RowsAreListed() {
