@@ -106,10 +106,9 @@ QStringList cannonAssignments(int count, int ships) {
 }
 
 void plan(const SaveDocument& document, const QStringList& assignments) {
-    QString error;
-    const std::optional<QList<EditGroup>> groups = planAssignments(document, assignments, &error);
-    if (!groups || groups->size() != assignments.size()) {
-        std::fprintf(stderr, "benchmark stopped: %s\n", qPrintable(error));
+    const batch::Plan made = planAssignments(document, assignments);
+    if (!made.ok() || made.groups.size() != assignments.size()) {
+        std::fprintf(stderr, "benchmark stopped: %s\n", qPrintable(problemLines(made).join('\n')));
         std::exit(1);
     }
 }

@@ -45,6 +45,9 @@ enum class FigureId {
     SaveWithVersion,
     VersionsCommand,
     VersionsTwoCores,
+    BatchEveryShip,
+    BatchUndo,
+    SetEveryShip,
     FindKeystroke
 };
 Figure& figure(FigureId id);

@@ -1,17 +1,13 @@
 #pragma once
 
-#include "save/EditGroup.h"
 #include "save/SaveDocument.h"
+#include "save/batch/Batch.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
-// The assignments `KIND[ENTRY].FIELD=VALUE` of the set command, checked against a save: each
-// becomes an edit group of one store (the record's entry, the field, and the value the field's
-// store takes: a number, a row of the field's code table, or 0 / 1), described by its text.
-// On the first that names no record or field, or gives no value the field takes, `error`
-// names it and what was wrong, and nothing is returned.
-std::optional<QList<EditGroup>> planAssignments(const SaveDocument& document,
-                                                const QStringList& assignments, QString* error);
+// The assignments of the set command, planned whole against a save (save/batch/Batch.h).
+// Each problem is told as `assignment 'TEXT': WHY`, in the order of the assignments.
+batch::Plan planAssignments(const SaveDocument& document, const QStringList& assignments,
+                            const batch::Options& options = {});
+QStringList problemLines(const batch::Plan& plan);

@@ -28,7 +28,7 @@ constexpr int Trouble = CommandContext::Trouble;
 const char* const Overview = R"(Commands:
   info SAVE                       sections, entries and players of a save
   dump SAVE [--kind K] [--json]   every record with every field, as the pages show them
-  set SAVE ASSIGNMENT...          store values as the pages do: KIND[ENTRY].FIELD=VALUE
+  set SAVE ASSIGNMENT...          store values as the pages do: KIND[SELECTOR].FIELD=VALUE
   diff OLD NEW [--json]           what differs between two saves, field by field
   check SAVE [--json] [--strict]  findings a Load or a page's store would show; notes
   versions SAVE [--json]          the versions kept of a save or GAME.DAT, numbered from 1
@@ -205,25 +205,36 @@ QString whyNotSaved(const SaveDocument& document, const QString& path) {
 
 int set(const QStringList& arguments, Context& c) {
     c.parser.setApplicationDescription(
-        "Stores values into a save as the pages store them, and tells the changes. An assignment "
-        "is "
-        "KIND[ENTRY].FIELD=VALUE: KIND kontor, ship, yard, castle or player; ENTRY the entry's "
-        "number or its label, a label in double quotes where it reads as a number (ship[\"7\"]); "
-        "FIELD a field key as dump shows it; VALUE a number (decimal or $hex), max or min where "
-        "the page has such a button, a name of the field's table, or true or false, and nothing "
-        "after it. "
-        "Every assignment is checked before anything is written; a natives' castle's garrison is "
-        "not edited. The file as it was is kept as SAVE.bak, and as a version (see versions). One "
-        "writer at a time: set holds the "
-        "save's lock SAVE.lock from its read to its write, and waits a few seconds for another "
-        "writer's. A save that another program wrote since it was read is left as that program "
-        "wrote it. The changes are told once they are written; the save and its folder must be "
-        "writable.");
+        "Stores values into a save as the pages store them, and tells the changes.\n\n"
+        "An assignment is KIND[SELECTOR].FIELD=VALUE, or FIELD+=N and FIELD-=N for a number. "
+        "KIND is kontor, ship, yard, castle or player; FIELD a field key as dump shows it; VALUE "
+        "a number (decimal or $hex), max or min where the page has such a button, a name of the "
+        "field's table, or true or false, and nothing after it.\n\n"
+        "SELECTOR names the records: an entry's number or its label (in double quotes where it "
+        "reads as a number or a filter: ship[\"7\"]); * for every record of the kind; numbers "
+        "3-9 or 1,4,7; or filters FIELD OP VALUE joined by & (all must hold), OP one of = != < > "
+        "<= >=, FIELD a key, label or entry, with * and ? as wildcards in = and != on labels and "
+        "a table's names, whose case is ignored: 'ship[owner=Pirat&cannons<10].cannons=0', "
+        "'kontor[label=Nord*].Holz+=50'. A selector that matches no record is an error unless "
+        "--allow-none.\n\n"
+        "Every assignment is checked before anything is written, each against the records as the "
+        "ones before it leave them, and all of them are one change. A value that the page would "
+        "store changed (Holz=999 is stored as 255) is told as it is stored; --strict refuses it. "
+        "A natives' castle's garrison is not edited.\n\n"
+        "The file as it was is kept as SAVE.bak, and as a version (see versions). One writer at "
+        "a time: set holds the save's lock SAVE.lock from its read to its write, and waits a few "
+        "seconds for another writer's. A save that another program wrote since it was read is "
+        "left as that program wrote it. The changes are told once they are written; the save "
+        "and its folder must be writable.");
     c.parser.addPositionalArgument("SAVE", "the save file");
     c.parser.addPositionalArgument("ASSIGNMENT", "what to store", "ASSIGNMENT...");
     const QCommandLineOption dryRun("dry-run", "Tell the changes and write nothing.");
     const QCommandLineOption noBackup("no-backup", "Do not keep the file as it was as SAVE.bak.");
-    c.parser.addOptions({dryRun, noBackup, c.json});
+    const QCommandLineOption allowNone("allow-none",
+                                       "A selector that matches no record is no error.");
+    const QCommandLineOption strict(
+        "strict", "Refuse a value that the page would store changed (Holz=999 stored as 255).");
+    c.parser.addOptions({dryRun, noBackup, allowNone, strict, c.json});
     int status = 0;
     SaveDocument document;
     document.keepVersionsAs(versions::By::CommandLine);
@@ -243,21 +254,30 @@ int set(const QStringList& arguments, Context& c) {
                       printable::escaped(lock->why()) + "; nothing written");
     if (lock && document.filePath() != real.path)
         return c.fail(changedWhileEdited(path) + "; nothing written");
-    QString error;
-    const std::optional<QList<EditGroup>> groups = planAssignments(document, assignments, &error);
-    if (!groups) return c.fail(error);
-    for (const EditGroup& g : *groups)
-        if (const std::optional<QString> why = document.refusal(g))
-            return c.fail(printable::escaped(*why) + "; nothing written");
-    for (const EditGroup& g : *groups)
-        if (!document.apply(g)) // refused only after an earlier assignment of this run
-            return c.fail(printable::escaped(document.refusal(g).value_or(g.description)) +
-                          "; nothing written");
+    const batch::Plan plan = planAssignments(document, assignments, {c.parser.isSet(allowNone)});
+    if (!plan.ok()) {
+        const QStringList lines = problemLines(plan);
+        for (const QString& line : lines.mid(0, lines.size() - 1))
+            c.fail(line);
+        return c.fail(lines.last() + "; nothing written");
+    }
+    // Told as they are stored; refused with --strict.
+    for (const batch::Adjusted& a : plan.adjusted)
+        c.err << "haventide-cli: " << a.text() << '\n';
+    if (c.parser.isSet(strict) && !plan.adjusted.isEmpty())
+        return c.fail(QStringLiteral("%1 value(s) would be stored changed; nothing written")
+                          .arg(plan.adjusted.size()));
+    if (!batch::store(document, plan))
+        return c.fail("the assignments cannot be stored; nothing written");
     const auto tell = [&] {
-        if (c.parser.isSet(c.json))
-            c.writeJson(changesJson(document));
-        else
+        if (c.parser.isSet(c.json)) {
+            QJsonObject told = changesJson(document);
+            told.insert("summary", plan.summary());
+            c.writeJson(told);
+        } else {
             printChanges(document, c.out);
+            if (c.parser.isSet(dryRun)) c.out << "would change " << plan.summary() << '\n';
+        }
         return 0;
     };
     if (c.parser.isSet(dryRun)) return tell();

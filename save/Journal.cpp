@@ -188,16 +188,21 @@ qsizetype Journal::memoryUse() const {
 
 Journal::Step merged(const Journal::Step& earlier, const Journal::Step& later) {
     Journal::Step s{later.description, later.mergeKey, earlier.changes};
+    // Where each field's change stands in s: a batch's step holds thousands.
+    QHash<std::pair<qint32, const fields::Field*>, qsizetype> places;
+    places.reserve(s.changes.size() + later.changes.size());
+    for (qsizetype i = 0; i < s.changes.size(); ++i)
+        places.insert({s.changes[i].offset, s.changes[i].field}, i);
     for (const Journal::Change& c : later.changes) {
-        const auto same = std::find_if(s.changes.begin(), s.changes.end(), [&](const auto& e) {
-            return e.offset == c.offset && e.field == c.field;
-        });
-        if (same == s.changes.end()) {
+        const auto place = places.constFind({c.offset, c.field});
+        if (place == places.cend()) {
+            places.insert({c.offset, c.field}, s.changes.size());
             s.changes.append(c);
             continue;
         }
-        same->after = c.after;
-        same->shownAfter = c.shownAfter;
+        Journal::Change& same = s.changes[*place];
+        same.after = c.after;
+        same.shownAfter = c.shownAfter;
     }
     s.changes.removeIf([](const Journal::Change& c) { return c.before == c.after; });
     return s;

@@ -8,37 +8,52 @@
 
 using fields::RecordKind;
 
-namespace {
+namespace {} // namespace
 
 // The records that a step stored into, in the order of their first store, with the keys of
-// the fields stored: what the change notices tell.
-class StoredRecords {
+// the fields stored: what the change notices tell. A batch stores into thousands of records.
+class SaveDocument::StoredRecords {
 public:
-    explicit StoredRecords(qsizetype stores) : stores_(stores) {}
-    void add(int entry, const QString& key) {
-        if (records_.isEmpty() || records_.last().first != entry) {
-            const auto known = std::find_if(records_.begin(), records_.end(),
-                                            [&](const auto& r) { return r.first == entry; });
-            if (known != records_.end()) {
-                known->second.append(key);
+    explicit StoredRecords(qsizetype stores) { places_.reserve(stores); }
+    void add(RecordKind kind, int entry, const fields::Field* field) {
+        if (records_.isEmpty() || records_.last().kind != kind || records_.last().entry != entry) {
+            const quint64 key = (quint64(kind) << 32) | quint32(entry);
+            const auto known = places_.constFind(key);
+            if (known != places_.cend()) {
+                records_[*known].keys.append(field->key);
                 return;
             }
-            records_.append(std::pair<int, QStringList>(entry, {}));
-            records_.last().second.reserve(stores_);
+            places_.insert(key, records_.size());
+            // The one key of most records shares the list of its field: no list is made.
+            records_.append({kind, entry, oneKey(field)});
+            return;
         }
-        records_.last().second.append(key);
+        records_.last().keys.append(field->key);
     }
     template <typename Tell> void tell(Tell tellOne) const {
-        for (const auto& [entry, keys] : records_)
-            tellOne(entry, keys);
+        for (const Record& r : records_)
+            tellOne(r.kind, r.entry, r.keys);
     }
 
 private:
-    qsizetype stores_; // of the step: as many keys as one record may get
-    QList<std::pair<int, QStringList>> records_;
-};
+    const QStringList& oneKey(const fields::Field* field) {
+        if (field != lastField_) {
+            lastField_ = field;
+            lastKey_ = QStringList{field->key};
+        }
+        return lastKey_;
+    }
 
-} // namespace
+    struct Record {
+        RecordKind kind;
+        int entry;
+        QStringList keys;
+    };
+    QList<Record> records_;
+    QHash<quint64, qsizetype> places_; // of each record in records_, by kind and entry
+    const fields::Field* lastField_ = nullptr;
+    QStringList lastKey_;
+};
 
 TSaveImage::LoadResult SaveDocument::load(const QString& path, TSaveImage::Access access,
                                           NoSection noSection) {
@@ -137,10 +152,31 @@ std::optional<QString> SaveDocument::refusal(const EditGroup& group) const {
 }
 
 bool SaveDocument::apply(const EditGroup& group) {
-    if (refusal(group)) return false;
+    return apply({group}, group.description, group.mergeKey);
+}
+
+bool SaveDocument::apply(const QList<EditGroup>& groups, const QString& description,
+                         quint32 mergeKey) {
+    for (const EditGroup& g : groups)
+        if (refusal(g)) return false;
     rememberFileHash();
-    Journal::Step step{group.description, group.mergeKey, {}};
-    StoredRecords stored(group.stores.size());
+    Journal::Step step{description, mergeKey, {}};
+    qsizetype stores = 0;
+    for (const EditGroup& g : groups)
+        stores += g.stores.size();
+    StoredRecords stored(stores);
+    for (const EditGroup& g : groups)
+        storeGroup(g, step, stored);
+    if (groups.size() > 1) step = merged({}, step); // a field stored twice is one change
+    if (!step.changes.isEmpty()) addStep(step, mergeKey);
+    stored.tell([&](RecordKind kind, int entry, const QStringList& keys) {
+        emit changed(kind, entry, keys);
+    });
+    return true;
+}
+
+void SaveDocument::storeGroup(const EditGroup& group, Journal::Step& step, StoredRecords& stored) {
+    step.changes.reserve(step.changes.size() + group.stores.size());
     for (const FieldStore& s : group.stores) {
         std::optional<TSaveRecord> r = writable(group.kind, s.entry);
         if (!r) continue;
@@ -167,11 +203,8 @@ bool SaveDocument::apply(const EditGroup& group) {
             putBytes(c.offset, c.after);
             step.changes.append(std::move(c));
         }
-        stored.add(s.entry, f.key);
+        stored.add(group.kind, s.entry, &f);
     }
-    if (!step.changes.isEmpty()) addStep(step, group.mergeKey);
-    stored.tell([&](int entry, const QStringList& keys) { emit changed(group.kind, entry, keys); });
-    return true;
 }
 
 void SaveDocument::addStep(const Journal::Step& step, quint32 mergeKey) {
@@ -232,16 +265,16 @@ void SaveDocument::restore(const Journal::Step& step, bool after) {
     StoredRecords stored(step.changes.size());
     const auto put = [&](const Journal::Change& c) {
         putBytes(c.offset, after ? c.after : c.before);
-        stored.add(c.entry, c.field->key);
+        stored.add(c.kind, c.entry, c.field);
     };
     // Undone last change first, so that a field changed twice gets its first bytes back.
     if (after)
         std::for_each(step.changes.begin(), step.changes.end(), put);
     else
         std::for_each(step.changes.rbegin(), step.changes.rend(), put);
-    if (step.changes.isEmpty()) return;
-    const RecordKind kind = step.changes.first().kind;
-    stored.tell([&](int entry, const QStringList& keys) { emit changed(kind, entry, keys); });
+    stored.tell([&](RecordKind kind, int entry, const QStringList& keys) {
+        emit changed(kind, entry, keys);
+    });
 }
 
 void SaveDocument::putBytes(qint32 offset, QByteArrayView bytes) {
@@ -315,8 +348,8 @@ void SaveDocument::takeVersion(const SaveDocument& other, const QByteArray& byte
     readAloneFromImage();
 }
 
-void SaveDocument::readAloneFromImage() {
-    index_.scanAll();
+void SaveDocument::readAloneFromImage(bool scan) {
+    if (scan) index_.scanAll();
     stamp_ = {};
     journal_.clear();
     position_ = cleanPosition_ = 0;
@@ -329,13 +362,16 @@ ReplayReport SaveDocument::replay(const QList<StepStores>& steps, const ReplayCh
 
 ReplayReport SaveDocument::previewReplay(const QList<StepStores>& steps,
                                          const ReplayChoices& choices) const {
-    // On a scratch document that shares the image's bytes until its first store, with its own
-    // index of them; it has no file, so no hash of the file's bytes is taken.
     SaveDocument scratch;
-    scratch.image_ = image_;
-    scratch.index_.scanAll();
-    scratch.stamp_.hash = QByteArray();
+    scratch.takeScratchOf(*this);
     return history::replayOnto(scratch, steps, choices);
+}
+
+void SaveDocument::takeScratchOf(const SaveDocument& other) {
+    image_ = other.image_;
+    index_.takeScans(other.index_);
+    readAloneFromImage(false);
+    stamp_.hash = QByteArray(); // it has no file: no hash of the file's bytes is taken
 }
 
 SaveDocument::Reloaded SaveDocument::reload(const QList<StepStores>& steps,

@@ -69,6 +69,14 @@ public:
     // Stores the group, unless refused, and records the fields it changed as one step of the
     // history (none if it changed no byte). Emits changed() for every record it stored into.
     bool apply(const EditGroup& group);
+    // Stores the groups in their order as one step with this description, unless any of them
+    // is refused (then nothing is stored): a batch of many records, of any kinds. A field
+    // stored by several groups is one change of the step, from its first bytes to its last.
+    bool apply(const QList<EditGroup>& groups, const QString& description, quint32 mergeKey = 0);
+    // Makes this document a scratch copy of `other` as it is now: its bytes, shared until the
+    // first store, its records as scanned and its picks, with no file and no history. What
+    // edits would do, for a preview; never saved.
+    void takeScratchOf(const SaveDocument& other);
 
     // The history: the steps up to the current one can be undone, the ones after it redone.
     const Journal& journal() const { return journal_; }
@@ -169,9 +177,13 @@ private:
     // The stamp's hash, taken from the image while the image still equals the file.
     void rememberFileHash();
     void addStep(const Journal::Step& step, quint32 mergeKey);
+    class StoredRecords;
+    // The group's stores, through the fields' write operations, with the changes they made.
+    void storeGroup(const EditGroup& group, Journal::Step& step, StoredRecords& stored);
     void putBytes(qint32 offset, QByteArrayView bytes);
-    // The image as it now stands scanned, with no history, stamp or backup: for reading alone.
-    void readAloneFromImage();
+    // The image as it now stands scanned (unless its scans were taken), with no history, stamp
+    // or backup: for reading alone.
+    void readAloneFromImage(bool scan = true);
     // The image made `bytes`, scanned anew, the picks kept by their labels.
     void putImage(const QByteArray& bytes);
     // The current entries of the pickers with their labels, and those found again after the

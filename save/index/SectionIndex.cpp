@@ -115,6 +115,13 @@ void TSectionIndex::scanAll() {
     ScanCastles();
 }
 
+void TSectionIndex::takeScans(const TSectionIndex& other) {
+    lists_ = other.lists_;
+    playerMarker_ = other.playerMarker_;
+    missing_ = other.missing_;
+    found_ = other.found_;
+}
+
 qint32 TSectionIndex::recordSize(Picker picker) {
     switch (picker) {
     case Picker::Kontor:

@@ -35,6 +35,8 @@ public:
 
     // The five scans in the order that Load runs them, after each successful load.
     void scanAll();
+    // What the scans of `other` found, for an image with the same bytes as `other`'s.
+    void takeScans(const TSectionIndex& other);
     // Each searches from offset 0 by itself; scanAll() runs them in this order.
     void ScanKontors();
     void ScanShips();

@@ -28,7 +28,7 @@ private slots:
     void badInputChangesNothing_data();
     void badInputChangesNothing();
     void dryRunAndNoBackup();
-    void setTellsEveryStep();
+    void setIsOneChange();
     void aNativesGarrisonIsNotEdited();
     void aShownClassKeepsItsCode_data();
     void aShownClassKeepsItsCode();
@@ -105,7 +105,10 @@ void CliTest::assignmentWritesOnlyItsBytes() {
     QVERIFY(expected != layout_.bytes);
 
     const Run set = cli({"set", save_, assignment});
-    QCOMPARE(set.err, QString());
+    // A value the page brings into its range is told as it is stored.
+    QCOMPARE(set.err, assignment.endsWith("=999")
+                          ? "haventide-cli: kontor 1 \"Nordhafen\": Alkohol 999 is stored as 255\n"
+                          : QString());
     QCOMPARE(set.status, 0);
     QCOMPARE(readFile(save_), expected);
     QCOMPARE(readFile(save_ + ".bak"), layout_.bytes);
@@ -202,7 +205,7 @@ void CliTest::badInputChangesNothing_data() {
     row("letter case counts", {"set", "@", "ship[1].owner=pirat"}, "owner takes one of");
     row("no flag", {"set", "@", "player[1].allBuildings=yes"}, "takes true or false");
     row("no assignment", {"set", "@", "ship[1]cannons=5"},
-        "an assignment reads KIND[ENTRY].FIELD=VALUE");
+        "an assignment reads KIND[SELECTOR].FIELD=VALUE");
     row("one bad among good ones",
         {"set", "@", "ship[1].cannons=5", "ship[2].cannons=500", "ship[3].owner=Pirat"},
         "assignment 'ship[2].cannons=500'");
@@ -234,7 +237,7 @@ void CliTest::badInputChangesNothing() {
 void CliTest::dryRunAndNoBackup() {
     const Run dry = cli({"set", save_, "ship[1].cannons=42", "--dry-run"});
     QCOMPARE(dry.status, 0);
-    QCOMPARE(dry.out, "ship 1 \"Seeadler\": cannons 7 -> 42\n");
+    QCOMPARE(dry.out, "ship 1 \"Seeadler\": cannons 7 -> 42\nwould change 1 field in 1 ship\n");
     QCOMPARE(readFile(save_), layout_.bytes);
     const Run set = cli({"set", save_, "ship[1].cannons=42", "--no-backup"});
     QCOMPARE(set.status, 0);
@@ -242,9 +245,9 @@ void CliTest::dryRunAndNoBackup() {
     QCOMPARE(quint8(readFile(save_)[layout_.shipRecord(0) + 66]), quint8(42));
 }
 
-void CliTest::setTellsEveryStep() {
-    // Each assignment is one step, told in the order given, also when a later one stores the
-    // same field again; the stored words show where the shown amounts are the same.
+void CliTest::setIsOneChange() {
+    // All assignments are one change: a field that a later one stores again is told once, from
+    // its first value to its last; the stored words show where the shown amounts are the same.
     const qint32 eisenerz = layout_.kontorRecord(0) + goods::stockWordField(goods::Eisenerz);
     layout_.setWord(eisenerz, 10 * 32 + 1);
     QVERIFY(writeFile(save_, layout_.bytes));
@@ -252,21 +255,22 @@ void CliTest::setTellsEveryStep() {
                                   "ship[Graue Gans].cannons=30", "ship[1].cannons=7"};
     const Run text = cli(QStringList{"set", save_, "--dry-run"} + assignments);
     QCOMPARE(text.status, 0);
-    QCOMPARE(text.out, "ship 3 \"Graue Gans\": cannons 9 -> 20\n"
+    QCOMPARE(text.out, "ship 3 \"Graue Gans\": cannons 9 -> 30\n"
                        "kontor 1 \"Nordhafen\": Eisenerz 10 [4101] -> 10 [4001]\n"
-                       "ship 3 \"Graue Gans\": cannons 20 -> 30\n");
+                       "would change 2 fields in 1 kontor and 1 ship\n");
     const Run json = cli(QStringList{"set", save_, "--json"} + assignments);
     QCOMPARE(json.status, 0);
     const QJsonArray changes = QJsonDocument::fromJson(json.out.toUtf8())["changes"].toArray();
-    QCOMPARE(changes.size(), 3);
+    QCOMPARE(changes.size(), 2);
     QCOMPARE(changes[0].toObject(),
              (QJsonObject{
                  {"record", QJsonObject{{"kind", "ship"}, {"entry", 3}, {"label", "Graue Gans"}}},
                  {"field", "cannons"},
                  {"old", 9},
-                 {"new", 20}}));
+                 {"new", 30}}));
     QCOMPARE(changes[1].toObject()["new"].toInt(), 10);
-    QCOMPARE(changes[2].toObject()["old"].toInt(), 20);
+    QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8())["summary"].toString(),
+             "2 fields in 1 kontor and 1 ship");
     QCOMPARE(quint8(readFile(save_)[layout_.shipRecord(2) + 66]), quint8(30));
 }
 
@@ -274,17 +278,19 @@ void CliTest::aNativesGarrisonIsNotEdited() {
     const qint32 castle = layout_.castleRecord(1);
     layout_.setByte(castle + 16, 20); // area 1 holds natives: the castle is theirs
     QVERIFY(writeFile(save_, layout_.bytes));
-    const QString refusal =
-        QString("haventide-cli: castle 2 \"%1\" is a natives' castle, whose garrison is not "
-                "edited; nothing written\n")
-            .arg(QString::asprintf("%02X%02X HEX", layout_.byte(castle), layout_.byte(castle + 1)));
+    const QString label =
+        QString::asprintf("%02X%02X HEX", layout_.byte(castle), layout_.byte(castle + 1));
     for (const QStringList& assignments :
          {QStringList{"castle[2].area3.training=50"},
           QStringList{"ship[1].cannons=5", "castle[2].area1.unit=-empty-", "player[1].money=0"},
-          QStringList{"castle[2].area8.ready=true", "--dry-run"}}) {
+          QStringList{"castle[*].area8.ready=true", "--dry-run"}}) {
         const Run set = cli(QStringList{"set", save_} + assignments);
+        const QString refused =
+            assignments.first().startsWith("castle") ? assignments.first() : assignments[1];
         QCOMPARE(set.status, 2);
-        QCOMPARE(set.err, refusal);
+        QCOMPARE(set.err, QString("haventide-cli: assignment '%1': castle 2 \"%2\" is a natives' "
+                                  "castle, whose garrison is not edited; nothing written\n")
+                              .arg(refused, label));
         QCOMPARE(set.out, QString());
         QCOMPARE(readFile(save_), layout_.bytes);
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"test.gam"});
@@ -383,7 +389,7 @@ void CliTest::helpAndVersion() {
         QCOMPARE(help.status, 0);
         QVERIFY2(help.out.contains("Usage:"), command);
     }
-    QVERIFY(cli({"set", "--help"}).out.contains("KIND[ENTRY].FIELD=VALUE"));
+    QVERIFY(cli({"set", "--help"}).out.contains("KIND[SELECTOR].FIELD=VALUE"));
     const Run overview = cli({"--help"});
     QCOMPARE(overview.status, 0);
     QVERIFY(overview.out.contains("diff OLD NEW"));
@@ -425,7 +431,7 @@ void CliTest::completionWords_data() {
     row("dump's options", {"options", "dump"}, {"--json", "--kind", "--help", "--help-all"});
     row("check's options", {"options", "check"}, {"--strict", "--json", "--help", "--help-all"});
     row("set's options", {"options", "set"},
-        {"--dry-run", "--no-backup", "--json", "--help", "--help-all"});
+        {"--dry-run", "--no-backup", "--allow-none", "--strict", "--json", "--help", "--help-all"});
     row("set's arguments", {"arguments", "set"}, {"SAVE", "ASSIGNMENT..."});
     row("diff's arguments", {"arguments", "diff"}, {"OLD", "NEW"});
     row("info's arguments", {"arguments", "info"}, {"SAVE"});
