@@ -58,7 +58,7 @@ double Figure::referenceTime() const {
 }
 
 Figure& figure(FigureId id) {
-    static std::array<Figure, 22> figures{
+    static std::array<Figure, 23> figures{
         {{"1 core Load of the largest save (read, five scans, labels)",
           "reading the file whole + one search for each of the six markers",
           1.5,
@@ -206,7 +206,17 @@ Figure& figure(FigureId id) {
           1.3,
           {},
           {},
-          {}}}};
+          {}},
+         {"23 Find: the results of one keystroke on the largest save (4,566 ships), found and "
+          "their view painted; the slowest of typing \"schiff 12\" and a Backspace",
+          "every label and shown value of the save searched for the typed text in a list, each a "
+          "QString::contains",
+          0,
+          {},
+          {},
+          {},
+          0.016,
+          1}}};
     return figures[static_cast<size_t>(id)];
 }
 
@@ -258,7 +268,8 @@ bool printSummary(const MemoryFigure& memory) {
                         FigureId::VersionsTwoCores,
                         FigureId::BatchEveryShip,
                         FigureId::BatchUndo,
-                        FigureId::SetEveryShip}) {
+                        FigureId::SetEveryShip,
+                        FigureId::FindKeystroke}) {
         const Figure& f = figure(id);
         if (f.subjectSeconds.empty()) continue;
         allMet &= printFigure(f);

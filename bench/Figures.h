@@ -47,7 +47,8 @@ enum class FigureId {
     VersionsTwoCores,
     BatchEveryShip,
     BatchUndo,
-    SetEveryShip
+    SetEveryShip,
+    FindKeystroke
 };
 Figure& figure(FigureId id);
 
