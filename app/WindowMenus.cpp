@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,6 +33,18 @@ QAction* command(QMenu* menu, const char* name, const QString& text,
     action->setObjectName(QString::fromLatin1(name));
     if (key != QKeySequence::UnknownKey) action->setShortcuts(key);
     return action;
+}
+
+// Where the licences of the installed program lie: on Windows the folder licences beside the
+// program (scripts/windows-licences.sh), elsewhere the package's copyright file in share/doc
+// beside the program's bin (packaging/CMakeLists.txt).
+QString licencesPlace() {
+    const QString programs = QCoreApplication::applicationDirPath();
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(programs + "/licences");
+#else
+    return QDir::cleanPath(programs + "/../share/doc/haventide-editor/copyright");
+#endif
 }
 
 } // namespace
@@ -132,15 +145,23 @@ void TForm1::helpClick() {
 }
 
 void TForm1::aboutClick() {
+#ifdef Q_OS_WIN
+    const char* licences = "The licences of the editor, of Qt and of the parts and libraries that "
+                           "come with them are in the folder %4.";
+#else
+    const char* licences = "Its licence is in %4; Qt's are those of the system's Qt packages.";
+#endif
     const QString text =
         QString("<p><b>HAVENTIDE save-game editor</b>, version %1</p>"
                 "<p>Opens a save of HAVENTIDE, shows and changes its values and writes it back "
                 "with every other byte as it was.</p>"
                 "<p>Free software under the MIT License.<br>Copyright (c) 2026 The HAVENTIDE "
                 "Editor developers.</p>"
-                "<p>Built with Qt %2, running on Qt %3.</p>")
+                "<p>Built with Qt %2, running on Qt %3. Qt is under the GNU LGPL version 3 "
+                "(Help \u25b8 About Qt).</p><p>" +
+                QString::fromLatin1(licences) + "</p>")
             .arg(QStringLiteral(HAVENTIDE_VERSION), QStringLiteral(QT_VERSION_STR),
-                 QString::fromLatin1(qVersion()));
+                 QString::fromLatin1(qVersion()), licencesPlace().toHtmlEscaped());
     QMessageBox::about(this, "About " + QCoreApplication::applicationName(), text);
 }
 

@@ -8,7 +8,7 @@ build=$(realpath -m "${1:?usage: scripts/windows-compare.sh BUILD_DIR}")
 run_windows=$PWD/scripts/windows-run.sh
 linux=$build/linux
 cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHAVENTIDE_WIDGETS=OFF >/dev/null
-cmake --build "$linux" -j "$(nproc)" --target haventide-cli make-sample-save >/dev/null
+cmake --build "$linux" -j "${HAVENTIDE_JOBS:-$(nproc)}" --target haventide-cli make-sample-save >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -59,23 +59,141 @@ qt_fingerprint() {
   printf '%s\n' "$qt_version" "$qt_toolchain_text" "${qt_options[@]}" | sha256sum | cut -d' ' -f1
 }
 
-# Fetches Debian's source package of qt6-base without touching the machine's apt sources:
-# a private sources entry, derived from the machine's own by changing only its type.
+# The Debian source package that Qt is built from, its files kept as fetched (.dsc, .orig.tar.*,
+# .debian.tar.*) in a folder of the cache: the corresponding source of the Qt DLLs that the
+# Windows packages ship (scripts/windows-package.sh packs it beside them). The Qt built from
+# them names the package's version in $qt_source_record.
+qt_source_package=qt6-base
+qt_sources=$qt_cache/$qt_source_package-source
+qt_source_record=$qt_prefix/.haventide-source
+# Which third-party parts each Qt DLL has built into it (scripts/windows-licences.py qt-index),
+# made once for the Qt of the cache.
+qt_attribution_index=$qt_prefix/.haventide-attributions.json
+qt_licence_tool=$(realpath "$(dirname "${BASH_SOURCE[0]}")/windows-licences.py")
+
+# Fetches Debian's source package of qt6-base, of the version $2 if given, into the folder $1
+# without touching the machine's apt sources: a private sources entry, derived from the
+# machine's own by changing only its type.
 qt_fetch_source() {
-  local into=$1 apt_dir
+  local into=$1 wanted=${2:+=$2} apt_dir
   apt_dir=$(mktemp -d)
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/parts"
   sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$apt_dir/parts/source.sources"
   local apt_options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/parts"
     -o "Dir::State::Lists=$apt_dir/lists")
   apt-get "${apt_options[@]}" update -qq
-  (cd "$into" && apt-get "${apt_options[@]}" source -qq --download-only qt6-base)
+  (cd "$into" && apt-get "${apt_options[@]}" source -qq --download-only "$qt_source_package$wanted")
   rm -rf "$apt_dir"
-  (cd "$into" && dpkg-source -x -- *.dsc source >/dev/null)
-  grep -q "set(QT_REPO_MODULE_VERSION \"$qt_version\")" "$into/source/.cmake.conf" || {
-    echo "windows-qt: Debian's qt6-base source is not Qt $qt_version" >&2
+}
+
+# The .dsc in $qt_sources.
+qt_dsc() {
+  local dsc=("$qt_sources"/*.dsc)
+  [ ${#dsc[@]} -eq 1 ] && [ -f "${dsc[0]}" ] || return 1
+  echo "${dsc[0]}"
+}
+
+# The source package's version that a .dsc names.
+qt_dsc_version() {
+  sed -n 's/^Version: //p' "$1"
+}
+
+# Makes sure $qt_sources holds the source package's files, each with the checksum that its .dsc
+# gives: of the version the cached Qt was built from where it says, else the archive's.
+qt_source_files() {
+  local wanted="" dsc
+  [ ! -f "$qt_source_record" ] || wanted=$(cut -d' ' -f2 "$qt_source_record")
+  if dsc=$(qt_dsc) && { [ -z "$wanted" ] || [ "$(qt_dsc_version "$dsc")" = "$wanted" ]; } &&
+    (cd "$qt_sources" && sed -n '/^Checksums-Sha256:/,/^[^ ]/s/^ \([0-9a-f]\{64\}\) [0-9]* /\1  /p' \
+      "$dsc" | sha256sum --quiet -c - 2>/dev/null); then
+    return 0
+  fi
+  echo "-- fetching Debian's $qt_source_package source${wanted:+ $wanted} into $qt_sources" >&2
+  rm -rf "$qt_sources" "$qt_sources.partial"
+  mkdir -p "$qt_sources.partial"
+  qt_fetch_source "$qt_sources.partial" "$wanted"
+  mv "$qt_sources.partial" "$qt_sources"
+  qt_dsc >/dev/null
+}
+
+# Unpacks the source package, with Debian's changes applied, into the new folder $1.
+qt_extract_source() {
+  dpkg-source -x -- "$(qt_dsc)" "$1" >/dev/null
+  grep -q "set(QT_REPO_MODULE_VERSION \"$qt_version\")" "$1/.cmake.conf" || {
+    echo "windows-qt: Debian's $qt_source_package source is not Qt $qt_version" >&2
     return 1
   }
+}
+
+# The source package and version that the cached Qt was built from: "qt6-base VERSION". A Qt
+# built before the version was kept beside it was built from the same sources entry, whose
+# package the archive still gives; the version of the one fetched now is kept for it.
+qt_source_name() {
+  if [ ! -f "$qt_source_record" ]; then
+    qt_source_files
+    echo "$qt_source_package $(qt_dsc_version "$(qt_dsc)")" >"$qt_source_record"
+  fi
+  cat "$qt_source_record"
+}
+
+# How the cached Qt was built, as a text: the source package, the toolchain file, the options
+# and the commands. The Qt source archive and licences/README of the packages hold it.
+qt_build_description() {
+  local source dsc
+  source=$(qt_source_name)
+  dsc=$(basename "$(qt_dsc)")
+  cat <<TEXT
+Qt $qt_version for 64-bit Windows was cross-built on Debian 12 with MinGW-w64 (GCC
+$(x86_64-w64-mingw32-g++-posix -dumpfullversion), POSIX threads) from Debian's source package
+$source, unpacked with Debian's changes applied:
+
+    dpkg-source -x $dsc source
+
+with the toolchain file qt.toolchain.cmake:
+
+$(sed 's/^/    /' <<<"$qt_toolchain_text")
+
+and these commands:
+
+    cmake -S source -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE=qt.toolchain.cmake \\
+      -DCMAKE_INSTALL_PREFIX=PREFIX \\
+$(printf '      %s \\\n' "${qt_options[@]}" | sed '$ s/ \\$//')
+    cmake --build build
+    cmake --install build
+TEXT
+}
+
+# Makes $qt_attribution_index for the cached Qt, unless it is there for this Qt and this tool:
+# Qt's source is configured again with the same toolchain and options (not built), and each
+# source file of each DLL's targets is run through the preprocessor for the files it reads.
+qt_attributions() {
+  local key work
+  key=$(printf '%s\n' "$(qt_fingerprint)" "$(qt_source_name)" "$(sha256sum <"$qt_licence_tool")" |
+    sha256sum | cut -d' ' -f1)
+  if [ -f "$qt_attribution_index" ] && grep -qF "\"key\": \"$key\"" "$qt_attribution_index"; then
+    return 0
+  fi
+  echo "-- which third-party parts each Qt DLL holds, from Qt's attribution files (a few minutes)"
+  qt_source_files
+  work=$(mktemp -d)
+  qt_extract_source "$work/source"
+  mkdir -p "$work/build/.cmake/api/v1/query"
+  touch "$work/build/.cmake/api/v1/query/codemodel-v2"
+  cmake -S "$work/source" -B "$work/build" -G Ninja -Wno-dev \
+    -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+    "${qt_options[@]}" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
+    >"$work/configure.log" 2>&1 || {
+    tail -40 "$work/configure.log" >&2
+    rm -rf "$work"
+    return 1
+  }
+  python3 "$qt_licence_tool" qt-index "$work/source" "$work/build" "$key" \
+    "${HAVENTIDE_JOBS:-$(nproc)}" >"$qt_attribution_index.new" || {
+    rm -rf "$work" "$qt_attribution_index.new"
+    return 1
+  }
+  mv "$qt_attribution_index.new" "$qt_attribution_index"
+  rm -rf "$work"
 }
 
 qt_build() {
@@ -90,8 +208,8 @@ qt_build() {
   work=$qt_cache/qt-$qt_version-mingw-w64.work
   rm -rf "$work"
   mkdir -p "$work"
-  echo "-- fetching Debian's qt6-base source"
-  qt_fetch_source "$work"
+  qt_source_files
+  qt_extract_source "$work/source"
   printf '%s\n' "$qt_toolchain_text" >"$qt_toolchain"
   echo "-- configuring"
   cmake -S "$work/source" -B "$work/build" -G Ninja -Wno-dev \
@@ -115,6 +233,7 @@ qt_build() {
   }
   echo "-- installing into $qt_prefix"
   cmake --install "$work/build" >"$work/install.log" 2>&1
+  echo "$qt_source_package $(qt_dsc_version "$(qt_dsc)")" >"$qt_source_record"
   echo "$fingerprint" >"$qt_stamp"
   rm -rf "$work"
   echo "== Qt $qt_version for Windows built in $(((SECONDS - started) / 60)) min"

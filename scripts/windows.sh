@@ -4,14 +4,22 @@
 # program's on the same saves, and builds the portable zip and the installer, each checked
 # under Wine (scripts/windows-package.sh). The first run cross-builds Qt into a cache outside
 # the tree (scripts/windows-qt.sh), about an hour on two cores; later runs reuse it.
+#
+# The packages are the same bytes from the same commit in any clone and at any time: their
+# times are SOURCE_DATE_EPOCH, the last commit's time unless it is set. HAVENTIDE_JOBS caps the
+# jobs run at once (default: one per core); HAVENTIDE_WINEPREFIX names the tests' Wine prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 source scripts/setup.sh
-install_missing g++-mingw-w64-x86-64-posix wine64 nsis dpkg-dev ninja-build zip
+# The icon is drawn with librsvg's rsvg-convert and packed with icoutils' icotool.
+install_missing g++-mingw-w64-x86-64-posix wine64 nsis dpkg-dev ninja-build zip librsvg2-bin \
+  icoutils python3
 source scripts/windows-qt.sh
 started=$SECONDS
-jobs=$(nproc)
+jobs=${HAVENTIDE_JOBS:-$(nproc)}
+export HAVENTIDE_JOBS=$jobs
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 build=build/windows
 export HAVENTIDE_QT_PREFIX=$qt_prefix
 export HAVENTIDE_WINEPREFIX=${HAVENTIDE_WINEPREFIX:-$qt_cache/wine-tests}

@@ -2,10 +2,14 @@
 ; user alone (no administrator rights) into %LOCALAPPDATA%\Programs, with a Start-menu entry,
 ; .gam saves opening in the editor, and optionally the folder of haventide-cli on the user's
 ; PATH. scripts/windows-package.sh builds it with
-;   makensis -DVERSION=1.2 -DSTAGE=FOLDER -DUNINSTALL_LIST=FILE -DOUTFILE=SETUP.exe installer.nsi
-; where FOLDER is the portable folder and FILE holds a Delete line for each of its files and an
-; RMDir line for each of its subfolders, deepest first, so that the uninstaller removes what
-; was installed and nothing the user put beside it.
+;   makensis -DVERSION=1.2 -DCOPYRIGHT=LINE -DICON=ICO -DINSTALL_LIST=FILES \
+;     -DUNINSTALL_LIST=REMOVALS -DOUTFILE=SETUP.exe installer.nsi
+; where LINE is the copyright line of LICENSE, ICO the programs' icon, FILES holds for each
+; folder of the portable folder, in sorted order, a SetOutPath line and a File line for each of
+; its files (so that the installer is the same bytes whatever order the file system lists
+; them in), and REMOVALS a Delete line for each of its files and an RMDir line for each of its
+; subfolders, deepest first, so that the uninstaller removes what was installed and nothing
+; the user put beside it.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -27,12 +31,14 @@ OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\${NAME}"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 ShowInstDetails show
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 VIProductVersion "${VERSION}.0.0" ; VERSION is MAJOR.MINOR
 VIAddVersionKey ProductName "${NAME}"
 VIAddVersionKey ProductVersion "${VERSION}"
 VIAddVersionKey FileVersion "${VERSION}"
 VIAddVersionKey FileDescription "${NAME} ${VERSION} Setup"
-VIAddVersionKey LegalCopyright "Copyright (c) 2026 The HAVENTIDE Editor developers"
+VIAddVersionKey LegalCopyright "${COPYRIGHT}"
 
 Page components
 Page directory
@@ -69,12 +75,13 @@ UninstPage instfiles
 
 Section "!${NAME}" SecProgram
   SectionIn RO
-  SetOutPath "$INSTDIR"
-  File /r "${STAGE}/*"
+  !include "${INSTALL_LIST}"
+  SetOutPath "$INSTDIR" ; the Start-menu entry starts the editor in its folder
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\${EXE}"
 
-  ; A .gam file is a HAVENTIDE save and opens in the editor.
+  ; A .gam file is a HAVENTIDE save and opens in the editor; it shows the editor's icon, as the
+  ; uninstall entry does.
   WriteRegStr HKCU "Software\Classes\.gam" "" "${PROGID}"
   WriteRegStr HKCU "Software\Classes\${PROGID}" "" "HAVENTIDE save"
   WriteRegStr HKCU "Software\Classes\${PROGID}\DefaultIcon" "" "$INSTDIR\${EXE},0"
@@ -84,7 +91,7 @@ Section "!${NAME}" SecProgram
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${NAME}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "The HAVENTIDE Editor developers"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${EXE}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${EXE},0"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'

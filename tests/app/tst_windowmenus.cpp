@@ -9,6 +9,7 @@
 #include "tests/support/UserActions.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -55,7 +56,9 @@ private slots:
     void aRecentSaveThatIsGoneIsToldAndDropped();
     void theTitleNamesTheSave();
     void aFileThatIsNoSaveKeepsTheOpenSave();
-    void helpAndAbout();
+    void helpShowsItsPage();
+    void aboutBoxes_data();
+    void aboutBoxes();
 };
 
 void WindowMenusTest::theMenusLeaveTheButtonsTheirKeys() {
@@ -202,17 +205,45 @@ void WindowMenusTest::aFileThatIsNoSaveKeepsTheOpenSave() {
     QCOMPARE(f.form->image().bytes(), original);
 }
 
-void WindowMenusTest::helpAndAbout() {
+void WindowMenusTest::helpShowsItsPage() {
     EditorFixture f;
     QVERIFY(openPage(*f.form, "Money"));
     f.form->helpAction->trigger();
     QCOMPARE(f.form->TabbedNotebook1->currentIndex(), 7); // HELP
-    f.form->aboutAction->trigger();
-    QCOMPARE(f.dialogs.boxes.size(), 1);
-    const QString about = f.dialogs.boxes[0].text;
-    for (const QString& part :
-         {QString("version 1.2"), QString("MIT License"), QString("running on Qt ") + qVersion()})
-        QVERIFY2(about.contains(part), qPrintable(about));
+}
+
+void WindowMenusTest::aboutBoxes_data() {
+    QTest::addColumn<int>("key"); // of the item in the Help menu, opened by Alt+H
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("parts");
+    // The licences where the installed program has them: beside it on Windows, in the
+    // package's copyright file elsewhere.
+#ifdef Q_OS_WIN
+    const QString licences =
+        QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + "\\licences";
+#else
+    const QString licences = "/share/doc/haventide-editor/copyright";
+#endif
+    QTest::newRow("About") << int(Qt::Key_A) << "About " + QCoreApplication::applicationName()
+                           << QStringList{"version 1.2", "MIT License",
+                                          QString("running on Qt ") + qVersion(),
+                                          "GNU LGPL version 3", licences};
+    QTest::newRow("About Qt") << int(Qt::Key_Q) << "About Qt"
+                              << QStringList{QString("uses Qt version ") + qVersion()};
+}
+
+void WindowMenusTest::aboutBoxes() {
+    QFETCH(int, key);
+    QFETCH(QString, title);
+    QFETCH(QStringList, parts);
+    EditorFixture f;
+    QTest::keyClick(f.form.get(), Qt::Key_H, Qt::AltModifier);
+    QTRY_VERIFY(f.form->helpMenu->isVisible());
+    QTest::keyClick(f.form->helpMenu, Qt::Key(key));
+    QTRY_COMPARE(f.dialogs.boxes.size(), 1);
+    QCOMPARE(f.dialogs.boxes[0].title, title);
+    for (const QString& part : parts)
+        QVERIFY2(f.dialogs.boxes[0].text.contains(part), qPrintable(f.dialogs.boxes[0].text));
 }
 
 QTEST_MAIN(WindowMenusTest)
