@@ -81,7 +81,7 @@ grep -q '^License: expat$' "$out/winpthreads.txt" || fail "no winpthreads notice
 
 # Qt's DLLs as they lie in the folder, plugins in their subfolders.
 qt_files=$(cd "$stage" && for dll in "${qt_dlls[@]}"; do find . -name "$dll" -printf '%P\n'; done |
-  LC_ALL=C sort | sed 's|/|\\|g' | paste -sd' ')
+  LC_ALL=C sort | sed 's|/|\\|g' | sed ':a; N; $!ba; s/\n/, /g')
 source_archive=haventide-editor-$version-qt-source.tar.xz
 {
   cat <<TEXT
@@ -104,7 +104,7 @@ Qt's source: $source_archive, published beside this package
 archive gives it, and BUILD.txt, which tells how it was built:
 
 TEXT
-  qt_build_description | sed 's/^/    /'
+  qt_build_description | sed 's/^./    &/'
   cat <<TEXT
 
 Other Qt DLLs in place of these: the programs load Qt from their own folder. Build Qt

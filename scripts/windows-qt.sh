@@ -143,9 +143,9 @@ qt_build_description() {
   source=$(qt_source_name)
   dsc=$(basename "$(qt_dsc)")
   cat <<TEXT
-Qt $qt_version for 64-bit Windows was cross-built on Debian 12 with MinGW-w64 (GCC
-$(x86_64-w64-mingw32-g++-posix -dumpfullversion), POSIX threads) from Debian's source package
-$source, unpacked with Debian's changes applied:
+Qt $qt_version for 64-bit Windows was cross-built on Debian 12 with Debian's MinGW-w64 cross
+compiler (g++-mingw-w64-x86-64-posix: GCC $(x86_64-w64-mingw32-g++-posix -dumpversion | cut -d- -f1), POSIX threads) from Debian's source
+package $source, unpacked with Debian's changes applied:
 
     dpkg-source -x $dsc source
 
