@@ -20,6 +20,8 @@ struct CommandContext {
     const std::function<void()>& beforeWriting;
     QCommandLineParser parser;
     QCommandLineOption json{"json", "Write one JSON document (UTF-8) instead of text."};
+    QCommandLineOption kind{"kind", "Only records of KIND: kontor, ship, yard, castle or player.",
+                            "KIND"};
     bool saved = false;       // set has written the save
     QString outputError = {}; // what the system said when the output could not be written
 
@@ -41,6 +43,9 @@ struct CommandContext {
     // write access, one that set writes needs the file and its folder writable.
     bool open(SaveDocument& save, const QString& path, int* status,
               TSaveImage::Access access = TSaveImage::Access::ReadOnly);
+    // The kinds that --kind names: every kind where it is not given. False (with `status` set)
+    // for a kind that is none.
+    bool kinds(QList<fields::RecordKind>& kinds, int* status);
     // A command of one save and --json: its options parsed and the save opened.
     bool openOneSave(const QStringList& arguments, SaveDocument& save, int* status);
 };
