@@ -129,34 +129,41 @@ int applyCommand(const QStringList& arguments, Context& c) {
 
 namespace {
 
-// The user's text editor: $VISUAL, else $EDITOR, else the system's own; a command that may
-// hold arguments, split as a shell splits it.
-QStringList editorCommand() {
+// The user's text editor: $VISUAL, else $EDITOR, else the system's own. A command that may
+// hold arguments and quotes.
+QString editorCommand() {
     for (const char* variable : {"VISUAL", "EDITOR"})
         if (const QString command = qEnvironmentVariable(variable).trimmed(); !command.isEmpty())
-            return QProcess::splitCommand(command);
+            return command;
 #ifdef Q_OS_WIN
-    return {"notepad"};
+    return "notepad";
 #else
-    return {"vi"};
+    return "vi";
 #endif
 }
 
 // Runs the editor on `path` in this console and waits for it; false with `why` set where it
 // cannot be started or ends with a failure.
 bool runEditor(const QString& path, QString* why) {
-    QStringList command = editorCommand();
-    if (command.isEmpty()) {
-        *why = "the editor's command ($VISUAL or $EDITOR) names no program";
+    const QString command = editorCommand();
+    const QString named = printable::argument(command);
+    QProcess editor;
+#ifdef Q_OS_WIN
+    QStringList words = QProcess::splitCommand(command);
+    if (words.isEmpty()) {
+        *why = "the editor's command " + named + " names no program";
         return false;
     }
-    QProcess editor;
-    editor.setProgram(command.takeFirst());
-    editor.setArguments(command << path);
+    editor.setProgram(words.takeFirst());
+    editor.setArguments(words << path);
+#else
+    // Read by the shell, as the shell reads it where the user sets it: quotes, ~ and $HOME.
+    editor.setProgram("/bin/sh");
+    editor.setArguments({"-c", command + " \"$1\"", "sh", path});
+#endif
     editor.setProcessChannelMode(QProcess::ForwardedChannels);
     editor.setInputChannelMode(QProcess::ForwardedInputChannel);
     editor.start();
-    const QString named = printable::argument(editor.program());
     if (!editor.waitForStarted(-1)) {
         *why = "cannot start the editor " + named + ": " + editor.errorString();
         return false;
@@ -164,6 +171,8 @@ bool runEditor(const QString& path, QString* why) {
     editor.waitForFinished(-1);
     if (editor.exitStatus() != QProcess::NormalExit)
         *why = "the editor " + named + " crashed";
+    else if (editor.exitCode() == 127) // the shell's status for a command not found
+        *why = "cannot start the editor " + named;
     else if (editor.exitCode() != 0)
         *why = QStringLiteral("the editor %1 ended with exit status %2")
                    .arg(named)
