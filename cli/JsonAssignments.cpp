@@ -260,8 +260,10 @@ private:
                 return nullptr;
             }
             if (hasLabel && at->label != textOf(label->value)) {
-                problem(QStringLiteral("%1: %2 is labelled %3, not %4")
-                            .arg(place.text(), at->title(), printable::quoted(at->label),
+                problem(QStringLiteral("%1: %2 %3 is labelled %4, not %5")
+                            .arg(place.text(), fields::kindName(kind))
+                            .arg(n)
+                            .arg(printable::quoted(at->label),
                                  printable::quoted(textOf(label->value))));
                 return nullptr;
             }

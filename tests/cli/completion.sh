@@ -60,7 +60,7 @@ keys_of() { # KIND ENTRY
 
 # line | what it must offer
 cases=(
-    "haventide-cli |--help | --version | check | diff | dump | info | restore | set | versions"
+    "haventide-cli |--help | --version | apply | check | diff | dump | edit | info | restore | set | versions"
     "haventide-cli d|diff | dump"
     "haventide-cli --v|--version"
     "haventide-cli dump --kind |castle | kontor | player | ship | yard"
