@@ -58,7 +58,7 @@ double Figure::referenceTime() const {
 }
 
 Figure& figure(FigureId id) {
-    static std::array<Figure, 19> figures{{
+    static std::array<Figure, size_t(FigureId::ApplyDump) + 1> figures{{
         {"1 core Load of the largest save (read, five scans, labels)",
          "reading the file whole + one search for each of the six markers",
          1.5,
@@ -193,6 +193,13 @@ Figure& figure(FigureId id) {
          {},
          0.3,
          1},
+        {"22 haventide-cli apply of the whole dump --json of the largest save back onto it "
+         "(nothing changes, nothing written)",
+         "haventide-cli dump --json of the same save",
+         3.0,
+         {},
+         {},
+         {}},
     }};
     return figures[static_cast<size_t>(id)];
 }
@@ -224,13 +231,26 @@ bool printSummary(const MemoryFigure& memory) {
     std::printf("\n== Figures (%s, %s, %d logical cores; medians of the iterations)\n",
                 qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
                 qPrintable(processorName()), QThread::idealThreadCount());
-    for (FigureId id :
-         {FigureId::CoreLoad, FigureId::WindowLoad, FigureId::StartUp, FigureId::StartUpProcess,
-          FigureId::CliDump, FigureId::EditGroup, FigureId::Undo, FigureId::Redo,
-          FigureId::PlanAssignments, FigureId::SideBar, FigureId::PickerKeystroke,
-          FigureId::KeepUnsaved, FigureId::Replay, FigureId::NoticeWrite, FigureId::KeepVersion,
-          FigureId::KeepVersionAgain, FigureId::SaveWithVersion, FigureId::VersionsCommand,
-          FigureId::VersionsTwoCores}) {
+    for (FigureId id : {FigureId::CoreLoad,
+                        FigureId::WindowLoad,
+                        FigureId::StartUp,
+                        FigureId::StartUpProcess,
+                        FigureId::CliDump,
+                        FigureId::EditGroup,
+                        FigureId::Undo,
+                        FigureId::Redo,
+                        FigureId::PlanAssignments,
+                        FigureId::SideBar,
+                        FigureId::PickerKeystroke,
+                        FigureId::KeepUnsaved,
+                        FigureId::Replay,
+                        FigureId::NoticeWrite,
+                        FigureId::KeepVersion,
+                        FigureId::KeepVersionAgain,
+                        FigureId::SaveWithVersion,
+                        FigureId::VersionsCommand,
+                        FigureId::VersionsTwoCores,
+                        FigureId::ApplyDump}) {
         const Figure& f = figure(id);
         if (f.subjectSeconds.empty()) continue;
         allMet &= printFigure(f);

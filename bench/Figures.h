@@ -44,7 +44,8 @@ enum class FigureId {
     KeepVersionAgain,
     SaveWithVersion,
     VersionsCommand,
-    VersionsTwoCores
+    VersionsTwoCores,
+    ApplyDump
 };
 Figure& figure(FigureId id);
 
