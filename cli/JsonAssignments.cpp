@@ -110,10 +110,9 @@ const KindKeys& keysOf(RecordKind kind) {
 }
 
 // A value of a record, read for a field: the text that set's assignments take (a number, a
-// name, true or false), and whether the record holds it already.
+// name, true or false), or none where the record holds the value already.
 struct Given {
-    QString text;
-    bool held = false;
+    std::optional<QString> text;
 };
 
 // Where a record stands in the document, for the messages about a record not found:
@@ -307,44 +306,49 @@ private:
         const std::optional<Given> g = given(f, f.shown(e.record), v, &why);
         if (!g)
             problem(QStringLiteral("%1: %2: %3").arg(e.title(), f.key, why));
-        else if (!g->held)
+        else if (g->text)
             made_.assignments.append({e.kind, batch::Selector::number(e.kind, e.number), &f,
-                                      batch::Change::Set, g->text,
+                                      batch::Change::Set, *g->text,
                                       QStringLiteral("%1[%2].%3=%4")
                                           .arg(fields::kindName(e.kind))
                                           .arg(e.number)
-                                          .arg(f.key, g->text)});
+                                          .arg(f.key, *g->text)});
         return index + 1;
     }
 
-    // The value `v` for field `f`, which shows `shown` now, or nothing with `why` set.
+    // The value `v` for field `f`, which shows `shown` now, or nothing with `why` set. A value
+    // held already has no text: the dump of the largest save holds 150,000 of them.
     static std::optional<Given> given(const Field& f, qint32 shown, const Value& v, QString* why) {
         using fields::Kind;
         if (v.IsInt64()) {
             const qint64 n = v.GetInt64();
-            return Given{QString::number(n), f.kind != Kind::Flag && n == shown};
+            if (f.kind != Kind::Flag && n == shown) return Given{};
+            return Given{QString::number(n)};
         }
         if (v.IsNumber()) {
             *why = "the value is no whole number";
             return std::nullopt;
         }
-        if (v.IsBool())
-            return Given{v.GetBool() ? "true" : "false",
-                         f.kind == Kind::Flag && v.GetBool() == (shown != 0)};
+        if (v.IsBool()) {
+            if (f.kind == Kind::Flag && v.GetBool() == (shown != 0)) return Given{};
+            return Given{v.GetBool() ? "true" : "false"};
+        }
         if (v.IsString()) {
             const QString text = textOf(v);
             QString ignored;
             const std::optional<qint32> value = batch::storedValue(f, text, &ignored);
-            return Given{text, value && batch::shownOf(f, *value) == shown};
+            if (value && batch::shownOf(f, *value) == shown) return Given{};
+            return Given{text};
         }
         if (v.IsObject() && f.kind == Kind::Code) {
             const std::optional<qint32> code = codeOf(f, v, why);
             if (!code) return std::nullopt;
-            return Given{QString::number(*code), *code == shown};
+            if (*code == shown) return Given{};
+            return Given{QString::number(*code)};
         }
         *why = f.kind == Kind::Code
-                   ? QStringLiteral(
-                         "takes a name of its table, a code or {\"code\": ..., \"name\": ...}")
+                   ? QStringLiteral("takes a name of its table, a code or {\"code\": ..., "
+                                    "\"name\": ...}")
                : f.kind == Kind::Flag ? QStringLiteral("takes true or false")
                                       : QStringLiteral("takes a number");
         return std::nullopt;
@@ -439,7 +443,7 @@ private:
 bool Document::parse(const QByteArray& text, QString* why) {
     // Parsed in place, in a copy of its own: the messages count lines in the text as given.
     QByteArray buffer = text;
-    json_.ParseInsitu<rapidjson::kParseValidateEncodingFlag>(buffer.data());
+    json_.ParseInsitu(buffer.data());
     if (!json_.HasParseError()) {
         text_ = std::move(buffer);
         return true;

@@ -95,10 +95,11 @@ int SaveWriter::write(const batch::Plan& plan) {
     if (c_.parser.isSet(strict) && !plan.adjusted.isEmpty())
         return c_.fail(QStringLiteral("%1 value(s) would be stored changed; nothing written")
                            .arg(plan.adjusted.size()));
+    // A plan that changes no byte writes nothing: no save, no backup, no version.
+    if (plan.preview.changes.isEmpty()) return tell(plan);
     if (!batch::store(document_, plan))
         return c_.fail("the assignments cannot be stored; nothing written");
-    // A plan that changes no byte writes nothing: no save, no backup, no version.
-    if (isDryRun() || !document_.isModified()) return tell(plan);
+    if (isDryRun()) return tell(plan);
     if (c_.beforeWriting) c_.beforeWriting();
     const auto backup = c_.parser.isSet(noBackup) ? SaveDocument::BackupPolicy::Never
                                                   : SaveDocument::BackupPolicy::WhenDue;
