@@ -17,7 +17,7 @@ namespace {
 
 using Context = CommandContext;
 
-// A document of records is read whole: the dump of the largest save is 5 MB, and several times
+// A document of records is read whole: the dump of the largest save is 2 MB, and several times
 // that once a tool has laid it out with indentation.
 constexpr qint64 MostInputBytes = qint64(64) << 20;
 // The problems of a document told at most, each a line.
@@ -220,6 +220,7 @@ int editCommand(const QStringList& arguments, Context& c) {
                                                              ? QString("it is too large")
                                                              : read.error));
     if (read.bytes == dumped) {
+        if (c.parser.isSet(c.json)) return writer.write({}); // no change, as apply tells it
         c.out << "nothing changed\n";
         return 0;
     }

@@ -455,6 +455,11 @@ void ApplyTest::edit_data() {
         << ""
         << "@/cannons.sh 8 0" << QStringList{} << 0 << "nothing changed\n"
         << "" << false;
+    QTest::newRow("nothing changed, as JSON")
+        << ""
+        << "@/cannons.sh 8 0" << QStringList{"--json"} << 0
+        << "{\n    \"changes\": [\n    ],\n    \"summary\": \"no field changes\"\n}\n"
+        << "" << false;
     QTest::newRow("the editor fails") << ""
                                       << "@/cannons.sh 42 1" << QStringList{} << 2 << ""
                                       << "ended with exit status 1; nothing written" << false;
