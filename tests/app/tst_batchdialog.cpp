@@ -341,9 +341,16 @@ void BatchDialogTest::theLargestSaveIsPreviewedWhole() {
     const QModelIndex last = dialog->batchPreview->model()->index(armed - 1, 0);
     dialog->batchPreview->scrollTo(last);
     QVERIFY(dialog->batchPreview->visualRect(last).isValid());
+    // Changes since load, open beside, follows the step of thousands of records as one.
+    f.form->findChild<QAction*>("changesAction")->trigger();
     user.apply();
     QCOMPARE(f.form->document().journal().description(0),
              QString("Batch: %1 fields in %1 ships").arg(armed));
+    const QPlainTextEdit* changes = f.find<QPlainTextEdit>("changesView");
+    QTRY_COMPARE(changes->toPlainText().count('\n') + 1, armed);
+    f.form->undoAction->trigger();
+    QCOMPARE(f.form->image().bytes(), largest.bytes);
+    QTRY_COMPARE(changes->toPlainText(), QString());
 }
 
 QTEST_MAIN(BatchDialogTest)
