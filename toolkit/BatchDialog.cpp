@@ -155,7 +155,9 @@ TBatchDialog::TBatchDialog(SaveDocument& document, QWidget* parent)
     batchNotes->setAccessibleName("Lines to correct and values stored changed");
     batchNotes->setReadOnly(true);
     batchNotes->setPlaceholderText("Every line can be stored as written.");
-    batchNotes->setMaximumHeight(5 * batchNotes->fontMetrics().lineSpacing() + 12);
+    // Six lines, then a scroll bar: a kontor[*] of a value too large tells every kontor.
+    batchNotes->setMaximumHeight(6 * batchNotes->fontMetrics().lineSpacing() +
+                                 2 * batchNotes->frameWidth() + 8);
     layout->addWidget(batchNotes, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
