@@ -264,7 +264,8 @@ void BatchDialogTest::applyIsOneStepThatSaveWritesAndUndoTakesBack() {
     QCOMPARE(d.journal().description(0), "Batch: 4 fields in 4 ships");
     QCOMPARE(f.form->undoAction->text(), "&Undo Batch: 4 fields in 4 ships");
     const QByteArray applied = withCannons({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
-    QCOMPARE(f.saveAndRead(), applied);
+    f.form->saveAction->trigger(); // File ▸ Save
+    QCOMPARE(f.fileBytes(), applied);
 
     f.form->undoAction->trigger();
     QCOMPARE(f.form->image().bytes(), original);
