@@ -42,6 +42,50 @@ QString summaryOf(const batch::Plan& plan) {
                                     : QString("; %1 lines to correct before Apply").arg(n));
 }
 
+QPlainTextEdit* textBox() {
+    auto* box = new QPlainTextEdit;
+    box->setObjectName("batchText");
+    box->setAccessibleName("Assignments, one a line");
+    box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setPlaceholderText("ship[owner=Pirat].cannons=0\nkontor[*].Holz+=50");
+    box->setTabChangesFocus(true);
+    return box;
+}
+
+// One height for every row, and widths that stay as the text is typed: the largest save
+// previews thousands of rows, none of them measured.
+QTableView* previewTable(QAbstractItemModel* rows) {
+    auto* table = new QTableView;
+    table->setObjectName("batchPreview");
+    table->setAccessibleName("The fields Apply changes");
+    table->setModel(rows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setAlternatingRowColors(true);
+    table->setWordWrap(false);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    const char* const widest[] = {"kontor 12 \"Kaltenbruck\"  ", "area3.training  ",
+                                  "Big Warship (28)  "}; // of each column but the last
+    for (int column = 0; column < int(std::size(widest)); ++column)
+        table->setColumnWidth(column, table->fontMetrics().horizontalAdvance(widest[column]));
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+QPlainTextEdit* notesBox() {
+    auto* box = new QPlainTextEdit;
+    box->setObjectName("batchNotes");
+    box->setAccessibleName("Lines to correct and values stored changed");
+    box->setReadOnly(true);
+    box->setPlaceholderText("Every line can be stored as written.");
+    // Six lines, then a scroll bar: a kontor[*] of a value too large tells every kontor.
+    box->setMaximumHeight(6 * box->fontMetrics().lineSpacing() + 2 * box->frameWidth() + 8);
+    return box;
+}
+
 } // namespace
 
 // The fields a plan changes, one a row: the record, the field and its value now and after
@@ -115,50 +159,13 @@ TBatchDialog::TBatchDialog(SaveDocument& document, QWidget* parent)
     help->setWordWrap(true);
     help->setTextFormat(Qt::RichText);
     layout->addWidget(help);
-
-    batchText = new QPlainTextEdit;
-    batchText->setObjectName("batchText");
-    batchText->setAccessibleName("Assignments, one a line");
-    batchText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    batchText->setLineWrapMode(QPlainTextEdit::NoWrap);
-    batchText->setPlaceholderText("ship[owner=Pirat].cannons=0\nkontor[*].Holz+=50");
-    batchText->setTabChangesFocus(true);
-    layout->addWidget(batchText, 2);
-
+    layout->addWidget(batchText = textBox(), 2);
     batchSummary = new QLabel;
     batchSummary->setObjectName("batchSummary");
     batchSummary->setAccessibleName("What Apply changes");
     layout->addWidget(batchSummary);
-    batchPreview = new QTableView;
-    batchPreview->setObjectName("batchPreview");
-    batchPreview->setAccessibleName("The fields Apply changes");
-    batchPreview->setModel(preview_);
-    batchPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    batchPreview->setSelectionBehavior(QAbstractItemView::SelectRows);
-    batchPreview->setAlternatingRowColors(true);
-    batchPreview->setWordWrap(false);
-    batchPreview->verticalHeader()->hide();
-    // One height for every row, and widths that stay as the text is typed: the largest save
-    // previews thousands of rows, none of them measured.
-    batchPreview->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    batchPreview->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    const QFontMetrics metrics = batchPreview->fontMetrics();
-    for (const auto& [column, widest] : {std::pair{Preview::Record, "kontor 12 \"Kaltenbruck\"  "},
-                                         std::pair{Preview::Field, "area3.training  "},
-                                         std::pair{Preview::Now, "Big Warship (28)  "}})
-        batchPreview->setColumnWidth(column, metrics.horizontalAdvance(widest));
-    batchPreview->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(batchPreview, 4);
-
-    batchNotes = new QPlainTextEdit;
-    batchNotes->setObjectName("batchNotes");
-    batchNotes->setAccessibleName("Lines to correct and values stored changed");
-    batchNotes->setReadOnly(true);
-    batchNotes->setPlaceholderText("Every line can be stored as written.");
-    // Six lines, then a scroll bar: a kontor[*] of a value too large tells every kontor.
-    batchNotes->setMaximumHeight(6 * batchNotes->fontMetrics().lineSpacing() +
-                                 2 * batchNotes->frameWidth() + 8);
-    layout->addWidget(batchNotes, 1);
+    layout->addWidget(batchPreview = previewTable(preview_), 4);
+    layout->addWidget(batchNotes = notesBox(), 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     batchApply = buttons->addButton("&Apply", QDialogButtonBox::ApplyRole);
