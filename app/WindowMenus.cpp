@@ -72,6 +72,8 @@ void TForm1::buildMenus() {
     redoAction->setShortcuts(redoKeys);
     showHistoryTexts(); // nothing to undo or redo before the first edit
     editMenu->addSeparator();
+    connect(command(editMenu, "findAction", "&Find\u2026", QKeySequence::Find), &QAction::triggered,
+            this, &TForm1::findClick);
     // Made when first asked for, beside the window: the window keeps its size.
     connect(command(editMenu, "historyAction", "&History"), &QAction::triggered, this,
             [this, window = static_cast<THistoryWindow*>(nullptr)]() mutable {

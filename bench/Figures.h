@@ -44,7 +44,11 @@ enum class FigureId {
     KeepVersionAgain,
     SaveWithVersion,
     VersionsCommand,
-    VersionsTwoCores
+    VersionsTwoCores,
+    BatchEveryShip,
+    BatchUndo,
+    SetEveryShip,
+    FindKeystroke
 };
 Figure& figure(FigureId id);
 
