@@ -28,6 +28,7 @@ class TMoneyPage;
 class TLevelsPage;
 class TBuildingsPage;
 class THelpPage;
+class TFindBox;
 
 // The main window: it owns the save document, the two file dialogs and the eight pages, and
 // runs the commands Load, Save, Exit, Undo and Redo. Its menu bar stands above the pages and
@@ -66,6 +67,7 @@ public:
     QMenu* editMenu;
     QAction* undoAction;
     QAction* redoAction;
+    QAction* batchAction; // Edit ▸ Batch edit…, once a save that may be written is loaded
     // The bar shown when another program wrote the save while it holds unsaved edits.
     QToolBar* changedOnDisk;
     QPushButton* keepMyChanges;
@@ -104,6 +106,10 @@ public:
     void dropMyChangesClick();
     void ignoreChangeClick();
     void helpClick(); // shows the HELP page
+    // Edit ▸ Find…: the find box, made when first asked for; and the record chosen in it shown
+    // on its page, chosen in the page's picker as the user chooses it there.
+    void findClick();
+    void showFound(fields::RecordKind kind, int entry, const fields::Field* field);
     void aboutClick();
 
 private:
@@ -148,6 +154,7 @@ private:
     SaveWatch* saveWatch_;
     // Ends before the document: it writes what is due of the document's work at its end.
     std::unique_ptr<UnsavedKeeper> unsavedKeeper_;
+    TFindBox* findBox_ = nullptr;
     TOpenDialog OpenDialog1;
     TOpenDialog OpenDialog2;
     QTimer* statusTimer_; // clears the status line a while after tellInStatus

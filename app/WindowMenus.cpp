@@ -6,6 +6,7 @@
 #include "pages/HelpPage.h"
 #include "save/diff/Differences.h"
 #include "save/files/SaveFolders.h"
+#include "toolkit/BatchDialog.h"
 #include "toolkit/VersionsDialog.h"
 
 #include <QAction>
@@ -71,6 +72,8 @@ void TForm1::buildMenus() {
     redoAction->setShortcuts(redoKeys);
     showHistoryTexts(); // nothing to undo or redo before the first edit
     editMenu->addSeparator();
+    connect(command(editMenu, "findAction", "&Find\u2026", QKeySequence::Find), &QAction::triggered,
+            this, &TForm1::findClick);
     // Made when first asked for, beside the window: the window keeps its size.
     connect(command(editMenu, "historyAction", "&History"), &QAction::triggered, this,
             [this, window = static_cast<THistoryWindow*>(nullptr)]() mutable {
@@ -82,6 +85,17 @@ void TForm1::buildMenus() {
                 if (!window) window = new TChangesWindow(document_, this);
                 showBeside(window, this);
             });
+    batchAction = command(editMenu, "batchAction", "&Batch edit\u2026");
+    connect(batchAction, &QAction::triggered, this,
+            [this, dialog = static_cast<TBatchDialog*>(nullptr)]() mutable {
+                if (!dialog) dialog = new TBatchDialog(document_, this);
+                dialog->show();
+                dialog->raise();
+                dialog->activateWindow();
+            });
+    batchAction->setEnabled(false); // for a loaded save that may be written
+    connect(&document_, &SaveDocument::loaded, batchAction,
+            [this] { batchAction->setEnabled(!document_.isReadOnly()); });
 
     helpMenu = bar->addMenu("&Help");
     helpMenu->setObjectName("helpMenu");

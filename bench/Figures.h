@@ -45,6 +45,10 @@ enum class FigureId {
     SaveWithVersion,
     VersionsCommand,
     VersionsTwoCores,
+    BatchEveryShip,
+    BatchUndo,
+    SetEveryShip,
+    FindKeystroke,
     ApplyDump
 };
 Figure& figure(FigureId id);

@@ -7,6 +7,30 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+QString helpParagraphs(const QString& description) {
+    constexpr qsizetype Width = 79;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QStringList shown;
+    for (const QString& paragraph : description.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts)) {
+        if (paragraph.startsWith(u' ')) {
+            shown.append(paragraph);
+            continue;
+        }
+        QStringList lines{QString()};
+        for (const QString& word : paragraph.split(blanks, Qt::SkipEmptyParts)) {
+            QString& line = lines.last();
+            if (line.isEmpty())
+                line = word;
+            else if (line.size() + 1 + word.size() <= Width)
+                line += u' ' + word;
+            else
+                lines.append(word);
+        }
+        shown.append(lines.join(u'\n'));
+    }
+    return shown.join(QStringLiteral("\n\n"));
+}
+
 int CommandContext::fail(const QString& message) {
     err << "haventide-cli: " << message << '\n';
     return Trouble;
@@ -14,9 +38,11 @@ int CommandContext::fail(const QString& message) {
 
 void CommandContext::writeUtf8(QByteArrayView utf8) {
     if (QIODevice* device = out.device()) {
+        if (!outputError.isEmpty()) return; // no part after one that failed: no hole in it
         out.flush();
-        if (device->write(utf8.data(), utf8.size()) != utf8.size() && outputError.isEmpty())
-            outputError = device->errorString();
+        if (device->write(utf8.data(), utf8.size()) != utf8.size())
+            outputError = device->errorString().isEmpty() ? QStringLiteral("write failed")
+                                                          : device->errorString();
     } else {
         out << QString::fromUtf8(utf8);
     }
@@ -37,12 +63,13 @@ bool CommandContext::outputWritten() {
 
 bool CommandContext::parse(const QStringList& arguments, int positionals, bool atLeast,
                            int* status) {
-    parser.addHelpOption();
+    parser.addOption(help);
     if (!parser.parse(arguments)) {
         *status = fail(printable::escaped(parser.errorText()));
         return false;
     }
-    if (parser.isSet("help")) {
+    if (parser.isSet(help)) {
+        parser.setApplicationDescription(helpParagraphs(parser.applicationDescription()));
         // The parser names the program alone; the usage line names the command too.
         static const QRegularExpression program(QStringLiteral("^Usage: \\S+"));
         out << parser.helpText().replace(program, "Usage: haventide-cli " + command);

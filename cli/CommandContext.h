@@ -8,6 +8,12 @@
 #include <QTextStream>
 #include <functional>
 
+// A command's description as its --help shows it: the paragraphs that the description parts
+// with a blank line ("\n\n"), each wrapped at blanks into lines of at most 79 characters, as
+// the parser wraps the options' descriptions. A paragraph that starts with a blank (an
+// example) is shown as it is written.
+QString helpParagraphs(const QString& description);
+
 // What one run of a command works with: its name, its output and error streams, its options,
 // and the routines every command shares: parsing, opening a save with its refusals, writing
 // output and telling whether all of it was written.
@@ -22,6 +28,9 @@ struct CommandContext {
     QCommandLineOption json{"json", "Write one JSON document (UTF-8) instead of text."};
     QCommandLineOption kind{"kind", "Only records of KIND: kontor, ship, yard, castle or player.",
                             "KIND"};
+    // Not the parser's own help option: its --help-all would offer Qt's options, which the
+    // commands do not take.
+    QCommandLineOption help{{"h", "help"}, "Displays this help."};
     bool saved = false;       // set has written the save
     QString outputError = {}; // what the system said when the output could not be written
 
@@ -38,6 +47,8 @@ struct CommandContext {
     bool outputWritten();
 
     // Parses the command's own options; false (with `status` set) when the command ends here.
+    // Asked for --help, prints it: the description's paragraphs (helpParagraphs), then the
+    // options and arguments.
     bool parse(const QStringList& arguments, int positionals, bool atLeast, int* status);
     // Loads `path` with the refusals of the window's Load; a save that is only read needs no
     // write access, one that set writes needs the file and its folder writable.

@@ -2,6 +2,8 @@
 
 #include "cli/ApplyCommands.h"
 #include "cli/Assignments.h"
+#include "cli/Changes.h"
+#include "cli/ClosedPipe.h"
 #include "cli/CommandContext.h"
 #include "cli/Completion.h"
 #include "cli/Findings.h"
@@ -41,7 +43,10 @@ Options:
   -v, --version  Displays the version.)";
 
 int info(const QStringList& arguments, Context& c) {
-    c.parser.setApplicationDescription("Tells the size, the sections and the entries of a save.");
+    c.parser.setApplicationDescription(
+        "Tells the size, the sections and the entries of a save.\n\n"
+        "Exit status: 0 a save, 1 a file that holds no section of a save at all (told on "
+        "standard error after the output, which --json still writes), 2 trouble.");
     int status = 0;
     SaveDocument save;
     if (!c.openOneSave(arguments, save, &status)) return status;
@@ -57,13 +62,20 @@ int info(const QStringList& arguments, Context& c) {
     const int leftOut = save.index().notes(TSectionIndex::Picker::Kontor).leftOut;
     const int towns = counts.value(listName(RecordKind::Kontor)).toInt() + leftOut;
     const bool players = !entries(save, RecordKind::Player).empty();
+    // A file that holds no section at all is no save: the window does not load it.
+    const auto told = [&] {
+        if (!save.index().foundNoSection()) return 0;
+        c.fail(printable::argument(c.parser.positionalArguments()[0]) +
+               " holds no section of a save");
+        return 1;
+    };
     if (c.parser.isSet(c.json)) {
         c.writeJson({{"size", save.image().length()},
                      {"sections", markers},
                      {"entries", counts},
                      {"towns", towns},
                      {"players", players}});
-        return 0;
+        return told();
     }
     const auto line = [&](const QString& name) -> QTextStream& {
         return c.out << qSetFieldWidth(10) << Qt::left << name << qSetFieldWidth(0);
@@ -81,7 +93,7 @@ int info(const QStringList& arguments, Context& c) {
          {RecordKind::Kontor, RecordKind::Ship, RecordKind::Yard, RecordKind::Castle})
         line(listName(kind)) << counts.value(listName(kind)).toInt() << '\n';
     line("players") << (players ? "all four" : "missing") << '\n';
-    return 0;
+    return told();
 }
 
 // The start of each field's line in a record's text: the key and the blanks up to the column
@@ -141,9 +153,10 @@ int dump(const QStringList& arguments, Context& c) {
 
 int diff(const QStringList& arguments, Context& c) {
     c.parser.setApplicationDescription(
-        "Tells what differs between two saves. Either may be a version kept of a save, SAVE@N "
-        "(N as versions numbers them); two versions of GAME.DAT are compared by lines. Exit "
-        "status: 0 the same, 1 different, 2 trouble.");
+        "Tells what differs between two saves.\n\n"
+        "Either may be a version kept of a save, SAVE@N (N as versions numbers them); two "
+        "versions of GAME.DAT are compared by lines.\n\n"
+        "Exit status: 0 the same, 1 different, 2 trouble.");
     c.parser.addPositionalArgument("OLD", "the save before, or SAVE@N");
     c.parser.addPositionalArgument("NEW", "the save after, or SAVE@N");
     c.parser.addOption(c.json);
@@ -207,10 +220,10 @@ int check(const QStringList& arguments, Context& c) {
     c.parser.setApplicationDescription(
         "Tells what a Load would tell, lists cut short, towns left out, codes outside their "
         "tables, section markers in a name that hide a section, and values the pages would "
-        "change when they store them with their group: findings. Values that no page sets but "
-        "the pages keep, or that only their own control would change, are told as notes. A "
-        "natives' castle's garrison is not looked at. Exit status: 0 no findings, 1 findings "
-        "(with --strict also notes alone), 2 trouble.");
+        "change when they store them with their group: findings.\n\n"
+        "Values that no page sets but the pages keep, or that only their own control would "
+        "change, are told as notes. A natives' castle's garrison is not looked at.\n\n"
+        "Exit status: 0 no findings, 1 findings (with --strict also notes alone), 2 trouble.");
     const QCommandLineOption strict("strict", "Exit with 1 also where there are only notes.");
     c.parser.addOption(strict);
     int status = 0;
@@ -257,6 +270,8 @@ int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err,
         if (command != QLatin1StringView(name)) continue;
         const int status = run(rest, c);
         if (c.outputWritten()) return status;
+        // A reader that has gone wants no more: nothing to tell.
+        if (closedpipe::readerHasGone()) return closedpipe::Status;
         return c.fail("cannot write the output: " + c.outputError +
                       (c.saved ? "; the save was written" : ""));
     }

@@ -21,7 +21,7 @@ void restoreCodePage() {
 } // namespace
 
 void console::prepareOutput() {
-    // A closed pipe is a failed write on Windows already. Text mode would write "\r\n".
+    // Text mode would write "\r\n".
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
     // A console shows the bytes in its output code page; redirected output is UTF-8 anyway.
@@ -32,10 +32,6 @@ void console::prepareOutput() {
 
 #else
 
-#include <csignal>
-
-void console::prepareOutput() {
-    ::signal(SIGPIPE, SIG_IGN);
-}
+void console::prepareOutput() {} // UTF-8 and "\n" already
 
 #endif

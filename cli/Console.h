@@ -4,8 +4,7 @@
 namespace console {
 
 // Makes the program's output the same bytes on every system: UTF-8, lines ending in "\n"
-// alone, a console shown UTF-8 for as long as the program runs. A write to a closed pipe
-// fails as a write, told by the program, rather than end it.
+// alone, a console shown UTF-8 for as long as the program runs.
 void prepareOutput();
 
 } // namespace console

@@ -173,7 +173,7 @@ public:
 
 private:
     struct Records {
-        std::vector<Entry> entries;
+        batch::KindRecords records;
         std::vector<bool> given; // by entry number
     };
 
@@ -186,9 +186,9 @@ private:
     Records& recordsOf(RecordKind kind) {
         std::optional<Records>& made = records_[size_t(kind)];
         if (!made) {
-            made.emplace();
-            made->entries = entries(save_, kind);
-            made->given.assign(made->entries.empty() ? 0 : made->entries.back().number + 1, false);
+            made.emplace(Records{batch::KindRecords(entries(save_, kind)), {}});
+            const std::vector<Entry>& all = made->records.all();
+            made->given.assign(all.empty() ? 0 : all.back().number + 1, false);
         }
         return *made;
     }
@@ -246,7 +246,8 @@ private:
                     ": a record names its \"entry\" (a number from 1) or its \"label\" (a text)");
             return nullptr;
         }
-        const std::vector<Entry>& all = recordsOf(kind).entries;
+        const batch::KindRecords& records = recordsOf(kind).records;
+        const std::vector<Entry>& all = records.all();
         QString why;
         if (hasNumber) {
             const int n = number->value.GetInt();
@@ -254,7 +255,7 @@ private:
             const auto at = std::lower_bound(all.begin(), all.end(), n,
                                              [](const Entry& e, int n) { return e.number < n; });
             if (at == all.end() || at->number != n) {
-                batch::Selector::number(kind, n).select(all, &why);
+                batch::Selector::number(kind, n).select(records, &why);
                 problem(place.text() + ": " + why);
                 return nullptr;
             }
@@ -270,7 +271,7 @@ private:
         }
         const QString text = textOf(label->value);
         const std::optional<std::vector<const Entry*>> chosen =
-            batch::Selector::label(kind, text).select(all, &why);
+            batch::Selector::label(kind, text).select(records, &why);
         if (!chosen) {
             problem(QStringLiteral("%1: %2: %3").arg(place.text(), printable::quoted(text), why));
             return nullptr;

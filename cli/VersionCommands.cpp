@@ -185,7 +185,7 @@ int versionsCommand(const QStringList& arguments, CommandContext& c) {
     c.parser.setApplicationDescription(
         "Lists the versions kept of a save or of GAME.DAT, oldest first, numbered from 1: when "
         "each was kept, its size, before whose write, and how many fields (lines of GAME.DAT) "
-        "differ from the file as it is now. They are kept in " +
+        "differ from the file as it is now.\n\nThey are kept in " +
         versions::root() +
         ", one folder per file, as plain copies of it. A damaged or foreign file there is told "
         "and not used.");
@@ -234,7 +234,7 @@ int restoreCommand(const QStringList& arguments, CommandContext& c) {
     c.parser.setApplicationDescription(
         "Writes version N of a save or of GAME.DAT (as versions numbers them) over the file, "
         "as Save writes it: the file as it is now is kept as a version first, and the new file "
-        "keeps the old one's owner and permissions. Tells the changes as set tells them.");
+        "keeps the old one's owner and permissions.\n\nTells the changes as set tells them.");
     c.parser.addPositionalArgument("SAVE", "the save file or GAME.DAT");
     c.parser.addPositionalArgument("N", "the number of the version");
     const QCommandLineOption dryRun("dry-run", "Tell the changes and write nothing.");

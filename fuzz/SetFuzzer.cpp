@@ -1,6 +1,7 @@
 // The command line's set on fuzzed saves: assignments, some made from the save's own entries
-// and fields and some of any text, are planned against the loaded save document; when all
-// pass, their edit groups are stored through it as the set command stores them. A bad
+// and fields (with every form of selector, and =, += and -=) and some of any text, are
+// planned against the loaded save document; when all pass, their edit groups are stored
+// through it as the set command stores them, and one by one on a copy to check each. A bad
 // assignment must be refused with a message and write nothing; a natives' castle's garrison
 // must be refused and keep its bytes; every other group may change only the bytes of the
 // field it names, and the field then shows the value it was given. The changes the command
@@ -39,13 +40,48 @@ struct Made {
     std::optional<QString> quoted; // the label named in quotes: only an entry of it is meant
 };
 
-Made madeAssignment(const SaveDocument& document, FuzzedDataProvider& values) {
-    const RecordKind kind = fields::RecordKinds[values.ConsumeIntegralInRange(0, 4)];
-    const std::vector<Entry> list = entries(document, kind);
+// A filter of the kind's fields, its label or its entry, with any operator, joined by &.
+QString madeFilter(fields::RecordKind kind, FuzzedDataProvider& values) {
+    static const char* const Ops[] = {"=", "!=", "<", ">", "<=", ">="};
     const QList<fields::Field>& all = fields::catalogue(kind);
-    const fields::Field& f = all[values.ConsumeIntegralInRange<qsizetype>(0, all.size() - 1)];
-    Made made;
-    QString entry = QString::number(values.ConsumeIntegralInRange(0, int(list.size()) + 1));
+    QStringList terms;
+    const int count = values.ConsumeIntegralInRange(1, 3);
+    for (int i = 0; i < count; ++i) {
+        const qsizetype k = values.ConsumeIntegralInRange<qsizetype>(-2, all.size() - 1);
+        const QString key = k == -2 ? "label" : k == -1 ? "entry" : all[k].key;
+        const QString op = Ops[values.ConsumeIntegralInRange(0, 5)];
+        QString value = values.ConsumeBool()
+                            ? QString::number(values.ConsumeIntegralInRange(-5, 300))
+                            : QString::fromLatin1(values.ConsumeRandomLengthString(6));
+        if (k >= 0 && all[k].codes && values.ConsumeBool())
+            value = all[k].codes->names().value(values.ConsumeIntegralInRange(0, 30));
+        terms.append(key + op + value);
+    }
+    return terms.join('&');
+}
+
+// The records an assignment names: by number, by label or by a label in quotes, or by the
+// forms that name many: every record, a range, a list, a filter.
+QString madeSelector(const std::vector<Entry>& list, fields::RecordKind kind,
+                     FuzzedDataProvider& values, Made& made) {
+    const int most = int(list.size()) + 1;
+    switch (values.ConsumeIntegralInRange(0, 5)) {
+    case 0:
+        return "*";
+    case 1:
+        return QStringLiteral("%1-%2")
+            .arg(values.ConsumeIntegralInRange(0, most))
+            .arg(values.ConsumeIntegralInRange(0, most));
+    case 2:
+        return QStringLiteral("%1,%2")
+            .arg(values.ConsumeIntegralInRange(0, most))
+            .arg(values.ConsumeIntegralInRange(0, most));
+    case 3:
+        return madeFilter(kind, values);
+    default:
+        break;
+    }
+    QString entry = QString::number(values.ConsumeIntegralInRange(0, most));
     if (!list.empty() && values.ConsumeBool()) {
         entry = list[values.ConsumeIntegralInRange<size_t>(0, list.size() - 1)].label;
         if (values.ConsumeBool()) {
@@ -53,6 +89,16 @@ Made madeAssignment(const SaveDocument& document, FuzzedDataProvider& values) {
             entry = '"' + entry + '"';
         }
     }
+    return entry;
+}
+
+Made madeAssignment(const SaveDocument& document, FuzzedDataProvider& values) {
+    const RecordKind kind = fields::RecordKinds[values.ConsumeIntegralInRange(0, 4)];
+    const std::vector<Entry> list = entries(document, kind);
+    const QList<fields::Field>& all = fields::catalogue(kind);
+    const fields::Field& f = all[values.ConsumeIntegralInRange<qsizetype>(0, all.size() - 1)];
+    Made made;
+    const QString entry = madeSelector(list, kind, values, made);
     QString value;
     switch (values.ConsumeIntegralInRange(0, 3)) {
     case 0:
@@ -71,7 +117,10 @@ Made madeAssignment(const SaveDocument& document, FuzzedDataProvider& values) {
         value += values.ConsumeBool() ? "\n" : " ";
         made.trailing = true;
     }
-    made.text = QStringLiteral("%1[%2].%3=%4").arg(fields::kindName(kind), entry, f.key, value);
+    static const char* const Changes[] = {"=", "=", "+=", "-="};
+    made.text = QStringLiteral("%1[%2].%3%4%5")
+                    .arg(fields::kindName(kind), entry, f.key,
+                         Changes[values.ConsumeIntegralInRange(0, 3)], value);
     return made;
 }
 

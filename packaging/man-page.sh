@@ -21,11 +21,11 @@ if [[ -n ${HAVENTIDE_MAN_PROGRAM-} ]]; then
     commands=$("$program" --complete commands 2>/dev/null) || exit 0
     printf '\n*Commands*\n'
     for command in $commands; do
-        # Each command a sub-section: its usage line as the title, then its description and
-        # its options and arguments as one list (help2man would take a heading "Options:"
-        # for the page's OPTIONS).
-        "$program" "$command" --help | sed -e 's/^Usage: \(.*\)$/\1:/' -e '2s/^/  /' \
-            -e '/^Options:$/d' -e '/^Arguments:$/d' -e '3!{/^$/d}'
+        # Each command a sub-section: its usage line as the title, then the paragraphs of
+        # its description and its options and arguments as one list (help2man would take a
+        # heading "Options:" for the page's OPTIONS).
+        "$program" "$command" --help | sed -e 's/^Usage: \(.*\)$/\1:/' \
+            -e '2,/^Options:$/{/^Options:$/d;/^$/!s/^/  /;b}' -e '/^Arguments:$/d' -e '/^$/d'
         echo
     done
     exit 0

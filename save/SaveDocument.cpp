@@ -5,7 +5,6 @@
 #include "save/records/Player.h"
 
 #include <QFile>
-#include <map>
 
 using fields::RecordKind;
 
@@ -15,16 +14,21 @@ namespace {} // namespace
 // the fields stored: what the change notices tell. A batch stores into thousands of records.
 class SaveDocument::StoredRecords {
 public:
-    void add(RecordKind kind, int entry, const QString& key) {
+    explicit StoredRecords(qsizetype stores) { places_.reserve(stores); }
+    void add(RecordKind kind, int entry, const fields::Field* field) {
         if (records_.isEmpty() || records_.last().kind != kind || records_.last().entry != entry) {
-            const auto [known, isNew] = places_.try_emplace({kind, entry}, records_.size());
-            if (!isNew) {
-                records_[known->second].keys.append(key);
+            const quint64 key = (quint64(kind) << 32) | quint32(entry);
+            const auto known = places_.constFind(key);
+            if (known != places_.cend()) {
+                records_[*known].keys.append(field->key);
                 return;
             }
-            records_.append({kind, entry, {}});
+            places_.insert(key, records_.size());
+            // The one key of most records shares the list of its field: no list is made.
+            records_.append({kind, entry, oneKey(field)});
+            return;
         }
-        records_.last().keys.append(key);
+        records_.last().keys.append(field->key);
     }
     template <typename Tell> void tell(Tell tellOne) const {
         for (const Record& r : records_)
@@ -32,13 +36,23 @@ public:
     }
 
 private:
+    const QStringList& oneKey(const fields::Field* field) {
+        if (field != lastField_) {
+            lastField_ = field;
+            lastKey_ = QStringList{field->key};
+        }
+        return lastKey_;
+    }
+
     struct Record {
         RecordKind kind;
         int entry;
         QStringList keys;
     };
     QList<Record> records_;
-    std::map<std::pair<RecordKind, int>, qsizetype> places_;
+    QHash<quint64, qsizetype> places_; // of each record in records_, by kind and entry
+    const fields::Field* lastField_ = nullptr;
+    QStringList lastKey_;
 };
 
 TSaveImage::LoadResult SaveDocument::load(const QString& path, TSaveImage::Access access,
@@ -147,7 +161,10 @@ bool SaveDocument::apply(const QList<EditGroup>& groups, const QString& descript
         if (refusal(g)) return false;
     rememberFileHash();
     Journal::Step step{description, mergeKey, {}};
-    StoredRecords stored;
+    qsizetype stores = 0;
+    for (const EditGroup& g : groups)
+        stores += g.stores.size();
+    StoredRecords stored(stores);
     for (const EditGroup& g : groups)
         storeGroup(g, step, stored);
     if (groups.size() > 1) step = merged({}, step); // a field stored twice is one change
@@ -167,26 +184,15 @@ void SaveDocument::storeGroup(const EditGroup& group, Journal::Step& step, Store
         std::array<char, 8> before{};
         const QByteArrayView was = r->bytes(f.offset, f.width);
         std::copy(was.begin(), was.end(), before.begin());
+        const qint32 shownBefore = f.shown(*r);
         f.store(*r, s.value);
         // Taken anew: a store may have moved the image's bytes (a copy of them was shared).
         const QByteArrayView now = r->bytes(f.offset, f.width);
-        if (!std::equal(now.begin(), now.end(), before.begin())) {
-            Journal::Change c{group.kind,
-                              s.entry,
-                              &f,
-                              r->base() + f.offset,
-                              QByteArray(before.data(), now.size()),
-                              now.toByteArray(),
-                              0,
-                              f.shown(*r)};
-            // The shown value before, read from the old bytes put back for a moment: only a
-            // field that changed costs the reading.
-            putBytes(c.offset, c.before);
-            c.shownBefore = f.shown(*r);
-            putBytes(c.offset, c.after);
-            step.changes.append(std::move(c));
-        }
-        stored.add(group.kind, s.entry, f.key);
+        if (!std::equal(now.begin(), now.end(), before.begin()))
+            step.changes.append({group.kind, s.entry, &f, r->base() + f.offset,
+                                 QByteArray(before.data(), now.size()), now.toByteArray(),
+                                 shownBefore, f.shown(*r)});
+        stored.add(group.kind, s.entry, &f);
     }
 }
 
@@ -245,10 +251,10 @@ void SaveDocument::restore(const Journal::Step& step, bool after) {
         emit imageReplaced();
         return;
     }
-    StoredRecords stored;
+    StoredRecords stored(step.changes.size());
     const auto put = [&](const Journal::Change& c) {
         putBytes(c.offset, after ? c.after : c.before);
-        stored.add(c.kind, c.entry, c.field->key);
+        stored.add(c.kind, c.entry, c.field);
     };
     // Undone last change first, so that a field changed twice gets its first bytes back.
     if (after)

@@ -80,7 +80,7 @@ void TPicker::hideFoundEntries() {
     if (showsFoundEntries()) completer()->popup()->hide();
 }
 
-void TPicker::chooseTyped(int entry) {
+void TPicker::choose(int entry) {
     setCurrentIndex(entry);
     putBackText(); // the label as the entry has it, also where that entry was chosen already
     emit userChose(entry);
@@ -139,7 +139,7 @@ void TPicker::keyPressEvent(QKeyEvent* event) {
         event->accept();
         if (currentText() == shownText()) return; // nothing typed
         if (const int entry = entryNamed(currentText()); entry >= 0)
-            chooseTyped(entry);
+            choose(entry);
         else
             putBackText();
         return;

@@ -8,9 +8,9 @@
 #include <QStringListModel>
 
 // A picker's item index is -1 until the user chooses an entry. userChose fires only for the
-// user's choice, with the entry's index among the picker's entries: a pick from the list, the
-// arrow keys, a pick from the popup of entries found as the user types, or Enter on a typed
-// text that names an entry.
+// user's choice (and choose(), which makes one from code, as Edit ▸ Find… does), with the entry's
+// index among the picker's entries: a pick from the list, the arrow keys, a pick from the popup of
+// entries found as the user types, or Enter on a typed text that names an entry.
 //
 // Finding as you type: each keystroke shows a popup of the entries whose label contains the
 // typed text, in any case (a QCompleter over the picker's own entries).
@@ -37,6 +37,8 @@ public:
     void setPrompt(const QString& text);
     // Shows entry `entry` as chosen, from code: no userChose.
     void showEntry(int entry);
+    // Chooses entry `entry` as the user does by picking it from the list: userChose fires.
+    void choose(int entry);
     // The entry that `text` names by the rule above, or -1.
     int entryNamed(const QString& text) const;
 signals:
@@ -54,7 +56,6 @@ private:
     void putBackText();
     void hideFoundEntries();
     bool showsFoundEntries() const;
-    void chooseTyped(int entry);
 
     QStringListModel* entries_;
     QString prompt_;

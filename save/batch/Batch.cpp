@@ -4,8 +4,8 @@
 #include "text/IntegerText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
-#include <set>
 
 using fields::Field;
 using fields::RecordKind;
@@ -55,12 +55,16 @@ QString Adjusted::text() const {
 
 QString Plan::summary() const {
     if (preview.changes.isEmpty()) return QStringLiteral("no field changes");
-    std::array<std::set<int>, std::size(fields::RecordKinds)> records;
+    std::vector<std::pair<RecordKind, int>> records;
+    records.reserve(size_t(preview.changes.size()));
     for (const Journal::Change& c : preview.changes)
-        records[size_t(c.kind)].insert(c.entry);
+        records.emplace_back(c.kind, c.entry);
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
     QStringList counts;
     for (RecordKind kind : fields::RecordKinds) {
-        const size_t n = records[size_t(kind)].size();
+        const auto n = std::count_if(records.begin(), records.end(),
+                                     [&](const auto& r) { return r.first == kind; });
         if (n > 0)
             counts.append(
                 QStringLiteral("%1 %2%3").arg(n).arg(fields::kindName(kind), n == 1 ? "" : "s"));
@@ -94,24 +98,26 @@ public:
     }
 
     Plan take() {
-        Journal::Step all;
-        for (int i = 0; i < scratch_.journal().count(); ++i)
-            all = merged(all, scratch_.journal().step(i));
-        plan_.preview = all;
+        // The scratch's steps, one for each assignment, as one: each field once.
+        const Journal& steps = scratch_.journal();
+        Journal::Step all = steps.count() == 1 ? steps.step(0) : Journal::Step{};
+        for (int i = 0; steps.count() > 1 && i < steps.count(); ++i)
+            all.changes += steps.step(i).changes;
+        plan_.preview = steps.count() > 1 ? merged({}, all) : all;
         return std::move(plan_);
     }
 
 private:
-    const std::vector<Entry>& entriesOf(RecordKind kind) {
-        std::optional<std::vector<Entry>>& made = entries_[size_t(kind)];
-        if (!made) made = entries(scratch_, kind);
+    const KindRecords& recordsOf(RecordKind kind) {
+        std::optional<KindRecords>& made = records_[size_t(kind)];
+        if (!made) made.emplace(entries(scratch_, kind));
         return *made;
     }
 
     // The group's stores, the values of += and -= from the records as they are now.
     std::optional<EditGroup> groupOf(const Assignment& a, QString* why) {
         const std::optional<std::vector<const Entry*>> chosen =
-            a.selector.select(entriesOf(a.kind), why);
+            a.selector.select(recordsOf(a.kind), why);
         if (!chosen) return std::nullopt;
         if (chosen->empty() && !options_.allowNone) {
             *why = QStringLiteral("matches no %1").arg(fields::kindName(a.kind));
@@ -142,7 +148,7 @@ private:
     }
 
     void storeIntoScratch(const Assignment& a, const EditGroup& group) {
-        const std::vector<Entry>& all = entriesOf(a.kind);
+        const std::vector<Entry>& all = recordsOf(a.kind).all();
         scratch_.apply(group);
         plan_.groups.append(group);
         if (a.field->kind != fields::Kind::Number) return;
@@ -159,7 +165,7 @@ private:
 
     const Options& options_;
     SaveDocument scratch_;
-    std::array<std::optional<std::vector<Entry>>, std::size(fields::RecordKinds)> entries_;
+    std::array<std::optional<KindRecords>, std::size(fields::RecordKinds)> records_;
     Plan plan_;
 };
 

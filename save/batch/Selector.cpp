@@ -214,8 +214,21 @@ bool Selector::holds(const Entry& e) const {
     });
 }
 
-std::optional<std::vector<const Entry*>> Selector::select(const std::vector<Entry>& all,
+const QList<qsizetype>& KindRecords::withLabel(const QString& label) const {
+    if (!byLabel_) {
+        byLabel_.emplace();
+        byLabel_->reserve(qsizetype(all_.size()));
+        for (size_t i = 0; i < all_.size(); ++i)
+            (*byLabel_)[all_[i].label].append(qsizetype(i));
+    }
+    static const QList<qsizetype> none;
+    const auto found = byLabel_->constFind(label);
+    return found == byLabel_->cend() ? none : *found;
+}
+
+std::optional<std::vector<const Entry*>> Selector::select(const KindRecords& records,
                                                           QString* why) const {
+    const std::vector<Entry>& all = records.all();
     std::vector<const Entry*> chosen;
     switch (form_) {
     case Form::All:
@@ -244,8 +257,8 @@ std::optional<std::vector<const Entry*>> Selector::select(const std::vector<Entr
         return chosen;
     }
     case Form::Label:
-        for (const Entry& e : all)
-            if (e.label == label_) chosen.push_back(&e);
+        for (qsizetype i : records.withLabel(label_))
+            chosen.push_back(&all[size_t(i)]);
         if (chosen.size() == 1) return chosen;
         QStringList listed;
         for (const Entry* e : chosen)

@@ -3,6 +3,7 @@
 #include "save/diff/Entries.h"
 #include "save/records/Fields.h"
 
+#include <QHash>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
@@ -20,6 +21,20 @@
 //                           whose case is ignored.
 namespace batch {
 
+// The records of one kind as selectors look them up: in their order (rising numbers), and by
+// label, the index made when a label is first looked up.
+class KindRecords {
+public:
+    explicit KindRecords(std::vector<Entry> all) : all_(std::move(all)) {}
+    const std::vector<Entry>& all() const { return all_; }
+    // The places in all() of the records with this label.
+    const QList<qsizetype>& withLabel(const QString& label) const;
+
+private:
+    std::vector<Entry> all_;
+    mutable std::optional<QHash<QString, QList<qsizetype>>> byLabel_;
+};
+
 class Selector {
 public:
     // The selector of `text` for records of `kind`, or nothing with `why` set.
@@ -29,11 +44,10 @@ public:
     static Selector number(fields::RecordKind kind, int number);
     static Selector label(fields::RecordKind kind, const QString& label);
 
-    // The records of `all` (every entry of the kind, in their order) that it names. A number
-    // or a label that names no record, or a label that names several, is an error (`why` set,
-    // nothing returned); a range, a list, * or a filter that matches none gives none.
-    std::optional<std::vector<const Entry*>> select(const std::vector<Entry>& all,
-                                                    QString* why) const;
+    // The records of the kind that it names. A number or a label that names no record, or a
+    // label that names several, is an error (`why` set, nothing returned); a range, a list, *
+    // or a filter that matches none gives none.
+    std::optional<std::vector<const Entry*>> select(const KindRecords& records, QString* why) const;
     // Whether a filter's conditions hold for the record: what `expect` checks too.
     bool holds(const Entry& e) const;
 

@@ -69,19 +69,22 @@ public:
     Replayer(SaveDocument& document, const ReplayChoices& choices, ReplayReport& report)
         : d_(document), choices_(choices), report_(report) {}
 
+    // A step becomes one step again, of a group for each run of stores of one kind.
     void replay(int index, const StepStores& step) {
         EditGroup group{RecordKind::Kontor, {}, step.description, 0};
+        const auto close = [&] {
+            if (!group.stores.isEmpty()) groups_.append({group, grouped_});
+            group.stores.clear();
+            grouped_.clear();
+        };
         for (const Store& s : step.stores) {
-            if (!group.stores.isEmpty() && s.kind != group.kind) { // a group is of one kind
-                store(index, group);
-                group.stores.clear();
-                grouped_.clear();
-            }
+            if (!group.stores.isEmpty() && s.kind != group.kind) close(); // a group is of one kind
             group.kind = s.kind;
             add(index, step, s, group);
         }
-        store(index, group);
-        grouped_.clear();
+        close();
+        store(index, step.description);
+        groups_.clear();
     }
 
 private:
@@ -150,18 +153,22 @@ private:
         grouped_.append(s);
     }
 
-    void store(int index, const EditGroup& group) {
-        if (group.stores.isEmpty()) return;
-        const int before = d_.position();
-        // Each store passed the refusal on its own, against the records as they are now, as
-        // apply() checks the group.
-        if (!d_.apply(group)) {
-            const QString why = d_.refusal(group).value_or(QString());
-            for (const Store& s : grouped_)
-                report_.skipped.append({index, group.description, s, Why::Refused, why});
-            return;
+    void store(int index, const QString& description) {
+        QList<EditGroup> stored;
+        for (const auto& [group, stores] : groups_) {
+            // Each store passed the refusal on its own, against the records as they are now, as
+            // apply() checks the group.
+            if (const std::optional<QString> why = d_.refusal(group)) {
+                for (const Store& s : stores)
+                    report_.skipped.append({index, group.description, s, Why::Refused, *why});
+                continue;
+            }
+            stored.append(group);
+            report_.storesCarried += int(group.stores.size());
         }
-        report_.storesCarried += int(group.stores.size());
+        if (stored.isEmpty()) return;
+        const int before = d_.position();
+        d_.apply(stored, description);
         if (d_.position() > before) ++report_.stepsCarried;
     }
 
@@ -201,7 +208,8 @@ private:
     SaveDocument& d_;
     const ReplayChoices& choices_;
     ReplayReport& report_;
-    QList<Store> grouped_; // the stores of the group being made
+    QList<Store> grouped_;                             // the stores of the group being made
+    QList<std::pair<EditGroup, QList<Store>>> groups_; // of the step being carried
     QHash<FieldAt, Stored> stored_;
     std::array<int, std::size(fields::RecordKinds)> counts_{-1, -1, -1, -1, -1};
     std::array<std::pair<bool, QHash<QString, QList<int>>>, std::size(fields::RecordKinds)>

@@ -159,6 +159,18 @@ void CheckTest::findingsAndNotes_data() {
     QTest::newRow("a player named WERFT")
         << with({{l.playerRecord(3) + 960, "=WERFT"}})
         << QStringList{"player 4 \"WERFT\", section WERFT"} << QStringList{};
+    // A marker that starts on a name's last byte and runs on into the record, or ends on its
+    // first byte, lies in the name too.
+    QTest::newRow("a ship's name ending in W, ERFT after it")
+        << with({{s, "=Alte Kogge vom W"}, {s + 16, QByteArray("ERFT").toHex()}})
+        << QStringList{"ship 2 \"Alte Kogge vom W\", section WERFT"} << QStringList{};
+    QTest::newRow("a town's name ending in W, ERFT after it")
+        << with({{l.townRecord(0) + 135, "=Hafenstadt Alt W"},
+                 {l.townRecord(0) + 151, QByteArray("ERFT").toHex()}})
+        << QStringList{"kontor 1 \"Hafenstadt Alt W\", section WERFT"} << QStringList{};
+    QTest::newRow("a ship named T-Kogge after WERF")
+        << with({{s - 4, QByteArray("WERF").toHex()}, {s, "=T-Kogge"}})
+        << QStringList{"ship 2 \"T-Kogge\", section WERFT"} << QStringList{};
     // Behind its section a marker hides nothing.
     QTest::newRow("a ship named STADT") << with({{s, "=STADT"}}) << QStringList{} << QStringList{};
 }

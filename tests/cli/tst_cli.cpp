@@ -429,10 +429,10 @@ void CliTest::completionWords_data() {
     row("commands", {"commands"},
         {"info", "dump", "set", "apply", "edit", "diff", "check", "versions", "restore"});
     row("the program's options", {"options"}, {"--help", "--version"});
-    row("dump's options", {"options", "dump"}, {"--json", "--kind", "--help", "--help-all"});
-    row("check's options", {"options", "check"}, {"--strict", "--json", "--help", "--help-all"});
+    row("dump's options", {"options", "dump"}, {"--json", "--kind", "--help"});
+    row("check's options", {"options", "check"}, {"--strict", "--json", "--help"});
     row("set's options", {"options", "set"},
-        {"--dry-run", "--no-backup", "--allow-none", "--strict", "--json", "--help", "--help-all"});
+        {"--dry-run", "--no-backup", "--allow-none", "--strict", "--json", "--help"});
     row("set's arguments", {"arguments", "set"}, {"SAVE", "ASSIGNMENT..."});
     row("diff's arguments", {"arguments", "diff"}, {"OLD", "NEW"});
     row("info's arguments", {"arguments", "info"}, {"SAVE"});

@@ -4,6 +4,8 @@
 #include "tests/cli/CliRun.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +52,7 @@ private slots:
     void init();
     void cleanup();
     void namesReachAFileAsUtf8();
+    void aFileThatIsNoSave();
 
 #ifdef Q_OS_UNIX
     // POSIX by nature: permission bits, running as another user, /dev/full and bash's pipes; the
@@ -119,6 +122,30 @@ void CliFilesTest::namesReachAFileAsUtf8() {
              out.left(300).constData());
     QVERIFY(!out.contains('\r'));
     QVERIFY(out.endsWith('\n'));
+}
+
+void CliFilesTest::aFileThatIsNoSave() {
+    // A text file holds none of the six sections: info tells what it has, and that it is no
+    // save, with exit status 1; with --json the document stays whole on standard output.
+    QVERIFY(writeFile(path("notes.txt"), "notes of a game: kontor, stadt, ship\n"));
+    const QString told = "haventide-cli: '" + path("notes.txt") + "' holds no section of a save\n";
+    const Run text = cli({"info", path("notes.txt")});
+    QCOMPARE(text.status, 1);
+    QCOMPARE(text.err, told);
+    QVERIFY2(text.out.startsWith("size      37 bytes\nKONTOR    missing\n"), qPrintable(text.out));
+    QCOMPARE(text.out.count("missing"), 7); // six sections and the players
+    const Run json = cli({"info", path("notes.txt"), "--json"});
+    QCOMPARE(json.status, 1);
+    QCOMPARE(json.err, told);
+    const QJsonObject info = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QCOMPARE(info["size"].toInt(), 37);
+    for (const QJsonValue at : info["sections"].toObject())
+        QVERIFY(at.isNull());
+    // One section is enough to be read as a save.
+    QVERIFY(writeFile(path("one.gam"), QByteArray("SHIP") + QByteArray(40, '\0')));
+    const Run one = cli({"info", path("one.gam")});
+    QCOMPARE(one.status, 0);
+    QCOMPARE(one.err, QString());
 }
 
 #ifdef Q_OS_UNIX
@@ -326,36 +353,47 @@ void CliFilesTest::aBackupIsNoMoreReadableThanItsSave() {
 
 void CliFilesTest::outputThatCannotBeWrittenFails_data() {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("to"); // "full": /dev/full; "closed pipe": a reader that has gone
-    QTest::addColumn<QString>("told");
-    const auto row = [&](const char* name, QStringList arguments, const char* to,
-                         const char* told = "") {
-        QTest::addRow("%s, %s", name, to) << arguments << QString(to) << QString(told);
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("told"); // how the one line on standard error ends; none if null
+    const auto row = [&](const char* name, QStringList arguments, const char* to, int status,
+                         QString told) {
+        QTest::addRow("%s, %s", name, to) << arguments << QString(to) << status << told;
     };
-    row("dump", {"dump", "@"}, "full");
-    row("dump --json", {"dump", "@", "--json"}, "full");
-    row("info", {"info", "@"}, "full");
-    row("check --json", {"check", "@", "--json"}, "full");
-    row("diff", {"diff", "@", "@.old"}, "full");
-    row("set", {"set", "@", "ship[1].cannons=5"}, "full", "; the save was written");
-    // Only output larger than a pipe holds is sure to meet the closed end.
-    row("dump", {"dump", "@"}, "closed pipe");
-    row("dump --json", {"dump", "@", "--json"}, "closed pipe");
+    // A full disk fails the command.
+    row("dump", {"dump", "@"}, "full", 2, "");
+    row("dump --json", {"dump", "@", "--json"}, "full", 2, "");
+    row("info", {"info", "@"}, "full", 2, "");
+    row("check --json", {"check", "@", "--json"}, "full", 2, "");
+    row("diff", {"diff", "@", "@.old"}, "full", 2, "");
+    row("set", {"set", "@", "ship[1].cannons=5"}, "full", 2, "; the save was written");
+    // A reader that has gone ends the writer quietly, as SIGPIPE ends it. Only output larger
+    // than a pipe holds is sure to meet the closed end.
+    for (const char* reader : {"head -n 1", "true"}) {
+        row("dump", {"dump", "@"}, reader, 141, {});
+        row("dump --json", {"dump", "@", "--json"}, reader, 141, {});
+        row("check", {"check", "@"}, reader, 141, {});
+    }
+    // Started with SIGPIPE ignored, the writer has no signal to end by: a failed write.
+    row("dump", {"dump", "@"}, "true, SIGPIPE ignored", 2, "");
 }
 
 void CliFilesTest::outputThatCannotBeWrittenFails() {
     // Through the program itself: a full disk and a closed pipe are the system's, not a
-    // stream's. A save of many ships makes more output than a pipe holds.
+    // stream's. A save of many ships, each with a note, makes more output than a pipe holds.
     QFETCH(QStringList, arguments);
     QFETCH(QString, to);
+    QFETCH(int, status);
     QFETCH(QString, told);
     SavePlan plan;
     plan.ships.clear();
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 2000; ++i)
         plan.ships.append("Schiff " + QByteArray::number(i));
-    const QByteArray bytes = buildSave(plan).bytes;
-    QVERIFY(writeFile(path("many.gam"), bytes));
-    QByteArray old = bytes;
+    SaveLayout l = buildSave(plan);
+    for (int i = 0; i < 2000; ++i)
+        l.setByte(l.shipRecord(i) + 66, 150); // cannons, a note each
+    QVERIFY(writeFile(path("many.gam"), l.bytes));
+    QByteArray old = l.bytes;
     old[plan.filler / 2] ^= 1;
     QVERIFY(writeFile(path("many.gam.old"), old));
     arguments.replaceInStrings(QRegularExpression("^@"), path("many.gam"));
@@ -364,20 +402,27 @@ void CliFilesTest::outputThatCannotBeWrittenFails() {
         p.setStandardOutputFile("/dev/full");
         p.start(HAVENTIDE_CLI, arguments);
     } else {
-        // The reader ends before it reads a byte; bash tells the writer's status.
+        // The reader ends after its first line, or before it reads a byte; bash tells the
+        // writer's status and what the reader read.
         QStringList quoted;
         for (const QString& a : arguments)
             quoted.append("'" + a + "'");
-        p.start("bash", {"-c", "'" HAVENTIDE_CLI "' " + quoted.join(' ') +
-                                   " | true; exit ${PIPESTATUS[0]}"});
+        const QString ignored = to.endsWith("ignored") ? "trap '' PIPE; " : "";
+        p.start("bash", {"-c", ignored + "'" HAVENTIDE_CLI "' " + quoted.join(' ') + " | " +
+                                   to.section(',', 0, 0) + "; exit ${PIPESTATUS[0]}"});
     }
     QVERIFY(p.waitForFinished());
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     const QString err = QString::fromUtf8(p.readAllStandardError());
-    QCOMPARE(p.exitCode(), 2);
-    QVERIFY2(err.startsWith("haventide-cli: cannot write the output: ") &&
-                 err.endsWith(told + '\n') && err.count('\n') == 1,
-             qPrintable(err));
+    QCOMPARE(p.exitCode(), status);
+    if (to.startsWith("head")) // the first line, and no more
+        QCOMPARE(p.readAllStandardOutput().count('\n'), 1);
+    if (told.isNull())
+        QCOMPARE(err, QString());
+    else
+        QVERIFY2(err.startsWith("haventide-cli: cannot write the output: ") &&
+                     err.endsWith(told + '\n') && err.count('\n') == 1,
+                 qPrintable(err));
 }
 #endif
 

@@ -2,6 +2,7 @@
 // the game rewrites the file meanwhile, and the document reloads it and replays the player's
 // steps onto it. What each checks ends in the bytes of the image and of the saved file.
 #include "save/Actions.h"
+#include "save/batch/Batch.h"
 #include "save/history/Replay.h"
 #include "save/records/Castle.h"
 #include "save/records/Goods.h"
@@ -118,6 +119,7 @@ private slots:
     void aFailedReloadLeavesTheDocument();
     void theReportReadsAsTheUserReadsIt();
     void aRestoredVersionIsCarriedAsItsFields();
+    void aBatchOfTwoKindsStaysOneStep();
 };
 
 void ReplayTest::theJournalAsStores() {
@@ -560,6 +562,34 @@ void ReplayTest::aRestoredVersionIsCarriedAsItsFields() {
     const SaveDocument::Reloaded r = savedByTheGame(loaded, game);
     QVERIFY(r.report.isClean());
     game[l.shipRecord(1) + ship::CannonField] = char(42);
+    QCOMPARE(d.image().bytes(), game);
+}
+
+void ReplayTest::aBatchOfTwoKindsStaysOneStep() {
+    const SaveLayout l = replaySave();
+    LoadedDocument loaded(l);
+    SaveDocument& d = loaded.document;
+    const batch::Plan plan =
+        batch::planText(d, "ship[*].cannons=40\nkontor[label=Nord*].Holz=99\nship[2].cannons+=1");
+    QVERIFY(plan.ok());
+    QVERIFY(batch::store(d, plan));
+    QCOMPARE(d.journal().count(), 1);
+    QCOMPARE(d.journal().description(0), "Batch: 4 fields in 1 kontor and 3 ships");
+    const QByteArray edited = d.image().bytes();
+    QByteArray game = l.bytes;
+    setGoods(game, goodsAt(l, 2, Ziegel), 33);
+    const SaveDocument::Reloaded r = savedByTheGame(loaded, game);
+    QVERIFY2(r.report.isClean(), qPrintable(r.report.lines().join('\n')));
+    QCOMPARE(r.report.stepsCarried, 1);
+    QCOMPARE(d.journal().count(), 1);
+    QCOMPARE(d.journal().description(0), plan.description());
+    const qint32 holz = goodsAt(l, 0, Holz);
+    QList<qint32> offsets{holz, holz + 1};
+    for (int s = 0; s < 3; ++s)
+        offsets.append(l.shipRecord(s) + ship::CannonField);
+    QCOMPARE(d.image().bytes(), withEdits(game, edited, offsets));
+    QCOMPARE(quint8(d.image().bytes()[l.shipRecord(1) + ship::CannonField]), quint8(41));
+    QVERIFY(d.undo());
     QCOMPARE(d.image().bytes(), game);
 }
 
