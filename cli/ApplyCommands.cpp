@@ -28,8 +28,10 @@ std::optional<QByteArray> readInput(Context& c, const QString& name, int* status
     const bool standardInput = name == u"-";
     const QString shown = standardInput ? QString("standard input") : printable::argument(name);
     QFile file(name);
-    const bool opened = standardInput ? file.open(stdin, QIODevice::ReadOnly)
-                                      : !QFileInfo(name).isDir() && file.open(QIODevice::ReadOnly);
+    // By its descriptor, read as the system reads it: a pipe's end is the input's end.
+    const bool opened = standardInput
+                            ? file.open(0, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)
+                            : !QFileInfo(name).isDir() && file.open(QIODevice::ReadOnly);
     if (!opened) {
         *status = c.fail(
             "cannot read " + shown + ": " +
