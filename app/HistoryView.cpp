@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTextStream>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -71,7 +72,8 @@ void THistoryWindow::chosen(int row) {
 }
 
 TChangesWindow::TChangesWindow(const SaveDocument& document, QWidget* parent)
-    : QWidget(parent), document_(document), text_(new QPlainTextEdit(this)) {
+    : QWidget(parent), document_(document), text_(new QPlainTextEdit(this)),
+      refreshSoon_(new QTimer(this)) {
     setObjectName("changesWindow");
     toolLayout(this, "Changes since load", {420, 300})->addWidget(text_);
     text_->setObjectName("changesView");
@@ -80,16 +82,22 @@ TChangesWindow::TChangesWindow(const SaveDocument& document, QWidget* parent)
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);
     text_->setPlaceholderText("Nothing differs from the file as loaded.");
     // An undo tells the new position before it puts the bytes back; the records' change
-    // notices come after them. A new history (a load) starts with nothing changed.
+    // notices come after them. A new history (a load) starts with nothing changed. One step
+    // tells every record it stored, a batch of the largest save thousands: the text is made
+    // once, after the last of them.
+    refreshSoon_->setSingleShot(true);
+    refreshSoon_->setInterval(0);
+    connect(refreshSoon_, &QTimer::timeout, this, &TChangesWindow::refresh);
     connect(&document_, &SaveDocument::changed, this, [this] {
-        if (isVisible()) refresh();
+        if (isVisible()) refreshSoon_->start();
     });
     connect(&document_, &SaveDocument::historyChanged, this, [this] {
-        if (isVisible() && document_.journal().count() == 0) refresh();
+        if (isVisible() && document_.journal().count() == 0) refreshSoon_->start();
     });
 }
 
 void TChangesWindow::showEvent(QShowEvent* event) {
+    refreshSoon_->stop();
     refresh();
     QWidget::showEvent(event);
 }

@@ -5,6 +5,7 @@
 class HistoryModel;
 class QListView;
 class QPlainTextEdit;
+class QTimer;
 class SaveDocument;
 
 // Edit ▸ History: a window beside the main one that lists the file as loaded and every step
@@ -42,6 +43,7 @@ private:
 
     const SaveDocument& document_;
     QPlainTextEdit* text_;
+    QTimer* refreshSoon_; // when the change notices of a step have all come
 };
 
 // Puts a tool window beside `main`, on its right where the screen has room, and shows it.

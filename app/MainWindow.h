@@ -67,6 +67,7 @@ public:
     QMenu* editMenu;
     QAction* undoAction;
     QAction* redoAction;
+    QAction* batchAction; // Edit ▸ Batch edit…, once a save that may be written is loaded
     // The bar shown when another program wrote the save while it holds unsaved edits.
     QToolBar* changedOnDisk;
     QPushButton* keepMyChanges;

@@ -6,6 +6,7 @@
 #include "pages/HelpPage.h"
 #include "save/diff/Differences.h"
 #include "save/files/SaveFolders.h"
+#include "toolkit/BatchDialog.h"
 #include "toolkit/VersionsDialog.h"
 
 #include <QAction>
@@ -97,6 +98,17 @@ void TForm1::buildMenus() {
                 if (!window) window = new TChangesWindow(document_, this);
                 showBeside(window, this);
             });
+    batchAction = command(editMenu, "batchAction", "&Batch edit\u2026");
+    connect(batchAction, &QAction::triggered, this,
+            [this, dialog = static_cast<TBatchDialog*>(nullptr)]() mutable {
+                if (!dialog) dialog = new TBatchDialog(document_, this);
+                dialog->show();
+                dialog->raise();
+                dialog->activateWindow();
+            });
+    batchAction->setEnabled(false); // for a loaded save that may be written
+    connect(&document_, &SaveDocument::loaded, batchAction,
+            [this] { batchAction->setEnabled(!document_.isReadOnly()); });
 
     helpMenu = bar->addMenu("&Help");
     helpMenu->setObjectName("helpMenu");

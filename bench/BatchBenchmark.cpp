@@ -1,16 +1,21 @@
 // Figure 20: every ship's cannons set by one assignment with a selector, planned and stored
 // through the document as one step, against the same 4,566 stores written straight into a
-// save image; its Undo against one frame, and the size of its journal step.
-// Figure 21: `set SAVE 'ship[*].cannons=N'` as a whole process against the same command for
-// one ship.
+// save image; its Undo in the window, every page open, against one frame, and the size of its
+// journal step. Figure 21: `set SAVE 'ship[*].cannons=N'` as a whole process against the same
+// command for one ship.
 
+#include "app/MainWindow.h"
 #include "bench/Figures.h"
 #include "bench/Fixture.h"
+#include "bench/Windows.h"
 #include "save/batch/Batch.h"
 #include "save/index/Records.h"
+#include "toolkit/BatchDialog.h"
 
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <cstdio>
 
 namespace {
@@ -48,9 +53,7 @@ struct StraightStores {
 
 void BM_BatchEveryShip(benchmark::State& state) {
     Figure& f = figure(FigureId::BatchEveryShip);
-    Figure& undo = figure(FigureId::BatchUndo);
     startFigure(f);
-    startFigure(undo);
     SaveDocument document;
     if (document.load(fixture().savePath).status != TSaveImage::LoadStatus::Loaded)
         stop("the largest save does not load");
@@ -67,15 +70,41 @@ void BM_BatchEveryShip(benchmark::State& state) {
             });
         if (document.journal().count() != 1) stop("the batch is not one step");
         stepBytes = std::max(stepBytes, document.journal().memoryUse());
-        undo.referenceSeconds.push_back(Frame);
-        undo.subjectSeconds.push_back(secondsOf([&] { document.undo(); }));
-        if (document.isModified()) stop("the batch was not undone");
+        document.undo();
     }
     f.note = QStringLiteral("the journal with the step: %1 KiB (goal at most 100 KiB)")
                  .arg(double(stepBytes) / 1024, 0, 'f', 1);
     reportFigure(state, f);
 }
 BENCHMARK(BM_BatchEveryShip)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The batch applied through Edit ▸ Batch edit…, every page open, then Ctrl+Z of it.
+void BM_BatchUndo(benchmark::State& state) {
+    Figure& undo = figure(FigureId::BatchUndo);
+    startFigure(undo);
+    startFromTheFile();
+    TForm1 window;
+    showUntilPainted(window);
+    window.loadAsChosen(fixture().savePath);
+    openEveryPage(window);
+    window.batchAction->trigger();
+    auto* dialog = window.findChild<TBatchDialog*>("batchDialog");
+    if (!dialog) stop("Batch edit… shows no dialog");
+    int round = 0;
+    for (auto _ : state) {
+        dialog->batchText->setPlainText(QStringLiteral("ship[*].cannons=%1").arg(1 + round++ % 2));
+        dialog->planNow();
+        dialog->batchApply->click();
+        if (!window.document().isModified()) stop("the batch was not applied");
+        undo.referenceSeconds.push_back(Frame);
+        undo.subjectSeconds.push_back(secondsOf([&] { window.undoClick(); }));
+        state.SetIterationTime(undo.subjectSeconds.back());
+        if (window.document().isModified()) stop("the batch was not undone");
+        if (!dialog->isVisible()) window.batchAction->trigger();
+    }
+    reportFigure(state, undo);
+}
+BENCHMARK(BM_BatchUndo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_SetEveryShip(benchmark::State& state) {
     Figure& f = figure(FigureId::SetEveryShip);

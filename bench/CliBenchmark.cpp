@@ -1,7 +1,8 @@
 // Figure 5: the command line's dump of every record of the largest save as JSON, against the
-// core Load of the same file that it starts with. Figures 10: every command as a whole
-// process, as a user starts it. Figure 11: the assignments of one set run planned, 60,000
-// against 6,000, so that the ratio for the same work shows how the time grows with them.
+// core Load of the same file that it starts with; figure 22 that dump applied back onto the
+// save, against the dump. Figures 10: every command as a whole process, as a user starts it.
+// Figure 11: the assignments of one set run planned, 60,000 against 6,000, so that the ratio
+// for the same work shows how the time grows with them.
 
 #include "bench/Figures.h"
 #include "bench/Fixture.h"
@@ -41,6 +42,58 @@ void BM_CliDump(benchmark::State& state) {
 }
 BENCHMARK(BM_CliDump)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) stop("a file of the run cannot be read");
+    return file.readAll();
+}
+
+// The dump --json of the largest save in the benchmark's folder, for apply to read back.
+const QString& dumpPath() {
+    static const QString path = [] {
+        const QString made = fixture().folder + "/largest.json";
+        QFile file(made);
+        if (!file.open(QIODevice::WriteOnly)) stop("cannot write the dump");
+        QString err;
+        QTextStream o(&file), e(&err);
+        if (runCommand({"haventide-cli", "dump", fixture().savePath, "--json"}, o, e) != 0)
+            stop("the dump failed");
+        return made;
+    }();
+    return path;
+}
+
+// Figure 22: the dump applied back, every record and every field compared with the save's and
+// none stored, against the dump itself, both in the benchmark's process.
+void BM_CliApplyDump(benchmark::State& state) {
+    const QString path = fixture().savePath;
+    Figure& f = figure(FigureId::ApplyDump);
+    startFigure(f);
+    QFile nowhere("/dev/null");
+    if (!nowhere.open(QIODevice::WriteOnly)) std::exit(1);
+    const QByteArray before = readAll(path);
+    QString err;
+    const auto run = [&](const QStringList& arguments) {
+        QTextStream o(&nowhere), e(&err);
+        if (runCommand(QStringList{"haventide-cli"} + arguments, o, e) != 0) {
+            std::fprintf(stderr, "benchmark stopped: %s\n", qPrintable(err));
+            std::exit(1);
+        }
+    };
+    for (auto _ : state)
+        timePair(
+            state, f,
+            [&] {
+                run({"dump", path, "--json"});
+            },
+            [&] {
+                run({"apply", path, dumpPath()});
+            });
+    if (readAll(path) != before) stop("apply of the dump changed the save");
+    reportFigure(state, f);
+}
+BENCHMARK(BM_CliApplyDump)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
 // The commands, SAVE standing for the largest save and COPY for a copy of it that set writes.
 const char* const Commands[] = {
     "info SAVE",
@@ -50,6 +103,7 @@ const char* const Commands[] = {
     "diff SAVE COPY",
     "set COPY ship[1].cannons=N --dry-run",
     "set COPY ship[1].cannons=N",
+    "apply COPY DUMP",
 };
 
 void BM_CliProcess(benchmark::State& state) {
@@ -68,6 +122,7 @@ void BM_CliProcess(benchmark::State& state) {
     for (auto _ : state) {
         QStringList arguments = command.split(' ');
         arguments.replaceInStrings("SAVE", path).replaceInStrings("COPY", copy);
+        if (arguments.contains("DUMP")) arguments.replaceInStrings("DUMP", dumpPath());
         arguments.replaceInStrings("=N", "=" + QString::number(n++ % 90));
         f->coreLoadSeconds.push_back(secondsOf([&] { document.load(path); }));
         QProcess p;

@@ -58,7 +58,7 @@ double Figure::referenceTime() const {
 }
 
 Figure& figure(FigureId id) {
-    static std::array<Figure, 23> figures{
+    static std::array<Figure, size_t(FigureId::ApplyDump) + 1> figures{
         {{"1 core Load of the largest save (read, five scans, labels)",
           "reading the file whole + one search for each of the six markers",
           1.5,
@@ -200,7 +200,12 @@ Figure& figure(FigureId id) {
           {},
           {},
           {}},
-         {"20b Undo of that step", "one frame (16 ms)", 1.0, {}, {}, {}},
+         {"20b Ctrl+Z of that step applied by Edit \u25b8 Batch edit\u2026, every page open",
+          "one frame (16 ms)",
+          1.0,
+          {},
+          {},
+          {}},
          {"21 haventide-cli set SAVE 'ship[*].cannons=N', the whole process",
           "haventide-cli set SAVE 'ship[1].cannons=N', the whole process",
           1.3,
@@ -216,7 +221,14 @@ Figure& figure(FigureId id) {
           {},
           {},
           0.016,
-          1}}};
+          1},
+         {"22 haventide-cli apply of the whole dump --json of the largest save back onto it "
+          "(nothing changes, nothing written)",
+          "haventide-cli dump --json of the same save",
+          3.0,
+          {},
+          {},
+          {}}}};
     return figures[static_cast<size_t>(id)];
 }
 
@@ -269,7 +281,8 @@ bool printSummary(const MemoryFigure& memory) {
                         FigureId::BatchEveryShip,
                         FigureId::BatchUndo,
                         FigureId::SetEveryShip,
-                        FigureId::FindKeystroke}) {
+                        FigureId::FindKeystroke,
+                        FigureId::ApplyDump}) {
         const Figure& f = figure(id);
         if (f.subjectSeconds.empty()) continue;
         allMet &= printFigure(f);

@@ -48,7 +48,8 @@ enum class FigureId {
     BatchEveryShip,
     BatchUndo,
     SetEveryShip,
-    FindKeystroke
+    FindKeystroke,
+    ApplyDump
 };
 Figure& figure(FigureId id);
 

@@ -111,6 +111,20 @@ bool CommandContext::open(SaveDocument& save, const QString& path, int* status,
     return false;
 }
 
+bool CommandContext::kinds(QList<fields::RecordKind>& kinds, int* status) {
+    kinds =
+        QList<fields::RecordKind>(std::begin(fields::RecordKinds), std::end(fields::RecordKinds));
+    if (!parser.isSet(kind)) return true;
+    const std::optional<fields::RecordKind> named = fields::kindNamed(parser.value(kind));
+    if (!named) {
+        *status = fail("unknown kind " + printable::argument(parser.value(kind)) +
+                       "; the kinds are: " + fields::kindNames().join(", "));
+        return false;
+    }
+    kinds = {*named};
+    return true;
+}
+
 bool CommandContext::openOneSave(const QStringList& arguments, SaveDocument& save, int* status) {
     parser.addPositionalArgument("SAVE", "the save file");
     parser.addOption(json);

@@ -26,6 +26,8 @@ struct CommandContext {
     const std::function<void()>& beforeWriting;
     QCommandLineParser parser;
     QCommandLineOption json{"json", "Write one JSON document (UTF-8) instead of text."};
+    QCommandLineOption kind{"kind", "Only records of KIND: kontor, ship, yard, castle or player.",
+                            "KIND"};
     // Not the parser's own help option: its --help-all would offer Qt's options, which the
     // commands do not take.
     QCommandLineOption help{{"h", "help"}, "Displays this help."};
@@ -52,6 +54,9 @@ struct CommandContext {
     // write access, one that set writes needs the file and its folder writable.
     bool open(SaveDocument& save, const QString& path, int* status,
               TSaveImage::Access access = TSaveImage::Access::ReadOnly);
+    // The kinds that --kind names: every kind where it is not given. False (with `status` set)
+    // for a kind that is none.
+    bool kinds(QList<fields::RecordKind>& kinds, int* status);
     // A command of one save and --json: its options parsed and the save opened.
     bool openOneSave(const QStringList& arguments, SaveDocument& save, int* status);
 };

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "cli/ApplyCommands.h"
 #include "cli/Assignments.h"
 #include "cli/Changes.h"
 #include "cli/ClosedPipe.h"
@@ -7,13 +8,12 @@
 #include "cli/Completion.h"
 #include "cli/Findings.h"
 #include "cli/RecordsJson.h"
+#include "cli/SaveWriter.h"
 #include "cli/Values.h"
 #include "cli/VersionCommands.h"
 #include "save/diff/Differences.h"
 #include "save/diff/Entries.h"
 #include "save/diff/Printable.h"
-#include "save/files/RealFile.h"
-#include "save/files/WriteLock.h"
 #include "save/index/Sections.h"
 #include "settings/SettingsText.h"
 
@@ -30,6 +30,8 @@ const char* const Overview = R"(Commands:
   info SAVE                       sections, entries and players of a save
   dump SAVE [--kind K] [--json]   every record with every field, as the pages show them
   set SAVE ASSIGNMENT...          store values as the pages do: KIND[SELECTOR].FIELD=VALUE
+  apply SAVE FILE                 store the records of a JSON document (dump --json), - stdin
+  edit SAVE [--kind K]            change the dump in $VISUAL or $EDITOR, then apply it
   diff OLD NEW [--json]           what differs between two saves, field by field
   check SAVE [--json] [--strict]  findings a Load or a page's store would show; notes
   versions SAVE [--json]          the versions kept of a save or GAME.DAT, numbered from 1
@@ -129,21 +131,11 @@ int dump(const QStringList& arguments, Context& c) {
         "Writes every record the pickers offer, and the four players, "
         "with every field as its page shows it.");
     c.parser.addPositionalArgument("SAVE", "the save file");
-    c.parser.addOption(c.json);
-    const QCommandLineOption kindOption(
-        "kind", "Only records of KIND: kontor, ship, yard, castle or player.", "KIND");
-    c.parser.addOption(kindOption);
+    c.parser.addOptions({c.json, c.kind});
     int status = 0;
     SaveDocument save;
-    if (!c.parse(arguments, 1, false, &status)) return status;
-    QList<RecordKind> kinds(std::begin(fields::RecordKinds), std::end(fields::RecordKinds));
-    if (c.parser.isSet(kindOption)) {
-        const std::optional<RecordKind> kind = fields::kindNamed(c.parser.value(kindOption));
-        if (!kind)
-            return c.fail("unknown kind " + printable::argument(c.parser.value(kindOption)) +
-                          "; the kinds are: " + fields::kindNames().join(", "));
-        kinds = {*kind};
-    }
+    QList<RecordKind> kinds;
+    if (!c.parse(arguments, 1, false, &status) || !c.kinds(kinds, &status)) return status;
     if (!c.open(save, c.parser.positionalArguments()[0], &status)) return status;
     if (c.parser.isSet(c.json)) {
         writeRecordListsJson(save, kinds, c.sink());
@@ -186,35 +178,6 @@ int diff(const QStringList& arguments, Context& c) {
     return d.same ? 0 : 1;
 }
 
-QString changedWhileEdited(const QString& path) {
-    return printable::escaped(path) + " changed while it was being edited";
-}
-
-// What a save that did not get through did and did not do: where SAVE.bak was written, it says
-// so.
-QString whyNotSaved(const SaveDocument& document, const QString& path) {
-    const TSaveImage::SaveOutcome& outcome = document.lastSave();
-    const QString backup = printable::argument(TSaveImage::backupPath(document.filePath()));
-    QString what;
-    switch (outcome.status) {
-    case SaveDocument::SaveStatus::ChangedOnDisk:
-        what = changedWhileEdited(path);
-        break;
-    case SaveDocument::SaveStatus::BackupFailed:
-        what = "cannot write the backup " + backup;
-        break;
-    case SaveDocument::SaveStatus::Locked:
-    case SaveDocument::SaveStatus::CannotOpen:
-    case SaveDocument::SaveStatus::VersionFailed:
-        what = "cannot save " + printable::argument(path) + ": " + printable::escaped(outcome.why);
-        break;
-    default:
-        what = "cannot save " + printable::argument(path);
-        break;
-    }
-    return what + "; " + TSaveImage::whatWasLeft(outcome, backup);
-}
-
 int set(const QStringList& arguments, Context& c) {
     c.parser.setApplicationDescription(
         "Stores values into a save as the pages store them, and tells the changes.\n\n"
@@ -237,72 +200,20 @@ int set(const QStringList& arguments, Context& c) {
         "a time: set holds the save's lock SAVE.lock from its read to its write, and waits a few "
         "seconds for another writer's. A save that another program wrote since it was read is "
         "left as that program wrote it. The changes are told once they are written; the save "
-        "and its folder must be writable.");
+        "and its folder must be writable. Where no byte would change, nothing is written and "
+        "\"nothing changes\" is told.");
     c.parser.addPositionalArgument("SAVE", "the save file");
     c.parser.addPositionalArgument("ASSIGNMENT", "what to store", "ASSIGNMENT...");
-    const QCommandLineOption dryRun("dry-run", "Tell the changes and write nothing.");
-    const QCommandLineOption noBackup("no-backup", "Do not keep the file as it was as SAVE.bak.");
+    SaveWriter writer(c);
     const QCommandLineOption allowNone("allow-none",
                                        "A selector that matches no record is no error.");
-    const QCommandLineOption strict(
-        "strict", "Refuse a value that the page would store changed (Holz=999 stored as 255).");
-    c.parser.addOptions({dryRun, noBackup, allowNone, strict, c.json});
+    c.parser.addOptions({writer.dryRun, writer.noBackup, allowNone, writer.strict, c.json});
     int status = 0;
-    SaveDocument document;
-    document.keepVersionsAs(versions::By::CommandLine);
     if (!c.parse(arguments, 2, true, &status)) return status;
     QStringList assignments = c.parser.positionalArguments();
-    const QString path = assignments.takeFirst();
-    // One writer at a time, from the read to the rename: a second set waits, then reads what
-    // the first one wrote.
-    const RealFile real = realFile(path);
-    std::optional<WriteLock> lock;
-    if (real.problem == OpenProblem::None && !c.parser.isSet(dryRun)) lock.emplace(real.path);
-    // A file or folder that cannot be written is told as the open tells it.
-    const bool locked = lock && lock->acquire();
-    if (!c.open(document, path, &status, TSaveImage::Access::ReadWrite)) return status;
-    if (lock && !locked)
-        return c.fail("cannot change " + printable::argument(path) + ": " +
-                      printable::escaped(lock->why()) + "; nothing written");
-    if (lock && document.filePath() != real.path)
-        return c.fail(changedWhileEdited(path) + "; nothing written");
-    const batch::Plan plan = planAssignments(document, assignments, {c.parser.isSet(allowNone)});
-    if (!plan.ok()) {
-        const QStringList lines = problemLines(plan);
-        for (const QString& line : lines.mid(0, lines.size() - 1))
-            c.fail(line);
-        return c.fail(lines.last() + "; nothing written");
-    }
-    // Told as they are stored; refused with --strict.
-    for (const batch::Adjusted& a : plan.adjusted)
-        c.err << "haventide-cli: " << a.text() << '\n';
-    if (c.parser.isSet(strict) && !plan.adjusted.isEmpty())
-        return c.fail(QStringLiteral("%1 value(s) would be stored changed; nothing written")
-                          .arg(plan.adjusted.size()));
-    if (!batch::store(document, plan))
-        return c.fail("the assignments cannot be stored; nothing written");
-    const auto tell = [&] {
-        if (c.parser.isSet(c.json)) {
-            QJsonObject told = changesJson(document);
-            told.insert("summary", plan.summary());
-            c.writeJson(told);
-        } else {
-            printChanges(document, c.out);
-            if (c.parser.isSet(dryRun)) c.out << "would change " << plan.summary() << '\n';
-        }
-        return 0;
-    };
-    if (c.parser.isSet(dryRun)) return tell();
-    if (c.beforeWriting) c.beforeWriting();
-    const auto backup = c.parser.isSet(noBackup) ? SaveDocument::BackupPolicy::Never
-                                                 : SaveDocument::BackupPolicy::WhenDue;
-    const SaveDocument::SaveStatus saved =
-        document.save(SaveDocument::IfChanged::Refuse, backup, lock ? &*lock : nullptr);
-    if (saved == SaveDocument::SaveStatus::Saved) { // the changes are told once they are written
-        c.saved = true;
-        return tell();
-    }
-    return c.fail(whyNotSaved(document, path));
+    if (!writer.open(assignments.takeFirst(), &status)) return status;
+    return writer.write(
+        planAssignments(writer.document(), assignments, {c.parser.isSet(allowNone)}));
 }
 
 int check(const QStringList& arguments, Context& c) {
@@ -333,6 +244,8 @@ using Command = int (*)(const QStringList&, Context&);
 const std::pair<const char*, Command> Commands[] = {{"info", info},
                                                     {"dump", dump},
                                                     {"set", set},
+                                                    {"apply", applyCommand},
+                                                    {"edit", editCommand},
                                                     {"diff", diff},
                                                     {"check", check},
                                                     {"versions", versionsCommand},

@@ -30,8 +30,14 @@ void console::prepareOutput() {
         std::atexit(restoreCodePage);
 }
 
+void console::prepareInput() {
+    // Text mode would drop every "\r" and end the input at a Ctrl+Z.
+    ::_setmode(::_fileno(stdin), _O_BINARY);
+}
+
 #else
 
 void console::prepareOutput() {} // UTF-8 and "\n" already
+void console::prepareInput() {}
 
 #endif

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName("haventide-cli");
     QCoreApplication::setApplicationVersion("1.2");
     console::prepareOutput();
+    console::prepareInput();
     closedpipe::watch();
     QTextStream out(stdout), err(stderr);
     const int status = runCommand(app.arguments(), out, err);

@@ -27,6 +27,8 @@ public:
         qint32 offset; // in the image
         QByteArray before, after;
         qint32 shownBefore, shownAfter; // the field's value as its page shows it
+
+        bool operator==(const Change&) const = default;
     };
     struct Step {
         QString description;

@@ -184,25 +184,14 @@ void SaveDocument::storeGroup(const EditGroup& group, Journal::Step& step, Store
         std::array<char, 8> before{};
         const QByteArrayView was = r->bytes(f.offset, f.width);
         std::copy(was.begin(), was.end(), before.begin());
+        const qint32 shownBefore = f.shown(*r);
         f.store(*r, s.value);
         // Taken anew: a store may have moved the image's bytes (a copy of them was shared).
         const QByteArrayView now = r->bytes(f.offset, f.width);
-        if (!std::equal(now.begin(), now.end(), before.begin())) {
-            Journal::Change c{group.kind,
-                              s.entry,
-                              &f,
-                              r->base() + f.offset,
-                              QByteArray(before.data(), now.size()),
-                              now.toByteArray(),
-                              0,
-                              f.shown(*r)};
-            // The shown value before, read from the old bytes put back for a moment: only a
-            // field that changed costs the reading.
-            putBytes(c.offset, c.before);
-            c.shownBefore = f.shown(*r);
-            putBytes(c.offset, c.after);
-            step.changes.append(std::move(c));
-        }
+        if (!std::equal(now.begin(), now.end(), before.begin()))
+            step.changes.append({group.kind, s.entry, &f, r->base() + f.offset,
+                                 QByteArray(before.data(), now.size()), now.toByteArray(),
+                                 shownBefore, f.shown(*r)});
         stored.add(group.kind, s.entry, &f);
     }
 }

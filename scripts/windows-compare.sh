@@ -1,7 +1,8 @@
 #!/bin/bash
-# Runs haventide-cli's reading commands on the same synthetic saves with the Linux program and
-# with the Windows program of BUILD_DIR (under Wine), and fails on any byte of difference in
-# what they print or in their exit status. The Linux program is built in BUILD_DIR/linux.
+# Runs haventide-cli's reading commands, and set and apply where they write nothing, on the same
+# synthetic saves with the Linux program and with the Windows program of BUILD_DIR (under
+# Wine), and fails on any byte of difference in what they print or in their exit status. The
+# Linux program is built in BUILD_DIR/linux.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath -m "${1:?usage: scripts/windows-compare.sh BUILD_DIR}")
@@ -53,5 +54,29 @@ compare diff sample.gam damaged.gam
 compare diff sample.gam damaged.gam --json
 compare diff largest.gam sample.gam
 compare set --dry-run changed.gam 'ship[2].owner=Pirat' 'castle[1].sword=9'
+compare set --dry-run sample.gam 'ship[*].cannons=0'
+compare set --dry-run sample.gam 'kontor[label=Nord*].Holz+=5'
+# apply: records in both JSON forms, with a name, a code, the dump's object, a value stored
+# changed and a value expected that the save does not hold; the dump of a save applied back
+# onto it, which writes nothing.
+cat >"$work/records.json" <<'JSON'
+{"ships": [{"entry": 1, "cannons": 12, "owner": "Pirat"},
+           {"entry": 2, "class": {"code": 28, "name": "Big Warship"}}],
+ "kontors": [{"label": "Nordhafen", "Holz": 999}],
+ "castles": [{"entry": 1, "area3": {"training": 50}}]}
+JSON
+cat >"$work/list.json" <<'JSON'
+[{"kind": "player", "entry": 2, "money": 5000, "allBuildings": true},
+ {"kind": "yard", "entry": 1, "type": 2}]
+JSON
+cat >"$work/expect.json" <<'JSON'
+[{"kind": "ship", "entry": 1, "expect": {"cannons": 99, "label": "Nobody"}, "cannons": 1}]
+JSON
+"$linux/cli/haventide-cli" dump "$work/changed.gam" --json >"$work/changed.json"
+compare apply --dry-run sample.gam records.json
+compare apply --dry-run sample.gam records.json --json
+compare apply --dry-run sample.gam list.json
+compare apply --dry-run sample.gam expect.json
+compare apply changed.gam changed.json
 echo "$compared commands compared, $differing differ"
 [ "$differing" -eq 0 ]

@@ -72,8 +72,9 @@ Plan plan(const SaveDocument& document, const QList<Assignment>& assignments,
 // passed over, and each line's blanks at its ends. Problems name their line in the text.
 Plan planText(const SaveDocument& document, const QString& text, const Options& options = {});
 
-// Stores a plan that has no problems into the document as one step with its description;
-// false where it has problems or stores nothing that changes a byte is still true.
+// Stores a plan that has no problems into the document as one step with its description.
+// False where the plan has problems or the document refuses a group; a plan that changes no
+// byte stores nothing and is still true.
 bool store(SaveDocument& document, const Plan& plan);
 
 } // namespace batch

@@ -2,12 +2,17 @@
 
 #include "save/diff/ShownValues.h"
 
-QString ChangedField::text() const {
+std::pair<QString, QString> ChangedField::values() const {
     QString was = shownText(*field, shownBefore), is = shownText(*field, shownAfter);
     if (was == is) { // the same as shown, but not the same bytes
         was += " [" + QString::fromLatin1(before.toHex()) + "]";
         is += " [" + QString::fromLatin1(after.toHex()) + "]";
     }
+    return {was, is};
+}
+
+QString ChangedField::text() const {
+    const auto [was, is] = values();
     return record.title() + QLatin1StringView(": ") + field->key + u' ' + was +
            QLatin1StringView(" -> ") + is;
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <utility>
 
 // One field that an edit or a comparison of two saves found changed, as the command line and
 // the window tell it.
@@ -17,6 +18,9 @@ struct ChangedField {
     // `ship 3 "Graue Gans": cannons 7 -> 20`; where both show the same value, each is followed
     // by its bytes in hex: `Eisenerz 10 [4101] -> 10 [4001]`.
     QString text() const;
+    // The two values as text() tells them: as the page shows them, each followed by its bytes
+    // where both show the same.
+    std::pair<QString, QString> values() const;
     // {"record", "field", "old", "new"}, and "oldBytes" and "newBytes" where both show the same.
     QJsonObject json() const;
 };

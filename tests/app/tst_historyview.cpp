@@ -203,7 +203,8 @@ void HistoryViewTest::changesSinceLoad() {
                             .arg(entry + 1)
                             .arg(user.label(entry), change.section(':', 1)));
     }
-    QCOMPARE(user.openChanges()->toPlainText(), expected.join('\n'));
+    // Made once the change notices of the last step have all come.
+    QTRY_COMPARE(user.openChanges()->toPlainText(), expected.join('\n'));
 }
 
 void HistoryViewTest::theWindowKeepsItsSize() {

@@ -26,7 +26,7 @@ cd "$tmp" || exit 1
 export HOME=$tmp/named # ~/sample.gam
 mkdir -p saves/older
 touch saves/first.gam saves/second.gam "saves/my game.gam" saves/UPPER.GAM \
-    saves/first.gam.bak saves/notes.txt saves/gam
+    saves/first.gam.bak saves/notes.txt saves/gam saves/ships.json
 # A file that kontor[1].Holz= would name as a pattern.
 touch kontor1.Holz=
 # The versions and the settings of this test's own.
@@ -114,8 +114,11 @@ keys_of() { # KIND ENTRY
 
 # line | what it must offer
 cases=(
-    "haventide-cli |--help | --version | check | diff | dump | info | restore | set | versions"
+    "haventide-cli |--help | --version | apply | check | diff | dump | edit | info | restore | set | versions"
     "haventide-cli d|diff | dump"
+    "haventide-cli apply saves/first.gam saves/s|saves/ships.json"
+    "haventide-cli apply --dry-run saves/first.gam saves/|saves/older | saves/ships.json"
+    "haventide-cli edit saves/first.gam --kind s|ship"
     "haventide-cli --v|--version"
     "haventide-cli dump --kind |castle | kontor | player | ship | yard"
     "haventide-cli dump --kind=|castle | kontor | player | ship | yard"

@@ -214,7 +214,7 @@ void CliTest::badInputChangesNothing_data() {
     row("a folder", {"dump", "."}, "cannot open");
     row("unknown option", {"dump", "@", "--colour"}, "Unknown option 'colour'");
     row("unknown dump kind", {"dump", "@", "--kind", "boat"}, "unknown kind 'boat'");
-    row("unknown command", {"edit", "@"}, "unknown command 'edit'");
+    row("unknown command", {"frob", "@"}, "unknown command 'frob'");
     row("diff with one file", {"diff", "@"}, "diff takes 2 argument(s)");
 }
 
@@ -305,8 +305,8 @@ void CliTest::aShownClassKeepsItsCode_data() {
     QTest::addColumn<int>("stored");
     QTest::addColumn<int>("written");
     QTest::addColumn<QString>("told");
-    QTest::newRow("22 shows it already") << 22 << 22 << "";
-    QTest::newRow("21 shows it already") << 21 << 21 << "";
+    QTest::newRow("22 shows it already") << 22 << 22 << "nothing changes\n";
+    QTest::newRow("21 shows it already") << 21 << 21 << "nothing changes\n";
     QTest::newRow("24 is a Big Tradership") << 24 << 21
                                             << "ship 1 \"Seeadler\": class Big Tradership (24) -> "
                                                "Little Tradership (21)\n";
@@ -426,7 +426,8 @@ void CliTest::completionWords_data() {
     const auto row = [](const char* name, const QStringList& what, const QStringList& words) {
         QTest::newRow(name) << what << 0 << words;
     };
-    row("commands", {"commands"}, {"info", "dump", "set", "diff", "check", "versions", "restore"});
+    row("commands", {"commands"},
+        {"info", "dump", "set", "apply", "edit", "diff", "check", "versions", "restore"});
     row("the program's options", {"options"}, {"--help", "--version"});
     row("dump's options", {"options", "dump"}, {"--json", "--kind", "--help"});
     row("check's options", {"options", "check"}, {"--strict", "--json", "--help"});
