@@ -13,6 +13,9 @@ source scripts/setup.sh
 install_missing desktop-file-utils appstream shared-mime-info libxml2-utils dpkg-dev \
   man-db lintian
 
+# CPack makes the package's folders and its archive's members with the modes that the umask
+# leaves; the usual one gives every builder the same.
+umask 022
 # Every time in the package (its files, its archives' members, the manual pages' dates come from
 # the changelog) is the time of the last commit, or of the latest changelog entry outside git.
 if [ -z "${SOURCE_DATE_EPOCH-}" ]; then
