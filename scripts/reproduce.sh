@@ -74,7 +74,12 @@ packages() {
   if [ -f "$folder/SHA256SUMS" ]; then
     sed 's/^[0-9a-f]* [ *]//' "$folder/SHA256SUMS"
   else
-    (cd "$folder" 2>/dev/null && ls -1 "$@" 2>/dev/null) || true
+    local pattern file
+    for pattern in "$@"; do
+      for file in "$folder"/$pattern; do
+        [ ! -f "$file" ] || echo "${file##*/}"
+      done
+    done
   fi
 }
 # Compares one package of both builds: its bit of the exit status, its folder in the clone, its
