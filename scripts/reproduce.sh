@@ -101,13 +101,17 @@ compare() {
   fi
 }
 
-build "${clones[0]}" package scripts/package.sh 022 TZ=UTC LC_ALL=C.UTF-8 LANG=C.UTF-8
+# The second build in another language: German where this machine has it, else plain C.
+language=$(locale -a 2>/dev/null | grep -m 1 -i '^de_DE\.utf-\?8$' || echo C)
+first=(TZ=UTC LC_ALL=C.UTF-8 LANG=C.UTF-8)
+second=(TZ=Pacific/Kiritimati "LC_ALL=$language" "LANG=$language" LANGUAGE=de)
+build "${clones[0]}" package scripts/package.sh 022 "${first[@]}"
 sleep 2
-build "${clones[1]}" package scripts/package.sh 077 TZ=Pacific/Kiritimati LC_ALL=C LANG=C
+build "${clones[1]}" package scripts/package.sh 077 "${second[@]}"
 if [ "$windows" = yes ]; then
-  build "${clones[0]}" windows scripts/windows.sh 022 TZ=UTC LC_ALL=C.UTF-8 LANG=C.UTF-8
+  build "${clones[0]}" windows scripts/windows.sh 022 "${first[@]}"
   sleep 2
-  build "${clones[1]}" windows scripts/windows.sh 077 TZ=Pacific/Kiritimati LC_ALL=C LANG=C
+  build "${clones[1]}" windows scripts/windows.sh 077 "${second[@]}"
 fi
 
 echo "== the packages of $commit compared"
