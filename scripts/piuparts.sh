@@ -76,9 +76,10 @@ piuparts --distribution "$distribution" --mirror "$mirror main" "${chroot_option
   --no-upgrade-test --fail-if-inadequate --fail-on-broken-symlinks \
   --log-file "$log" "$deb" >/dev/null 2>&1 || status=$?
 [ -f "$base" ] && [ "${chroot_option[0]}" = --save ] && echo "$mirror" >"$base.mirror"
-tail -n 5 "$log"
 if [ "$status" != 0 ]; then
+  tail -n 40 "$log" >&2
   echo "piuparts.sh: FAILED: piuparts found a problem with $deb (whole log: $log)" >&2
   exit 1
 fi
+grep -E '^ *[0-9hms.]+ (INFO: (PASS|Installation|Running adequate)|WARNING)' "$log" || true
 echo "ok: $deb installs, removes and purges cleanly (log: $log)"
