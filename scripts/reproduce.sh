@@ -108,10 +108,18 @@ second=(TZ=Pacific/Kiritimati "LC_ALL=$language" "LANG=$language" LANGUAGE=de)
 build "${clones[0]}" package scripts/package.sh 022 "${first[@]}"
 sleep 2
 build "${clones[1]}" package scripts/package.sh 077 "${second[@]}"
+# Each Windows build runs its tests in a Wine prefix of its own beside its clone: the shared
+# one may be in use by another build, whose end its start would wait for. Its Wine ends with it.
+windows_build() { # clone, umask, environment
+  local clone=$1 umask=$2
+  shift 2
+  build "$clone" windows scripts/windows.sh "$umask" "$@" "HAVENTIDE_WINEPREFIX=$clone.wine"
+  WINEPREFIX=$clone.wine wineserver -k 2>/dev/null || true
+}
 if [ "$windows" = yes ]; then
-  build "${clones[0]}" windows scripts/windows.sh 022 "${first[@]}"
+  windows_build "${clones[0]}" 022 "${first[@]}"
   sleep 2
-  build "${clones[1]}" windows scripts/windows.sh 077 "${second[@]}"
+  windows_build "${clones[1]}" 077 "${second[@]}"
 fi
 
 echo "== the packages of $commit compared"
