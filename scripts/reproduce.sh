@@ -96,7 +96,15 @@ compare() {
     local report=$b/diffoscope-$name.txt
     diffoscope --text "$report" --no-progress "$one" "$two" >/dev/null 2>&1 || true
     echo "DIFFERENT: $folder/$name; what differs (whole report: $report):"
-    grep -E '^([│ ] )*[├└]── ' "$report" | head -n 40 || true
+    # The parts that differ; a file that diffoscope cannot take apart, the start of its diff.
+    local parts
+    parts=$(grep -E '^([│ ] )*[├└]── ' "$report" || true)
+    if [ -n "$parts" ]; then
+      head -n 40 <<<"$parts"
+    else
+      sed -n 3p "$report" | cut -c 1-100
+      grep -m 8 -E '^[-+][0-9a-f]{8}: ' "$report" || true
+    fi
     status=$((status | bit))
   fi
 }
@@ -116,10 +124,12 @@ windows_build() { # clone, umask, environment
   build "$clone" windows scripts/windows.sh "$umask" "$@" "HAVENTIDE_WINEPREFIX=$clone.wine"
   WINEPREFIX=$clone.wine wineserver -k 2>/dev/null || true
 }
+# The C runtime of a program under Wine reads a time zone only in POSIX's form (EST5EDT), and
+# the Windows tests fail with a name such as Pacific/Kiritimati that the system reads otherwise.
 if [ "$windows" = yes ]; then
   windows_build "${clones[0]}" 022 "${first[@]}"
   sleep 2
-  windows_build "${clones[1]}" 077 "${second[@]}"
+  windows_build "${clones[1]}" 077 "${second[@]}" TZ=EST5EDT
 fi
 
 echo "== the packages of $commit compared"
