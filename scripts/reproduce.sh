@@ -61,7 +61,7 @@ build() {
   shift 4
   local log=$clone.$name.log
   echo "== $name in $clone ($(date -u '+%H:%M:%S UTC'); umask $umask, $*)"
-  if ! (cd "$clone" && umask "$umask" && env -u SOURCE_DATE_EPOCH "$@" $command) >"$log" 2>&1; then
+  if ! (cd "$clone" && umask "$umask" && env -u SOURCE_DATE_EPOCH "$@" "$command") >"$log" 2>&1; then
     tail -n 30 "$log" >&2
     echo "reproduce.sh: $command failed in $clone (whole log: $log)" >&2
     status=$((status | 8))
