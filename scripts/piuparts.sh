@@ -13,9 +13,9 @@
 # is build/piuparts/piuparts.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+[ "$(id -u)" -eq 0 ] || { echo "piuparts.sh: piuparts runs as root" >&2; exit 2; }
 source scripts/setup.sh
 install_missing --no-install-recommends piuparts debootstrap adequate
-[ "$(id -u)" -eq 0 ] || { echo "piuparts.sh: piuparts runs as root" >&2; exit 2; }
 
 distribution=bookworm
 deb=${1-}
