@@ -8,6 +8,10 @@
 # same sources make the same page. A program that has commands (haventide-cli --complete
 # commands) gets a section COMMANDS with each command's own --help.
 set -euo pipefail
+# The page is the same in every builder's language: help2man names the month and translates its
+# headings in the locale's.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 # Run by help2man in place of the program: the program's --help with its commands' after it.
 if [[ -n ${HAVENTIDE_MAN_PROGRAM-} ]]; then

@@ -3,15 +3,29 @@
 # (packaging/validate.sh); starts the installed editor from another folder with a save, to see
 # that it finds its help text and opens the save; then builds the Debian package
 # build/release/haventide-editor_<version>_<arch>.deb, checks the tree inside it too and
-# checks the package with lintian.
+# checks the package with lintian. The package is made reproducibly: the same commit gives
+# the same bytes wherever and whenever it is built (scripts/reproduce.sh compares two builds),
+# and build/release/SHA256SUMS gives the checksum of each package beside it.
+# HAVENTIDE_JOBS is the number of compilers run at once (by default one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 install_missing desktop-file-utils appstream shared-mime-info libxml2-utils dpkg-dev \
   man-db lintian
 
+# CPack makes the package's folders and its archive's members with the modes that the umask
+# leaves; the usual one gives every builder the same.
+umask 022
+# Every time in the package (its files, its archives' members, the manual pages' dates come from
+# the changelog) is the time of the last commit, or of the latest changelog entry outside git.
+if [ -z "${SOURCE_DATE_EPOCH-}" ]; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
+    SOURCE_DATE_EPOCH=$(date -d "$(sed -n 's/^ -- .*>  //p' packaging/changelog | head -n 1)" +%s)
+fi
+export SOURCE_DATE_EPOCH
+
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release -j "$(nproc)" >/dev/null
+cmake --build build/release -j "${HAVENTIDE_JOBS:-$(nproc)}" >/dev/null
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -47,7 +61,7 @@ fi
 echo "ok: it shows share/haventide-editor/readme and the towns of sample.gam"
 
 echo "== Debian package"
-rm -f build/release/haventide-editor_*.deb
+rm -f build/release/haventide-editor_*.deb build/release/SHA256SUMS
 (cd build/release && cpack -G DEB >/dev/null)
 debs=(build/release/haventide-editor_*.deb)
 [ -f "${debs[0]}" ] || { echo "package.sh: FAILED: cpack made no package" >&2; exit 1; }
@@ -66,3 +80,7 @@ if ! lintian --fail-on error,warning --display-info --pedantic --tag-display-lim
 fi
 cat "$tmp/lintian.log"
 echo "ok: lintian reports no error and no warning"
+
+echo "== checksums"
+# The checksum of each package in build/release, as a download is checked against it.
+(cd build/release && sha256sum -- "${debs[@]##*/}" >SHA256SUMS && sha256sum -c SHA256SUMS)

@@ -2,8 +2,10 @@
 # Checks the sources' format and layers, builds the editor and runs the whole test suite twice:
 # in a normal build and in a build with AddressSanitizer and UndefinedBehaviorSanitizer. After the normal build's tests it installs
 # the editor into an empty folder, checks the installed tree and the installed editor, and
-# builds the Debian package (scripts/package.sh). Then fuzzes each fuzz target for a minute
-# (HAVENTIDE_FUZZ_SECONDS changes that; 0 skips the fuzzing).
+# builds the Debian package (scripts/package.sh), which piuparts then installs, removes and
+# purges in a clean Debian 12 system (scripts/piuparts.sh; as root, and HAVENTIDE_PIUPARTS=0
+# skips it). Then fuzzes each fuzz target for a minute (HAVENTIDE_FUZZ_SECONDS changes that; 0
+# skips the fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -31,7 +33,16 @@ status=0
 echo "== normal build"
 ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
 echo "== installation and Debian package"
-scripts/package.sh || status=1
+if ! scripts/package.sh; then
+  status=1
+elif [ "${HAVENTIDE_PIUPARTS:-1}" = 0 ]; then
+  echo "== piuparts skipped (HAVENTIDE_PIUPARTS=0)"
+elif [ "$(id -u)" -ne 0 ]; then
+  echo "== piuparts skipped: it runs as root (sudo scripts/piuparts.sh)"
+else
+  echo "== the Debian package installed, removed and purged by piuparts"
+  scripts/piuparts.sh || status=1
+fi
 echo "== sanitizer build"
 ctest --test-dir build/sanitize --output-on-failure -j "$jobs" || status=1
 fuzz_seconds=${HAVENTIDE_FUZZ_SECONDS:-60}

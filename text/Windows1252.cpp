@@ -1,7 +1,7 @@
 #include "text/Windows1252.h"
 
-#include <QHash>
 #include <array>
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -61,22 +61,29 @@ QString decodeName(QByteArrayView field) {
 }
 
 QByteArray encode(QStringView text) {
-    // The reverse of the decoding table. Qt's encoder would put the control character SUB
-    // (0x1A) for a character the code page lacks; the settings file gets a visible '?'.
-    static const QHash<char16_t, char> bytes = [] {
-        QHash<char16_t, char> h;
+    // The reverse of the decoding table, one byte for every 16-bit character. Qt's encoder would
+    // put the control character SUB (0x1A) for a character the code page lacks; the settings
+    // file gets a visible '?'. A whole GAME.DAT is encoded character by character, so a lookup
+    // is one read of this table.
+    static const auto bytes = [] {
+        auto reverse = std::make_unique<std::array<char, 0x10000>>();
+        reverse->fill('?');
         for (int b = 0; b < 256; ++b)
-            h.insert(table()[b], char(b));
-        return h;
+            (*reverse)[table()[b]] = char(b);
+        return reverse;
     }();
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i; // one character beyond 16 bits, one '?'
-        out.append(bytes.value(c.unicode(), '?'));
+    const char* const byteOf = bytes->data();
+    const char16_t* const chars = text.utf16();
+    const qsizetype size = text.size();
+    QByteArray out(size, Qt::Uninitialized);
+    char* at = out.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(chars[i + 1]))
+            ++i; // one character beyond 16 bits, one '?': no surrogate is in the table
+        *at++ = byteOf[c];
     }
+    out.truncate(at - out.data());
     return out;
 }
 

@@ -12,7 +12,9 @@
 class SaveUnderTest {
 public:
     enum class Kind { SaveImage, SettingsText };
-    // With `backup`, a save of the image first keeps the file as it was as SAVE.bak.
+    // With `backup`, a save of the image first keeps the file as it was as SAVE.bak. The two
+    // versions of a kind and size are made by the first make of them and shared by every later
+    // one, so a test makes its files once (in initTestCase) however many rows and rounds save.
     static std::unique_ptr<SaveUnderTest> make(Kind kind, qint64 size, bool backup = false);
     virtual ~SaveUnderTest() = default;
 

@@ -96,6 +96,7 @@ bool mountSmallDisk(const QString& dir, qint64 bytes) {
 class InterruptedSaveTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void cutByFileSizeLimit_data();
     void cutByFileSizeLimit();
     void cutByFullDisk_data();
@@ -105,6 +106,13 @@ private slots:
     void killedAtRandomMoments_data();
     void killedAtRandomMoments();
 };
+
+// The files of both kinds, the largest of each, are made once here; every row and round that
+// saves them shares them.
+void InterruptedSaveTest::initTestCase() {
+    addKinds("",
+             [](const QByteArray&, Kind kind, qint64 size) { SaveUnderTest::make(kind, size); });
+}
 
 void InterruptedSaveTest::cutByFileSizeLimit_data() {
     QTest::addColumn<Kind>("kind");
