@@ -129,9 +129,12 @@ std::optional<Selector::Condition> Selector::condition(fields::RecordKind kind, 
     if (key == u"entry") {
         c.subject = Subject::Entry;
         const std::optional<qint32> n = parseInteger(value);
-        if (!n) *why = "an entry is compared with a number";
-        c.number = n.value_or(0);
-        return n ? std::optional(c) : std::nullopt;
+        if (!n) {
+            *why = "an entry is compared with a number";
+            return std::nullopt;
+        }
+        c.number = *n;
+        return c;
     }
     if (!c.field) {
         *why = QStringLiteral("a %1 has no field %2; the fields are: label, entry, %3")

@@ -65,8 +65,6 @@ public:
                                               Compare compare, const QString& value, QString* why);
     static Selector filter(fields::RecordKind kind, QList<Condition> conditions);
 
-    fields::RecordKind kind() const { return kind_; }
-
 private:
     explicit Selector(fields::RecordKind kind) : kind_(kind) {}
 
