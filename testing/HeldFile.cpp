@@ -1,5 +1,7 @@
 #include "testing/HeldFile.h"
 
+#include "testing/ChildLimit.h"
+
 #ifndef HAVENTIDE_HOLD_FILE
 #error "HAVENTIDE_HOLD_FILE names the built hold-file"
 #endif
@@ -7,7 +9,7 @@
 HeldFile::HeldFile(const QString& path, const QString& sharing) {
     holder_.start(QStringLiteral(HAVENTIDE_HOLD_FILE), {path, sharing});
     // It says "held" once the file is open; it holds it until its input ends.
-    if (!holder_.waitForStarted(10'000) || !holder_.waitForReadyRead(10'000)) {
+    if (!holder_.waitForStarted(ChildLimitMs) || !holder_.waitForReadyRead(ChildLimitMs)) {
         problem_ = "hold-file did not start: " + holder_.errorString();
         return;
     }
@@ -19,7 +21,6 @@ HeldFile::HeldFile(const QString& path, const QString& sharing) {
 void HeldFile::release() {
     if (holder_.state() == QProcess::NotRunning) return;
     holder_.closeWriteChannel();
-    if (!holder_.waitForFinished(10'000)) holder_.kill();
-    holder_.waitForFinished();
+    finishWithin(holder_);
     held_ = false;
 }

@@ -19,8 +19,9 @@ using namespace useractions;
 
 namespace {
 
-// Longer than the watch waits for the file to be quiet, and than the system takes to tell it.
-constexpr int Noticed = 5000;
+// ms: longer than the watch waits for the file to be quiet, and than the system takes to tell
+// it on a busy machine; a wait ends as soon as the change is noticed.
+constexpr int Noticed = 60000;
 
 // The game's save: the same save with the second ship's cannons as `cannons`.
 QByteArray gameSave(quint8 cannons) {

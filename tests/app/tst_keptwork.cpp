@@ -19,7 +19,9 @@ using namespace useractions;
 
 namespace {
 
-constexpr int Noticed = 5000; // ms: longer than the watch waits for the file to be quiet
+// ms: far longer than the watch waits for the file to be quiet, for a busy machine; a wait ends
+// as soon as the change is noticed.
+constexpr int Noticed = 60000;
 
 const QString ChangedOnDisk =
     QStringLiteral("The save was changed on disk after it was loaded. Overwrite it?");

@@ -3,6 +3,7 @@
 // applied unedited writes nothing at all; expected values that the save does not hold, and
 // every bad input, leave the file as it was; edit runs the user's editor on the dump and
 // applies what it changed.
+#include "testing/ChildLimit.h"
 #include "tests/cli/CliRun.h"
 
 #include <QDir>
@@ -408,7 +409,7 @@ void ApplyTest::standardInput() {
         p.start(HAVENTIDE_CLI, QStringList{"apply", save_, "-"} + options);
         p.write(QJsonDocument(edited).toJson());
         p.closeWriteChannel();
-        p.waitForFinished(60'000);
+        finishWithin(p);
         return Run{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                    QString::fromUtf8(p.readAllStandardError())};
     };

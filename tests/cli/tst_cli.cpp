@@ -2,6 +2,7 @@
 // whole file), the dump against the values put in, diff, check, and every bad input leaving
 // the file as it was.
 #include "save/files/RegularFile.h"
+#include "testing/ChildLimit.h"
 #include "tests/cli/CliRun.h"
 
 #include <QDir>
@@ -544,7 +545,7 @@ void CliTest::infoCountsWhatItNames() {
 void CliTest::theProgramItself() {
     QProcess p;
     p.start(HAVENTIDE_CLI, {"info", save_, "--json"});
-    QVERIFY(p.waitForFinished());
+    QVERIFY(finishWithin(p));
     QCOMPARE(p.exitCode(), 0);
     const QJsonObject info = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
     QCOMPARE(info["size"].toInt(), layout_.bytes.size());
@@ -552,14 +553,14 @@ void CliTest::theProgramItself() {
     QCOMPARE(info["entries"].toObject()["ships"].toInt(), 3);
     QVERIFY(info["players"].toBool());
     p.start(HAVENTIDE_CLI, {"--version"});
-    QVERIFY(p.waitForFinished());
+    QVERIFY(finishWithin(p));
     QCOMPARE(p.readAllStandardOutput(), "haventide-cli 1.2\n");
     p.start(HAVENTIDE_CLI, {"set", save_, "ship[1].cannons=1000"});
-    QVERIFY(p.waitForFinished());
+    QVERIFY(finishWithin(p));
     QCOMPARE(p.exitCode(), 2);
     QVERIFY(p.readAllStandardError().startsWith("haventide-cli: assignment"));
     p.start(HAVENTIDE_CLI, {"dump", save_, "--kind", "player"});
-    QVERIFY(p.waitForFinished());
+    QVERIFY(finishWithin(p));
     QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains("player 4 \"Wiebke\""));
 }
 

@@ -1,6 +1,7 @@
 // haventide-cli against files it may not have: saves and folders that cannot be written or
 // read, as an unprivileged user would meet them, and output that cannot be written.
 #include "save/SaveImage.h"
+#include "testing/ChildLimit.h"
 #include "tests/cli/CliRun.h"
 
 #include <QDir>
@@ -114,7 +115,7 @@ void CliFilesTest::namesReachAFileAsUtf8() {
     QProcess p;
     p.setStandardOutputFile(path("out.txt"));
     p.start(HAVENTIDE_CLI, {"dump", path("names.gam"), "--kind", "ship"});
-    QVERIFY(p.waitForFinished());
+    QVERIFY(finishWithin(p));
     QCOMPARE(p.exitCode(), 0);
     const QByteArray out = readFile(path("out.txt"));
     QVERIFY2(out.contains("\"M\xc3\xb6we\"") && out.contains("\"Gro\xc3\x9f"
@@ -161,7 +162,7 @@ Run setThroughShell(const QString& folder, const char* name, const QString& inpu
                         QString("exec \"$0\" set \"$(printf '%1')\" 'ship[1].cannons=5'")
                             .arg(QString::fromLatin1(name)),
                         HAVENTIDE_CLI});
-    p.waitForFinished();
+    finishWithin(p);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
 }
@@ -411,7 +412,7 @@ void CliFilesTest::outputThatCannotBeWrittenFails() {
         p.start("bash", {"-c", ignored + "'" HAVENTIDE_CLI "' " + quoted.join(' ') + " | " +
                                    to.section(',', 0, 0) + "; exit ${PIPESTATUS[0]}"});
     }
-    QVERIFY(p.waitForFinished());
+    QVERIFY(finishWithin(p));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     const QString err = QString::fromUtf8(p.readAllStandardError());
     QCOMPARE(p.exitCode(), status);

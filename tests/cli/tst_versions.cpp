@@ -5,6 +5,7 @@
 #include "CliRun.h"
 #include "save/Actions.h"
 #include "save/versions/VersionStore.h"
+#include "testing/ChildLimit.h"
 #include "testing/LoadedDocument.h"
 
 #include <QJsonArray>
@@ -21,7 +22,7 @@ namespace {
 clitest::Run program(const QStringList& arguments) {
     QProcess p;
     p.start(HAVENTIDE_CLI, arguments);
-    p.waitForFinished(60'000);
+    finishWithin(p);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};

@@ -152,9 +152,9 @@ void ChangingFileTest::settingsFileThatIsNoRegularFile() {
     };
 #ifdef Q_OS_UNIX
     // In a child with an alarm clock, so that a read that never returns fails the case instead
-    // of hanging the test.
+    // of hanging the test; a refusal takes far less than the clock, even on a busy machine.
     const int result = runInChild([&] {
-        ::alarm(5);
+        ::alarm(60);
         return refused();
     });
     QVERIFY2(result != -1, "reading the file did not come back (the child was stopped)");

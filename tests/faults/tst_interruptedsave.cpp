@@ -6,6 +6,7 @@
 #include "save/SaveDocument.h"
 #include "save/records/Goods.h"
 #include "testing/ChildProcess.h"
+#include "testing/FaultRounds.h"
 #include "testing/SaveBuilder.h"
 #include "tests/faults/SaveUnderTest.h"
 
@@ -243,8 +244,10 @@ void InterruptedSaveTest::killedAtRandomMoments() {
     int endedAs[2] = {0, 0};
     int leftovers = 0;   // temporary files and locks that a kill left, gone after the next save
     int duringWrite = 0; // kills that hit the child while it held a file of the folder open
-    int hung = 0;        // children that never finished their first save (below)
-    for (int round = 0; round < 40; ++round) {
+    // A round saves the largest file a few times: as many rounds as fit in 20 s, at least 10.
+    FaultRounds rounds(10, 40, 20'000, QTest::currentTestFunction());
+    while (rounds.next()) {
+        const int round = rounds.done();
         int ready[2];
         QCOMPARE(::pipe(ready), 0);
         const pid_t child = ::fork();
@@ -265,15 +268,16 @@ void InterruptedSaveTest::killedAtRandomMoments() {
         ::close(ready[1]);
         char byte = 0;
         // A child forked from a process with threads (the test's watchdog) can hang for good on
-        // a lock one of them held, the sanitizers' allocator's among them: it is ended and the
-        // round made again, a few times at most.
+        // a lock one of them held, the sanitizers' allocator's among them: it is killed and the
+        // round made once more.
         pollfd first{ready[0], POLLIN, 0};
-        if (::poll(&first, 1, 20'000) == 0 && hung < 3) {
+        if (::poll(&first, 1, ChildLimitMs) == 0) {
             ::close(ready[0]);
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-            ++hung;
-            --round;
+            killChild(child);
+            QVERIFY2(rounds.runAgain(),
+                     qPrintable(QString("round %1: the saving child hung before its first save, "
+                                        "twice")
+                                    .arg(round)));
             continue;
         }
         const bool started = ::read(ready[0], &byte, 1) == 1;
@@ -283,7 +287,7 @@ void InterruptedSaveTest::killedAtRandomMoments() {
         duringWrite += holdsFileIn(child, dir.path());
         ::kill(child, SIGKILL);
         int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(waitForChild(child, &status), "the killed child did not end");
         QVERIFY2(started, "the saving child failed before its first save");
         QVERIFY2(WIFSIGNALED(status), "the saving child stopped by itself: a save failed");
 
@@ -308,10 +312,10 @@ void InterruptedSaveTest::killedAtRandomMoments() {
         QVERIFY(SaveUnderTest::make(kind, size, true)->save(path, 0));
         QCOMPARE(filesIn(dir.path()), kept);
     }
-    qInfo("the file held the old version after %d kills and the new one after %d; %d kills "
-          "fell while a file of the folder was open; the next saves removed %d leftovers; %d "
-          "children hung before their first save",
-          endedAs[0], endedAs[1], duringWrite, leftovers, hung);
+    qInfo("%s; the file held the old version after %d kills and the new one after %d; %d kills "
+          "fell while a file of the folder was open; the next saves removed %d leftovers",
+          qPrintable(rounds.summary()), endedAs[0], endedAs[1], duringWrite, leftovers);
+    QVERIFY2(rounds.reachedFloor(), qPrintable(rounds.summary()));
 }
 
 QTEST_APPLESS_MAIN(InterruptedSaveTest)

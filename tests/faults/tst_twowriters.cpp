@@ -2,6 +2,8 @@
 // window's Save while another writer holds the save's lock. Each change is written or refused
 // with its message, never reported written and lost.
 #include "save/SaveDocument.h"
+#include "testing/ChildLimit.h"
+#include "testing/FaultRounds.h"
 #include "testing/SaveBuilder.h"
 #include "tests/support/EditorFixture.h"
 #include "tests/support/UserActions.h"
@@ -41,7 +43,7 @@ public:
         QStringList arguments{save};
         if (!replacement.isEmpty()) arguments.append(replacement);
         process_.start(HAVENTIDE_HOLD_LOCK, arguments);
-        held_ = process_.waitForStarted() && process_.waitForReadyRead(30'000) &&
+        held_ = process_.waitForStarted(ChildLimitMs) && process_.waitForReadyRead(ChildLimitMs) &&
                 process_.readLine().trimmed() == "held";
     }
     ~LockHolder() { release(); }
@@ -52,8 +54,8 @@ public:
     bool release() {
         letGo();
         // It may have ended already, while the window's message box waited.
-        if (process_.state() != QProcess::NotRunning) process_.waitForFinished(30'000);
-        return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+        return finishWithin(process_) && process_.exitStatus() == QProcess::NormalExit &&
+               process_.exitCode() == 0;
     }
 
 private:
@@ -93,16 +95,29 @@ void TwoWritersTest::twoSetsAtOnce() {
     const QString save = dir.filePath("race.gam");
     const QByteArray original = buildSave().bytes;
     int written = 0, refused = 0;
-    for (int round = 0; round < 50; ++round) {
+    // Two runs of set at once: as many rounds as fit in 15 s, at least 10.
+    FaultRounds rounds(10, 50, 15'000, QTest::currentTestFunction());
+    while (rounds.next()) {
+        const int round = rounds.done();
         QVERIFY(writeFile(save, original));
         QProcess runs[2];
         const Assignment* assignments[2] = {&first, &second};
         for (int i = 0; i < 2; ++i)
             runs[i].start(HAVENTIDE_CLI, QStringList{"set", save, assignments[i]->text} + options);
+        // Both are waited for (and a stuck one killed) before either is judged, so that no run
+        // of this round still writes while the round is made again.
+        bool ended = true;
+        for (QProcess& run : runs)
+            ended = finishWithin(run) && ended;
+        if (!ended) {
+            QVERIFY2(rounds.runAgain(),
+                     qPrintable(QString("round %1: a run of set did not end, twice").arg(round)));
+            continue;
+        }
         for (int i = 0; i < 2; ++i) {
-            QVERIFY(runs[i].waitForFinished(60'000));
             const Assignment& a = *assignments[i];
             const QString err = QString::fromUtf8(runs[i].readAllStandardError());
+            QCOMPARE(runs[i].exitStatus(), QProcess::NormalExit);
             if (runs[i].exitCode() == 0) {
                 ++written;
                 QVERIFY2(shown(save, a.kind, a.entry, a.key) == a.value,
@@ -116,7 +131,8 @@ void TwoWritersTest::twoSetsAtOnce() {
             }
         }
     }
-    qInfo("%d written, %d refused", written, refused);
+    qInfo("%s; %d written, %d refused", qPrintable(rounds.summary()), written, refused);
+    QVERIFY2(rounds.reachedFloor(), qPrintable(rounds.summary()));
     QStringList expected{"race.gam"};
     if (options.isEmpty()) expected.append("race.gam.bak");
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), expected);

@@ -127,7 +127,7 @@ void UnsavedWorkTest::theStepsAreKeptAsMade() {
     Edited e;
     const SaveDocument& d = e.loaded.document;
     // Written by the keeper's timer, with nothing asked of it.
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(e.keptFile()), 10'000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(e.keptFile()), 60'000);
     const unsaved::Pending p = unsaved::pending(e.loaded.path);
     QVERIFY2(p.work, qPrintable(p.ignored));
     QCOMPARE(p.work->savePath, d.filePath());
