@@ -28,6 +28,8 @@ def fail(reason):
     sys.exit(1)
 
 
+# The waits end as soon as what they wait for is there; their limits are for a busy machine,
+# on which a sanitizer build of the editor may take a minute to start.
 def wait_for(what, seconds):
     """Polls `what` until it gives something other than None or False; None at the end."""
     end = time.monotonic() + seconds
@@ -100,7 +102,7 @@ def main():
 
 def check(editor, make_sample, folder):
     save = os.path.join(folder, "sample.gam")
-    subprocess.run([make_sample, save], check=True, stdout=subprocess.DEVNULL, timeout=30)
+    subprocess.run([make_sample, save], check=True, stdout=subprocess.DEVNULL, timeout=120)
     with open(os.path.join(folder, "readme"), "w") as f:
         f.write("HAVENTIDE accessibility check\n")
 
@@ -109,7 +111,7 @@ def check(editor, make_sample, folder):
     # The accessibility bus and its registry, started by the session bus when first asked
     # for, use the display too: they make the input events that a check sends.
     subprocess.run(["dbus-update-activation-environment", "DISPLAY=" + display], check=True,
-                   timeout=10)
+                   timeout=60)
     program = None
     try:
         try:
@@ -135,11 +137,11 @@ def check(editor, make_sample, folder):
                 if app is not None and app.name == "haventide-editor":
                     return app
             return None
-        app = wait_for(application, 30)
+        app = wait_for(application, 120)
         if app is None:
             fail("the editor did not appear on the accessibility bus")
 
-        tab = wait_for(lambda: find(app, pyatspi.ROLE_PAGE_TAB, "Kontor"), 20)
+        tab = wait_for(lambda: find(app, pyatspi.ROLE_PAGE_TAB, "Kontor"), 60)
         if not tab:
             fail("no page tab named Kontor")
         tab[0].queryAction().doAction(0)
@@ -147,7 +149,7 @@ def check(editor, make_sample, folder):
         # The page's controls are made when it is first shown.
         def named_boxes():
             return {a.name: a for a in find(app, pyatspi.ROLE_TEXT)}
-        boxes = wait_for(lambda: all(g in named_boxes() for g in GOODS) and named_boxes(), 20)
+        boxes = wait_for(lambda: all(g in named_boxes() for g in GOODS) and named_boxes(), 60)
         boxes = boxes or named_boxes()
         missing = [g for g in GOODS if g not in boxes]
         if missing:
@@ -168,7 +170,7 @@ def check(editor, make_sample, folder):
         for attempt in range(5):
             for a in field:
                 a.queryComponent().grabFocus()
-            if wait_for(focused, 2):
+            if wait_for(focused, 10):
                 break
         else:
             fail("the town picker did not take the focus")
@@ -177,7 +179,7 @@ def check(editor, make_sample, folder):
         def amounts():
             shown = {g: boxes[g].queryText().getText(0, -1) for g in GOODS}
             return shown if all(t.isdigit() for t in shown.values()) else None
-        shown = wait_for(amounts, 20)
+        shown = wait_for(amounts, 60)
         if shown is None:
             fail("the boxes show no amounts after a town was chosen: %s" %
                  {g: boxes[g].queryText().getText(0, -1) for g in GOODS})

@@ -12,4 +12,4 @@ done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 # No display or bus of the caller's: the check starts its own of both.
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
-exec timeout --kill-after=10 150 dbus-run-session -- /usr/bin/python3 "$here/kontor_goods.py" "$@"
+exec timeout --kill-after=10 600 dbus-run-session -- /usr/bin/python3 "$here/kontor_goods.py" "$@"
