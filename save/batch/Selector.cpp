@@ -3,6 +3,7 @@
 #include "save/batch/FieldValues.h"
 #include "text/IntegerText.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 using fields::Field;
@@ -14,29 +15,6 @@ namespace {
 
 using Compare = Selector::Compare;
 using Subject = Selector::Condition::Subject;
-
-// A text with * and ? as wildcards, matched whole, case ignored.
-QRegularExpression wildcardPattern(const QString& text) {
-    QString pattern;
-    QString literal;
-    const auto flush = [&] {
-        pattern += QRegularExpression::escape(literal);
-        literal.clear();
-    };
-    for (const QChar c : text) {
-        if (c != u'*' && c != u'?') {
-            literal += c;
-            continue;
-        }
-        flush();
-        pattern += c == u'*' ? QStringLiteral(".*") : QStringLiteral(".");
-    }
-    flush();
-    return QRegularExpression(QRegularExpression::anchoredPattern(pattern),
-                              QRegularExpression::CaseInsensitiveOption |
-                                  QRegularExpression::DotMatchesEverythingOption |
-                                  QRegularExpression::UseUnicodePropertiesOption);
-}
 
 bool compared(qint64 a, Compare op, qint64 b) {
     switch (op) {
@@ -123,7 +101,7 @@ std::optional<Selector::Condition> Selector::condition(fields::RecordKind kind, 
             *why = "a label is compared by = or !=";
             return std::nullopt;
         }
-        c.pattern = wildcardPattern(value);
+        c.pattern = Wildcard(value);
         return c;
     }
     if (key == u"entry") {
@@ -152,7 +130,7 @@ std::optional<Selector::Condition> Selector::condition(fields::RecordKind kind, 
             return std::nullopt;
         }
         c.byName = true;
-        c.pattern = wildcardPattern(value);
+        c.pattern = Wildcard(value);
         return c;
     }
     if (f.kind == Kind::Flag && !isEquality(compare)) {
@@ -203,7 +181,7 @@ bool Selector::holds(const Entry& e) const {
     return std::all_of(conditions_.begin(), conditions_.end(), [&](const Condition& c) {
         switch (c.subject) {
         case Subject::Label:
-            return c.pattern.match(e.label).hasMatch() == (c.compare == Compare::Equal);
+            return c.pattern.matches(e.label) == (c.compare == Compare::Equal);
         case Subject::Entry:
             return compared(e.number, c.compare, c.number);
         case Subject::Field:
@@ -212,7 +190,7 @@ bool Selector::holds(const Entry& e) const {
         const qint32 shown = c.field->shown(e.record);
         if (!c.byName) return compared(shown, c.compare, c.number);
         const std::optional<QString> name = c.field->codes->nameOf(shown);
-        const bool matches = name && c.pattern.match(*name).hasMatch();
+        const bool matches = name && c.pattern.matches(*name);
         return matches == (c.compare == Compare::Equal);
     });
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "save/batch/Wildcard.h"
 #include "save/diff/Entries.h"
 #include "save/records/Fields.h"
 
 #include <QHash>
 #include <QList>
-#include <QRegularExpression>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -56,8 +56,8 @@ public:
         enum class Subject { Label, Entry, Field } subject;
         const fields::Field* field = nullptr;
         Compare compare;
-        qint64 number = 0;          // a number, a code or 0 / 1 to compare with
-        QRegularExpression pattern; // = and != on a text: the label or the table's name
+        qint64 number = 0; // a number, a code or 0 / 1 to compare with
+        Wildcard pattern;  // = and != on a text: the label or the table's name
         bool byName = false;
     };
     // A condition FIELD OP VALUE of `kind`, or nothing with `why` set.

@@ -97,6 +97,14 @@ void SelectorTest::selectorNamesTheseShips_data() {
     row("label=N?rdwind", {2});
     row("label=*wind", {2, 6});
     row("label!=Nord*", {3, 4, 5, 6, 7});
+    // Stars that a regular expression engine gives up on are matched all the same.
+    row("label!=********************Seeadler", {1, 2, 4, 5, 6, 7, 8});
+    row("label=********************Seeadler", {3});
+    row("label=*s*e*a*d*l*e*r*", {3});
+    row("label=**nord*?", {1, 2, 8});
+    row("label=?", {5});
+    row("label=m?we", {4});
+    row("owner!=********************pirat", {2, 4, 6, 8});
     row("owner=Pirat", {1, 3, 5, 7});
     row("owner=pirat", {1, 3, 5, 7});
     row("owner!=Pirat", {2, 4, 6, 8});
