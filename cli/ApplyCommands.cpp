@@ -2,10 +2,13 @@
 
 #include "cli/JsonAssignments.h"
 #include "cli/RecordsJson.h"
+#include "cli/RemovedOnSignal.h"
 #include "cli/SaveWriter.h"
 #include "save/diff/Printable.h"
 #include "save/files/FileStamp.h"
+#include "save/files/RegularFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -182,6 +185,31 @@ bool runEditor(const QString& path, QString* why) {
     return why->isEmpty();
 }
 
+// The dump as the editor left it, read as a save is read: the editor may have put anything at
+// its name, and a fifo would hold the read for ever, a link lead to another file.
+std::optional<QByteArray> readEdited(const QString& path, QString* why) {
+    const auto failed = [&](const QString& reason) {
+        *why = QCoreApplication::translate("ApplyCommands",
+                                           "cannot read the edited dump: %1; nothing written")
+                   .arg(reason);
+        return std::nullopt;
+    };
+    QFile file;
+    const OpenProblem problem = openRegularFile(file, path, QIODevice::ReadOnly, Links::Refuse);
+    if (problem != OpenProblem::None) return failed(TSaveImage::whyNot(problem));
+    CappedRead read = readCapped(file, MostInputBytes);
+    switch (read.status) {
+    case CappedRead::Status::Read:
+        return std::move(read.bytes);
+    case CappedRead::Status::TooLong:
+        return failed(QCoreApplication::translate("ApplyCommands", "it is larger than %1 MiB")
+                          .arg(MostInputBytes >> 20));
+    case CappedRead::Status::Failed:
+        break;
+    }
+    return failed(read.error);
+}
+
 } // namespace
 
 int editCommand(const QStringList& arguments, Context& c) {
@@ -207,32 +235,31 @@ int editCommand(const QStringList& arguments, Context& c) {
     if (!writer.openUnlocked(path, &status)) return status;
     QByteArray dumped;
     writeRecordListsJson(writer.document(), kinds, [&](QByteArrayView utf8) { dumped += utf8; });
+    // Made before the file, so that it still removes the file on a signal while the file goes.
+    RemovedOnSignal removedOnSignal;
     QTemporaryFile file(QDir::temp().filePath(QFileInfo(path).completeBaseName() + "-XXXXXX.json"));
-    if (!file.open() || file.write(dumped) != dumped.size() || !file.flush())
+    const bool made = file.open();
+    if (made) removedOnSignal.arm(file.fileName());
+    if (!made || file.write(dumped) != dumped.size() || !file.flush())
         return c.fail("cannot write the dump to a temporary file: " + file.errorString());
     file.close();
     QString why;
     if (!runEditor(file.fileName(), &why)) return c.fail(why + "; nothing written");
-    QFile edited(file.fileName());
-    if (!edited.open(QIODevice::ReadOnly))
-        return c.fail("cannot read the edited dump: " + edited.errorString());
-    const CappedRead read = readCapped(edited, MostInputBytes);
-    if (read.status != CappedRead::Status::Read)
-        return c.fail("cannot read the edited dump: " + (read.status == CappedRead::Status::TooLong
-                                                             ? QString("it is too large")
-                                                             : read.error));
-    if (read.bytes == dumped) {
+    const std::optional<QByteArray> edited = readEdited(file.fileName(), &why);
+    if (!edited) return c.fail(why);
+    if (*edited == dumped) {
         if (c.parser.isSet(c.json)) return writer.write({}); // no change, as apply tells it
         c.out << "nothing changed\n";
         return 0;
     }
     jsonassignments::Document json;
-    if (!json.parse(read.bytes, &why))
+    if (!json.parse(*edited, &why))
         status = c.fail("the edited dump is no JSON: " + why + "; nothing written");
     else if (writer.lock(&status))
         status = applyRecords(c, writer, json);
     if (status != 0 && !c.saved) {
         file.setAutoRemove(false);
+        removedOnSignal.release();
         c.err << "haventide-cli: the edited dump is kept as "
               << printable::argument(file.fileName()) << '\n';
     }

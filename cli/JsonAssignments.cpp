@@ -6,11 +6,13 @@
 #include "save/diff/Printable.h"
 #include "save/diff/ShownValues.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <array>
 #include <cstring>
 #include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
 
 using fields::Field;
 using fields::RecordKind;
@@ -40,6 +42,11 @@ QString textOf(const Value& v) {
 
 bool same(QByteArrayView a, QByteArrayView b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
+}
+
+// `WHERE: WHAT is given twice`: a record, one of its fields or a key that names it.
+QString givenTwice(const QString& where, const QString& what) {
+    return QCoreApplication::translate("JsonAssignments", "%1: %2 is given twice").arg(where, what);
 }
 
 QJsonValue jsonOf(const Value& v) {
@@ -155,6 +162,7 @@ public:
         for (rapidjson::SizeType i = 0; i < records.Size(); ++i) {
             const Place place{{}, i};
             const Value& r = records[i];
+            if (r.IsObject() && namedTwice(r, place)) continue;
             const Value* kind = r.IsObject() && r.HasMember("kind") ? &r["kind"] : nullptr;
             if (!kind || !kind->IsString()) {
                 problem(place.text() + ": a record is an object that names its \"kind\"");
@@ -195,16 +203,33 @@ private:
 
     void problem(const QString& text) { made_.problems.append(text); }
 
+    // Whether the record `r` gives a key that names it more than once, told as a field given
+    // twice is: readers of JSON differ in which of the two they take.
+    bool namedTwice(const Value& r, const Place& place) {
+        static const char* const Naming[] = {"entry", "label", "kind"};
+        int given[std::size(Naming)] = {};
+        for (const auto& m : r.GetObject())
+            for (size_t k = 0; k < std::size(Naming); ++k)
+                given[k] += same(bytesOf(m.name), Naming[k]);
+        for (size_t k = 0; k < std::size(Naming); ++k)
+            if (given[k] > 1) {
+                problem(givenTwice(place.text(), QString::fromLatin1(Naming[k])));
+                return true;
+            }
+        return false;
+    }
+
     void record(RecordKind kind, const Value& r, const Place& place) {
         if (!r.IsObject()) {
             problem(place.text() + ": a record is an object");
             return;
         }
+        if (namedTwice(r, place)) return;
         const Entry* e = entryOf(kind, r, place);
         if (!e) return;
         std::vector<bool>& given = recordsOf(kind).given;
         if (given[size_t(e->number)]) {
-            problem(QStringLiteral("%1: %2 is given twice").arg(place.text(), e->title()));
+            problem(givenTwice(place.text(), e->title()));
             return;
         }
         given[size_t(e->number)] = true;
@@ -299,7 +324,7 @@ private:
         }
         const Field& f = fields::catalogue(e.kind)[index];
         if (stored[size_t(index)]) {
-            problem(QStringLiteral("%1: %2 is given twice").arg(e.title(), f.key));
+            problem(givenTwice(e.title(), f.key));
             return index + 1;
         }
         stored[size_t(index)] = true;
@@ -439,26 +464,90 @@ private:
     Made made_;
 };
 
+// How deep values nest at most in a document that is read: a dump's go 5 deep (its lists, a
+// record, a castle's area, a code with its name), and one nested without end would take memory
+// without end.
+constexpr int MostDepth = 64;
+
+// The reader's events handed on to the document, refused once values nest deeper than
+// MostDepth.
+class DepthCapped {
+public:
+    using Ch = char;
+    using Size = rapidjson::SizeType;
+    explicit DepthCapped(rapidjson::Document& document) : document_(document) {}
+
+    bool Null() { return document_.Null(); }
+    bool Bool(bool b) { return document_.Bool(b); }
+    bool Int(int i) { return document_.Int(i); }
+    bool Uint(unsigned u) { return document_.Uint(u); }
+    bool Int64(int64_t i) { return document_.Int64(i); }
+    bool Uint64(uint64_t u) { return document_.Uint64(u); }
+    bool Double(double d) { return document_.Double(d); }
+    bool RawNumber(const Ch* text, Size length, bool copy) {
+        return document_.RawNumber(text, length, copy);
+    }
+    bool String(const Ch* text, Size length, bool copy) {
+        return document_.String(text, length, copy);
+    }
+    bool Key(const Ch* text, Size length, bool copy) { return document_.Key(text, length, copy); }
+    bool StartObject() { return deeper() && document_.StartObject(); }
+    bool EndObject(Size members) {
+        --depth_;
+        return document_.EndObject(members);
+    }
+    bool StartArray() { return deeper() && document_.StartArray(); }
+    bool EndArray(Size elements) {
+        --depth_;
+        return document_.EndArray(elements);
+    }
+
+    bool tooDeep() const { return depth_ > MostDepth; }
+
+private:
+    bool deeper() { return ++depth_ <= MostDepth; }
+
+    rapidjson::Document& document_;
+    int depth_ = 0;
+};
+
 } // namespace
 
 bool Document::parse(const QByteArray& text, QString* why) {
     // Parsed in place, in a copy of its own: the messages count lines in the text as given.
+    // The reader keeps its place in a list of its own, not on the stack, whatever the depth.
     QByteArray buffer = text;
-    json_.ParseInsitu(buffer.data());
-    if (!json_.HasParseError()) {
+    rapidjson::ParseResult result;
+    bool tooDeep = false;
+    const auto read = [&](rapidjson::Document& document) {
+        DepthCapped handler(document);
+        rapidjson::InsituStringStream stream(buffer.data());
+        rapidjson::Reader reader;
+        result = reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag>(
+            stream, handler);
+        tooDeep = handler.tooDeep();
+        return !result.IsError();
+    };
+    json_.Populate(read);
+    if (!result.IsError()) {
         text_ = std::move(buffer);
         return true;
     }
-    const qsizetype at = qsizetype(json_.GetErrorOffset());
+    const qsizetype at = qsizetype(result.Offset());
     const QByteArrayView before = QByteArrayView(text).first(std::min(at, text.size()));
     const qsizetype line = before.count('\n') + 1;
     const qsizetype column = at - (before.lastIndexOf('\n') + 1) + 1;
-    *why = QStringLiteral("line %1, column %2 (byte %3): %4")
+    const QString reason =
+        tooDeep ? QCoreApplication::translate("JsonAssignments",
+                                              "the values nest deeper than %1 levels")
+                      .arg(MostDepth)
+                : QString::fromUtf8(rapidjson::GetParseError_En(result.Code()))
+                      .chopped(1); // its full stop
+    *why = QCoreApplication::translate("JsonAssignments", "line %1, column %2 (byte %3): %4")
                .arg(line)
                .arg(column)
                .arg(at)
-               .arg(QString::fromUtf8(rapidjson::GetParseError_En(json_.GetParseError()))
-                        .chopped(1)); // its full stop
+               .arg(reason);
     return false;
 }
 

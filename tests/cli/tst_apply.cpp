@@ -1,8 +1,9 @@
 // haventide-cli apply and edit on saves of our own builder: a dump edited and applied back
 // writes only the fields edited, in either JSON form, from a file or standard input; a dump
 // applied unedited writes nothing at all; expected values that the save does not hold, and
-// every bad input, leave the file as it was; edit runs the user's editor on the dump and
-// applies what it changed.
+// every bad input, leave the file as it was, a document nested without end too; edit runs the
+// user's editor on the dump and applies what it changed, and an editor that leaves a fifo or a
+// link in its place, or a signal that ends the command, writes nothing and leaves no dump.
 #include "testing/ChildLimit.h"
 #include "tests/cli/CliRun.h"
 
@@ -15,6 +16,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#endif
 
 using namespace clitest;
 
@@ -69,10 +74,14 @@ private slots:
     void expectedValues();
     void badInputWritesNothing_data();
     void badInputWritesNothing();
+    void deepDocumentIsRefused_data();
+    void deepDocumentIsRefused();
     void applyWritesAsSetWrites();
     void standardInput();
     void edit_data();
     void edit();
+    void hostileEditorWritesNothing_data();
+    void hostileEditorWritesNothing();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -83,6 +92,10 @@ private:
     }
     // A shell script in the test's folder; its name.
     QString script(const QString& name, const QByteArray& text) const;
+    // The built haventide-cli run as a program, with these variables set, the signals that end
+    // it as they end a program started from a terminal.
+    void runCli(QProcess& p, const QStringList& arguments,
+                const QList<std::pair<QString, QString>>& variables = {}) const;
     QString save_;
     SaveLayout layout_;
     std::unique_ptr<QTemporaryDir> dir_, data_;
@@ -108,6 +121,22 @@ QString ApplyTest::script(const QString& name, const QByteArray& text) const {
     if (!writeFile(file, "#!/bin/sh\n" + text)) return {};
     QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return file;
+}
+
+void ApplyTest::runCli(QProcess& p, const QStringList& arguments,
+                       const QList<std::pair<QString, QString>>& variables) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : variables)
+        environment.insert(name, value);
+    p.setProcessEnvironment(environment);
+#ifndef Q_OS_WIN
+    // A test run in the background may have been started with SIGINT ignored.
+    p.setChildProcessModifier([] {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            ::signal(signal, SIG_DFL);
+    });
+#endif
+    p.start(HAVENTIDE_CLI, arguments);
 }
 
 void ApplyTest::anEditedDumpWritesItsFieldAsSetDoes_data() {
@@ -340,6 +369,17 @@ void ApplyTest::badInputWritesNothing_data() {
         "ships[1]: ship 2 \"Morgenwind\" is given twice");
     row("a field given twice", R"({"ships": [{"entry": 1, "cannons": 5, "cannons": 6}]})",
         "ship 1 \"Seeadler\": cannons is given twice");
+    // Other readers of JSON take the last of a key given twice, this one the first.
+    row("a label given twice",
+        R"({"ships": [{"label": "Seeadler", "label": "Morgenwind", "cannons": 5}]})",
+        "ships[0]: label is given twice");
+    row("an entry given twice", R"({"ships": [{"entry": 1, "entry": 2, "cannons": 5}]})",
+        "ships[0]: entry is given twice");
+    row("a kind given twice", R"([{"kind": "ship", "kind": "kontor", "entry": 1, "cannons": 5}])",
+        "[0]: kind is given twice");
+    row("a kind given twice in a list",
+        R"({"ships": [{"kind": "ship", "entry": 1, "kind": "kontor", "cannons": 5}]})",
+        "ships[0]: kind is given twice");
     row("no whole number", R"({"ships": [{"entry": 1, "cannons": 5.5}]})",
         "cannons: the value is no whole number");
     row("above the range", R"({"ships": [{"entry": 1, "cannons": 100}]})",
@@ -372,6 +412,34 @@ void ApplyTest::badInputWritesNothing() {
              qPrintable(apply.err));
     QCOMPARE(readFile(save_), layout_.bytes);
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), (QStringList{"in.json", "test.gam"}));
+}
+
+void ApplyTest::deepDocumentIsRefused_data() {
+    QTest::addColumn<QByteArray>("json");
+    const auto nested = [](const QByteArray& open, const QByteArray& inside,
+                           const QByteArray& close, int depth) {
+        return open.repeated(depth) + inside + close.repeated(depth);
+    };
+    QTest::newRow("a million [") << QByteArray(1'000'000, '[');
+    QTest::newRow("200,000 objects deep") << nested("{\"ships\": ", "[]", "}", 200'000);
+    QTest::newRow("a value 200,000 objects deep")
+        << "{\"ships\": [{\"entry\": 1, \"cannons\": " + nested("{\"a\": ", "5", "}", 200'000) +
+               "}]}";
+}
+
+void ApplyTest::deepDocumentIsRefused() {
+    QFETCH(QByteArray, json);
+    QVERIFY(writeFile(path("in.json"), json));
+    QProcess p;
+    runCli(p, {"apply", save_, path("in.json")});
+    QVERIFY(finishWithin(p));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 2);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(err.count('\n'), 1);
+    QVERIFY2(err.contains(": the values nest deeper than 64 levels; nothing written"),
+             qPrintable(err));
+    QCOMPARE(readFile(save_), layout_.bytes);
 }
 
 void ApplyTest::applyWritesAsSetWrites() {
@@ -526,6 +594,59 @@ void ApplyTest::edit() {
     if (kept) QVERIFY2(edit.err.contains(left.first()), qPrintable(edit.err));
     for (const QString& name : left)
         QVERIFY(left.first().startsWith("test-") && name.endsWith(".json"));
+}
+
+void ApplyTest::hostileEditorWritesNothing_data() {
+    // The editor's command, @ standing for the test's folder: fifo.sh puts a fifo in the dump's
+    // place, link.sh a link to the dump with the cannons of ship 2 made 42, and signal.sh SIG
+    // ends haventide-cli (the parent of the shell that reads the command) with signal SIG.
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<int>("signal"); // that ends haventide-cli, or 0
+    QTest::addColumn<QString>("error");
+    const QString noRegularFile = "haventide-cli: cannot read the edited dump: it is no regular "
+                                  "file; nothing written\n";
+    QTest::newRow("a fifo") << "@/fifo.sh" << 0 << noRegularFile;
+    QTest::newRow("a link") << "@/link.sh" << 0 << noRegularFile;
+#ifndef Q_OS_WIN
+    QTest::newRow("SIGINT") << "@/signal.sh INT $PPID" << int(SIGINT) << "";
+    QTest::newRow("SIGTERM") << "@/signal.sh TERM $PPID" << int(SIGTERM) << "";
+    QTest::newRow("SIGHUP") << "@/signal.sh HUP $PPID" << int(SIGHUP) << "";
+#endif
+}
+
+void ApplyTest::hostileEditorWritesNothing() {
+#ifdef Q_OS_WIN
+    QSKIP("the editors here are POSIX shell scripts");
+#endif
+    QFETCH(QString, editor);
+    QFETCH(int, signal);
+    QFETCH(QString, error);
+    QVERIFY(!script("fifo.sh", "rm \"$1\" && mkfifo \"$1\"\n").isEmpty());
+    QVERIFY(!script("link.sh",
+                    "edited=\"$(dirname \"$0\")/edited.json\"\n"
+                    "sed 's/\\(\"label\":\"Morgenwind\",\"offset\":[0-9]*,\"cannons\":\\)[0-9]*/"
+                    "\\142/' \"$1\" > \"$edited\" && rm \"$1\" && ln -s \"$edited\" \"$1\"\n")
+                 .isEmpty());
+    QVERIFY(!script("signal.sh", "kill -s \"$1\" \"$2\"\n").isEmpty());
+    QVERIFY(QDir(dir_->path()).mkdir("tmp"));
+    QProcess p;
+    runCli(p, {"edit", save_},
+           {{"TMPDIR", path("tmp")}, {"EDITOR", editor.replace('@', dir_->path())}});
+    QVERIFY(finishWithin(p));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    if (signal) {
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(p.exitCode(), signal);
+    } else {
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 2);
+        QCOMPARE(err, error);
+    }
+    QCOMPARE(readFile(save_), layout_.bytes);
+    QCOMPARE(QDir(path("tmp")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+    if (editor.contains("link")) // the link's target, the user's, stays as it was
+        QVERIFY(readFile(path("edited.json")).contains("\"cannons\":42"));
 }
 
 QTEST_GUILESS_MAIN(ApplyTest)
