@@ -206,7 +206,7 @@ private:
     // Whether the record `r` gives a key that names it more than once, told as a field given
     // twice is: readers of JSON differ in which of the two they take.
     bool namedTwice(const Value& r, const Place& place) {
-        static const char* const Naming[] = {"entry", "label", "kind"};
+        static constexpr QByteArrayView Naming[] = {"entry", "label", "kind"};
         int given[std::size(Naming)] = {};
         for (const auto& m : r.GetObject())
             for (size_t k = 0; k < std::size(Naming); ++k)
@@ -515,7 +515,8 @@ private:
 
 bool Document::parse(const QByteArray& text, QString* why) {
     // Parsed in place, in a copy of its own: the messages count lines in the text as given.
-    // The reader keeps its place in a list of its own, not on the stack, whatever the depth.
+    // The reader walks the values without recursion, on a stack of its own in the heap: no
+    // depth overflows the program's stack.
     QByteArray buffer = text;
     rapidjson::ParseResult result;
     bool tooDeep = false;
