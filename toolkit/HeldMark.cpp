@@ -36,11 +36,11 @@ void THeldMark::showTexts(QWidget* w) {
         w->setAccessibleDescription(note_.isEmpty() ? *plainDescription_ : note_);
 }
 
-void THeldMark::paint(QWidget* w, const QColor& colour) const {
+void THeldMark::paint(QWidget* w, const QColor& colour, std::optional<QRect> area) const {
     if (!isShown()) return;
     QPainter painter(w);
     // One pixel inside the control's edge, so that its corner pixel keeps the ground.
-    const QRectF frame = QRectF(w->rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    const QRectF frame = QRectF(area.value_or(w->rect())).adjusted(1.5, 1.5, -1.5, -1.5);
     QPen pen(colour, 1);
     pen.setDashPattern({3, 2});
     painter.setPen(pen);

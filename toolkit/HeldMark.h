@@ -5,6 +5,7 @@
 // save/records/Unshown.h), and what a bar tells of its number.
 
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -31,8 +32,9 @@ public:
     // Gives `w` the tooltip and accessible description of the note and the told value again,
     // after another mark of the control had them (a typed text's).
     void showTexts(QWidget* w);
-    // Paints the mark over `w` if it is shown, in `colour`.
-    void paint(QWidget* w, const QColor& colour) const;
+    // Paints the mark over `w` if it is shown, in `colour`, around `area` (by default the
+    // whole control, one pixel inside its edge).
+    void paint(QWidget* w, const QColor& colour, std::optional<QRect> area = {}) const;
 
 private:
     QString note_, told_;

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyleOptionGroupBox>
 #include <QValidator>
 
 namespace {
@@ -208,7 +209,15 @@ void TValueLabel::paintEvent(QPaintEvent* event) {
 
 void TChoiceBox::paintEvent(QPaintEvent* event) {
     QGroupBox::paintEvent(event);
-    held_.paint(this, palette().color(QPalette::WindowText));
+    // Inside the box's frame and below its caption, which the mark leaves as it is.
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    QRect inside =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+    const QRect caption =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    inside.setTop(std::max(inside.top(), caption.bottom()));
+    held_.paint(this, palette().color(QPalette::WindowText), inside.adjusted(2, 0, -2, -2));
 }
 
 void TRadioButton::setCheckedFromCode(bool checked) {
