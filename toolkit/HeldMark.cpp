@@ -1,5 +1,6 @@
 #include "toolkit/HeldMark.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QWidget>
 
@@ -55,6 +56,10 @@ void THeldMark::paint(QWidget* w, const QColor& colour, std::optional<QRect> are
 }
 
 QString valueOfRange(qint64 value, qint64 lowest, qint64 highest) {
-    if (lowest == 0) return QStringLiteral("%1 of %2").arg(value).arg(highest);
-    return QStringLiteral("%1 of %2 to %3").arg(value).arg(lowest).arg(highest);
+    if (lowest == 0)
+        return QCoreApplication::translate("THeldMark", "%1 of %2").arg(value).arg(highest);
+    return QCoreApplication::translate("THeldMark", "%1 of %2 to %3")
+        .arg(value)
+        .arg(lowest)
+        .arg(highest);
 }
