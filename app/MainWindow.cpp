@@ -136,6 +136,9 @@ void TForm1::wireHandlers() {
     connect(undoAction, &QAction::triggered, this, &TForm1::undoClick);
     connect(redoAction, &QAction::triggered, this, &TForm1::redoClick);
     connect(&document_, &SaveDocument::modifiedChanged, this, &TForm1::showTitle);
+    // A store that changed values the page could not show, into the ones it shows.
+    for (TEditorPage* page : editorPages())
+        connect(page, &TEditorPage::told, this, &TForm1::tellInStatus);
     connect(&document_, &SaveDocument::historyChanged, this, &TForm1::showHistoryTexts);
     // A version restored, or that undone: every record may be another.
     connect(&document_, &SaveDocument::imageReplaced, this, [this] {

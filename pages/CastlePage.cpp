@@ -164,6 +164,8 @@ void TCastlePage::resetControls() {
         Labelcastleunit[area]->clear();
         ScrollBartraining[area]->setPositionFromCode(0);
         Gaugetrainingprogress[area]->setProgress(0);
+        ScrollBartraining[area]->setHeldNote({});
+        Gaugetrainingprogress[area]->setHeldNote({});
     }
     ComboBoxcastleunit->setPrompt(UnitPrompt);
     for (TGauge* gauge : armsGauges)
@@ -195,9 +197,7 @@ void TCastlePage::ShowCastle() {
     showGarrisonControls(!castle::isNativesCastle(*r));
     for (int area = 0; area < AreaCount; ++area) {
         Labelcastleunit[area]->setText(castle::unitName(*r, area));
-        const int training = castle::shownTraining(*r, area);
-        ScrollBartraining[area]->setPositionFromCode(training);
-        Gaugetrainingprogress[area]->setProgress(training);
+        showTraining(area, *r, true);
         CheckBoxready[area]->setChecked(castle::isReady(*r, area));
     }
     for (int arms = 0; arms < ArmsCount; ++arms)
@@ -214,17 +214,18 @@ void TCastlePage::showChange(RecordKind kind, int entry, const QStringList& keys
     };
     for (int area = 0; area < AreaCount; ++area) {
         if (stored(area, "unit")) Labelcastleunit[area]->setText(castle::unitName(*r, area));
-        if (stored(area, "training") && !(own && movedArea_ == area)) {
-            const int training = castle::shownTraining(*r, area);
-            ScrollBartraining[area]->setPositionFromCode(training);
-            Gaugetrainingprogress[area]->setProgress(training);
-        }
+        if (stored(area, "training")) showTraining(area, *r, !(own && movedArea_ == area));
         if (stored(area, "ready")) CheckBoxready[area]->setChecked(castle::isReady(*r, area));
     }
     for (int arms = 0; arms < ArmsCount; ++arms)
         if (keys.contains(QLatin1StringView(castle::ArmsStocks[arms].key)))
             armsGauges[arms]->setProgress(castle::stock(*r, arms));
-    if (stored(0, "unit")) showGarrisonControls(!castle::isNativesCastle(*r));
+    if (stored(0, "unit")) {
+        showGarrisonControls(!castle::isNativesCastle(*r));
+        // Whether the page stores training at all: the notes of every area tell it.
+        for (int area = 0; area < AreaCount; ++area)
+            showTraining(area, *r, false);
+    }
 }
 
 void TCastlePage::ComboBoxcastleunitChange(int kind) {
@@ -242,6 +243,25 @@ void TCastlePage::ScrollBartrainingChange(int area, int position) {
     store(actions::castleTraining(document_, *entry, area, position));
     movedArea_.reset();
     Gaugetrainingprogress[area]->setProgress(position);
+    // Both still tell the training as the save holds it (37 is kept as 35).
+    if (const std::optional<const TSaveRecord> r = current(Picker::Castle))
+        showTraining(area, *r, false);
+}
+
+void TCastlePage::showTraining(int area, const TSaveRecord& r, bool moveBar) {
+    // The position read from the word, told as it is and shown clamped to the bar's 100.
+    const int read = castle::trainingPosition(castle::storedTraining(r, area));
+    if (moveBar) {
+        ScrollBartraining[area]->showHeld(read);
+        Gaugetrainingprogress[area]->setProgress(read);
+    } else {
+        ScrollBartraining[area]->setHeldValue(read);
+        Gaugetrainingprogress[area]->setHeldValue(read);
+    }
+    const QString note =
+        heldNote(RecordKind::Castle, QStringLiteral("area%1.training").arg(area + 1), r);
+    ScrollBartraining[area]->setHeldNote(note);
+    Gaugetrainingprogress[area]->setHeldNote(note);
 }
 
 void TCastlePage::CheckBoxreadyClick(int area, bool checked) {

@@ -68,6 +68,9 @@ private:
     void buildArea(int area);
     void buildArms(int arms);
     void showGarrisonControls(bool shown);
+    // Area `area`'s training as the record holds it: told by its bar and gauge, marked where it
+    // reads beyond the bar; with `moveBar` the bar and gauge shown there too.
+    void showTraining(int area, const TSaveRecord& r, bool moveBar);
     std::optional<int> checkedArea() const;
     std::optional<int> movedArea_; // the area whose bar the user is moving
 };

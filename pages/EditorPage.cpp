@@ -1,5 +1,7 @@
 #include "pages/EditorPage.h"
 
+#include "save/Actions.h"
+
 TEditorPage::TEditorPage(SaveDocument& document, QWidget* parent)
     : TLazyPage(parent), document_(document) {
     connect(&document_, &SaveDocument::changed, this,
@@ -34,10 +36,18 @@ void TEditorPage::catchUp() {
 }
 
 bool TEditorPage::store(const EditGroup& group) {
+    const int fitted = actions::changedToFit(document_, group); // counted on the values before
     storing_ = true;
     const bool stored = document_.apply(group);
     storing_ = false;
+    if (stored && fitted > 0) emit told(actions::toldAfterFitting(document_, group, fitted));
     return stored;
+}
+
+QString TEditorPage::heldNote(RecordKind kind, const QString& key, const TSaveRecord& record) {
+    const fields::Field* field = fields::findField(kind, key);
+    const std::optional<Unshown> unshown = field ? fields::unshownOf(*field, record) : std::nullopt;
+    return unshown ? unshown->text() : QString();
 }
 
 std::optional<const TSaveRecord> TEditorPage::current(Picker picker) const {

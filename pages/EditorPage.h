@@ -23,6 +23,11 @@ public:
     // and the record the document still has chosen shown as if the user had chosen it.
     void showReloaded();
 
+signals:
+    // What the status line should say for a moment after a store of this page: the values it
+    // changed that the user did not type or move (actions::toldAfterFitting).
+    void told(const QString& text);
+
 protected:
     using Picker = TSectionIndex::Picker;
     using RecordKind = fields::RecordKind;
@@ -36,8 +41,12 @@ protected:
     // on a built page only. `own` tells that this page's own handler made the edit.
     virtual void showChange(RecordKind kind, int entry, const QStringList& keys, bool own) = 0;
     void catchUp() override;
-    // Stores a group made by this page's handler; false if the document refused it.
+    // Stores a group made by this page's handler; false if the document refused it. Where it
+    // changed values the page could not show into the ones it shows, told() says so.
     bool store(const EditGroup& group);
+    // What the page shows of field `key` of `record` otherwise than the save holds it, as the
+    // note of its control's held mark; empty where it shows the value as it is.
+    static QString heldNote(RecordKind kind, const QString& key, const TSaveRecord& record);
     // The record of the picker's current entry, if one is chosen and lies in the file.
     std::optional<const TSaveRecord> current(Picker picker) const;
     std::optional<int> currentEntry(Picker picker) const;

@@ -145,7 +145,15 @@ void TKontorPage::ShowKontor() {
     const std::optional<const TSaveRecord> record = current(Picker::Kontor);
     if (!record) return;
     for (int k = 0; k < goods::Count; ++k)
-        boxes[k]->setTextFromCode(QString::number(kontor::amount(*record, k)));
+        showGood(k, *record);
+}
+
+void TKontorPage::showGood(int slot, const TSaveRecord& record) {
+    boxes[slot]->setTextFromCode(QString::number(kontor::amount(record, slot)));
+    // A stock word that is no whole amount, or above 255: what Enter would store in its place.
+    const std::optional<Unshown> held =
+        fields::unshownOf(fields::catalogue(RecordKind::Kontor)[slot], record);
+    boxes[slot]->setHeldNote(held ? held->text() : QString());
 }
 
 void TKontorPage::showChange(RecordKind kind, int entry, const QStringList& keys, bool) {
@@ -153,10 +161,8 @@ void TKontorPage::showChange(RecordKind kind, int entry, const QStringList& keys
     const std::optional<const TSaveRecord> record = current(Picker::Kontor);
     // Only the boxes of the stored goods: after a text that is no number, it and the boxes
     // after it keep what the user typed.
-    for (const QString& key : keys) {
-        const int slot = fields::indexInCatalogue(kind, fields::findField(kind, key));
-        boxes[slot]->setTextFromCode(QString::number(kontor::amount(*record, slot)));
-    }
+    for (const QString& key : keys)
+        showGood(fields::indexInCatalogue(kind, fields::findField(kind, key)), *record);
 }
 
 void TKontorPage::markIfTyped(int slot) {

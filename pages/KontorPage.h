@@ -52,6 +52,8 @@ protected:
 private:
     void showChange(RecordKind kind, int entry, const QStringList& keys, bool own) override;
     void setAllBoxes(const QString& text);
+    // The box of `slot` shows the record's amount, marked where the save holds it otherwise.
+    void showGood(int slot, const TSaveRecord& record);
     // Marks the box of `slot` if the user typed a text there that differs from the stored one.
     void markIfTyped(int slot);
     // Stores the numbers of the 23 boxes (kontor::enteredGoods); a text that is no number is

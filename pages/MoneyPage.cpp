@@ -52,8 +52,10 @@ void TMoneyPage::build() {
                                        {MoneyLeft, valueTop, MoneyWidth, ValueHeight}, true);
         Labelnamep[k] = layout::label(this, row.nameLabel, "",
                                       {NameLeft, valueTop, NameWidth, ValueHeight}, true);
-        ScrollBarmoney[k] = place(new TScrollBar(player::HighestMoneyPosition, 1), this,
-                                  row.scrollBar, {BarLeft, row.top, BarWidth, BarHeight});
+        // Each position stands for 1,000 of money: the bar tells the money itself.
+        ScrollBarmoney[k] =
+            place(new TScrollBar(player::HighestMoneyPosition, 1, nullptr, player::MoneyStep), this,
+                  row.scrollBar, {BarLeft, row.top, BarWidth, BarHeight});
         ScrollBarmoney[k]->hide();
         connect(ScrollBarmoney[k], &TScrollBar::userMoved, this,
                 [this, k](int position) { ScrollBarmoneyChange(k, position); });
@@ -83,7 +85,12 @@ void TMoneyPage::showPlayer(int k) {
     const qint32 money = r ? player::money(*r) : 0;
     Labelmoneyp[k]->setText(r ? QString::number(money) : QString());
     Labelnamep[k]->setText(r ? player::name(*r) : QString());
-    ScrollBarmoney[k]->setPositionFromCode(player::moneyPosition(money)); // clamped
+    // At the money's thousands, clamped to the bar; the money told as it is, and marked where
+    // the bar cannot show it.
+    ScrollBarmoney[k]->setPositionFromCode(player::moneyPosition(money));
+    ScrollBarmoney[k]->setHeldValue(money);
+    ScrollBarmoney[k]->setHeldNote(r ? heldNote(RecordKind::Player, QStringLiteral("money"), *r)
+                                     : QString());
     ScrollBarmoney[k]->setEnabled(r.has_value());
 }
 

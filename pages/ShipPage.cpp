@@ -61,8 +61,8 @@ void TShipPage::build() {
         RadioButton[k] = place(new TRadioButton("Cargo-Place " + n), GroupBox1,
                                ("RadioButton" + n).constData(), buttonPlace);
         layout::fitCaption(RadioButton[k], buttonPlace);
-        cargopos[k] = layout::label(GroupBox1, ("cargopos" + n).constData(), QString(),
-                                    {CargoLabelLeft, top, CargoLabelWidth, RowHeight}, true);
+        cargopos[k] = layout::valueLabel(GroupBox1, ("cargopos" + n).constData(), QString(),
+                                         {CargoLabelLeft, top, CargoLabelWidth, RowHeight});
         accessible::describe(cargopos[k], "Cargo of place " + n);
     }
     cbCargo = place(new TPicker, GroupBox1, "cbCargo", {136, 208, 145, 24});
@@ -95,10 +95,10 @@ void TShipPage::build() {
     accessible::describe(Gaugeshipenergy, "Ship energy");
     accessible::describe(Buttonenergymax, "Ship energy to the maximum");
 
-    ownerbox = groupBox(this, "ownerbox", "Ship-Owner", {416, 8, 129, 153});
+    ownerbox = place(new TChoiceBox("Ship-Owner"), this, "ownerbox", {416, 8, 129, 153});
     addChoices(ownerbox, ship::Owners, OwnerButtons, ownerButtons,
                [this](int row) { owner_Click(row); });
-    classbox = groupBox(this, "classbox", "Ship-Class", {416, 168, 137, 161});
+    classbox = place(new TChoiceBox("Ship-Class"), this, "classbox", {416, 168, 137, 161});
     addChoices(classbox, ship::Classes, ClassButtons, classButtons,
                [this](int row) { class_Click(row); });
 
@@ -123,6 +123,14 @@ void TShipPage::resetControls() {
     Gaugeshipenergy->setProgress(0);
     for (QWidget* w : editingControls())
         w->hide();
+    clearHeldNotes();
+}
+
+void TShipPage::clearHeldNotes() {
+    for (TValueLabel* l : cargopos)
+        l->setHeldNote({});
+    ownerbox->setHeldNote({});
+    classbox->setHeldNote({});
 }
 
 void TShipPage::ComboBox2Change(int entry) {
@@ -135,12 +143,18 @@ void TShipPage::ComboBox2Change(int entry) {
 void TShipPage::ShowShip() {
     const std::optional<const TSaveRecord> s = current(Picker::Ship);
     if (!s) return;
-    for (int k = 0; k < ship::CargoPlaces; ++k)
+    for (int k = 0; k < ship::CargoPlaces; ++k) {
         cargopos[k]->setText(ship::cargoName(*s, k + 1));
+        cargopos[k]->setHeldNote(
+            heldNote(RecordKind::Ship, QStringLiteral("cargo%1").arg(k + 1), *s));
+    }
     cannon->setText(QString::number(ship::cannons(*s)));
-    // A code outside the table checks no button, so no check of the ship shown before stays.
+    // A code outside the table checks no button, so no check of the ship shown before stays;
+    // its box is marked.
     checkOneOrNone(ownerButtons, ship::ownerRow(*s));
+    ownerbox->setHeldNote(heldNote(RecordKind::Ship, QStringLiteral("owner"), *s));
     checkOneOrNone(classButtons, ship::classRow(*s));
+    classbox->setHeldNote(heldNote(RecordKind::Ship, QStringLiteral("class"), *s));
     Gaugeshipenergy->setProgress(ship::energy(*s));
 }
 

@@ -34,7 +34,7 @@ public:
 
     QGroupBox* GroupBox1 = nullptr;
     std::array<TRadioButton*, ship::CargoPlaces> RadioButton{}; // RadioButton1 ... 8
-    std::array<QLabel*, ship::CargoPlaces> cargopos{};          // cargopos1 ... 8
+    std::array<TValueLabel*, ship::CargoPlaces> cargopos{};     // cargopos1 ... 8
     TPicker* cbCargo = nullptr;
     TPicker* ComboBox2 = nullptr;
     QGroupBox* GroupBox2 = nullptr;
@@ -43,9 +43,9 @@ public:
     QGroupBox* GroupBox3 = nullptr;
     TGauge* Gaugeshipenergy = nullptr;
     QPushButton* Buttonenergymax = nullptr;
-    QGroupBox* ownerbox = nullptr;
+    TChoiceBox* ownerbox = nullptr;
     std::array<TRadioButton*, ship::Owners.size()> ownerButtons{};
-    QGroupBox* classbox = nullptr;
+    TChoiceBox* classbox = nullptr;
     std::array<TRadioButton*, ship::Classes.size()> classButtons{};
 
 protected:
@@ -61,4 +61,6 @@ private:
     template <typename MakeGroup> void storeShip(MakeGroup make);
     // The controls that change a ship: shown from the choice of a ship until the next load.
     std::array<QWidget*, 5> editingControls() const;
+    // Takes the held marks away: no ship is shown.
+    void clearHeldNotes();
 };

@@ -31,7 +31,7 @@ constexpr int ProgressCaptionFont = 20;
 } // namespace
 
 void TShipyardPage::build() {
-    shipyardbox = place(new QGroupBox("Ship"), this, "shipyardbox", {40, 24, 161, 153});
+    shipyardbox = place(new TChoiceBox("Ship"), this, "shipyardbox", {40, 24, 161, 153});
     for (int row = 0; row < yard::ShipTypeCount; ++row) {
         const yard::ShipType& type = yard::ShipTypes[row];
         shipTypeButtons[row] = place(new TRadioButton(type.name), shipyardbox, ShipTypeButtons[row],
@@ -84,6 +84,7 @@ void TShipyardPage::resetControls() {
     scrollbaryard->setPositionFromCode(0);
     yard_progress->setProgress(0);
     Gaugeyardwood->setProgress(0);
+    shipyardbox->setHeldNote({});
 }
 
 void TShipyardPage::showEditingControls(bool shown) {
@@ -104,8 +105,9 @@ void TShipyardPage::ShowYard() {
     if (!r) return;
     // A code without a button checks none, so no check is left from the yard shown before.
     checkOneOrNone(shipTypeButtons, yard::shipTypeRow(*r));
+    shipyardbox->setHeldNote(heldNote(RecordKind::Yard, QStringLiteral("type"), *r));
     const quint16 progress = yard::progress(*r);
-    scrollbaryard->setPositionFromCode(progress);
+    scrollbaryard->showHeld(progress);
     yard_progress->setProgress(progress);
     Gaugeyardwood->setProgress(yard::wood(*r));
 }

@@ -29,7 +29,7 @@ public:
     void shipyardShipTypeClick(int row);
     void ButtonwoodmaxClick();
 
-    QGroupBox* shipyardbox = nullptr;
+    TChoiceBox* shipyardbox = nullptr;
     std::array<TRadioButton*, yard::ShipTypeCount>
         shipTypeButtons{}; // shipyardnone … shipyardbigwar
     TPicker* ComboBoxshipyard = nullptr;

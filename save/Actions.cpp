@@ -6,10 +6,16 @@
 #include "save/records/Ship.h"
 #include "save/records/Yard.h"
 
+#include <QCoreApplication>
+
 using fields::RecordKind;
 
 namespace actions {
 namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("actions", text);
+}
 
 const fields::Field* field(RecordKind kind, QStringView key) {
     const fields::Field* f = fields::findField(kind, key);
@@ -175,6 +181,40 @@ EditGroup mayBuildAll(const SaveDocument& d, int k, bool allowed) {
     return single(RecordKind::Player, k, u"allBuildings", allowed ? 1 : 0,
                   playerTitle(d, k) +
                       (allowed ? "may build all buildings" : "may not build all buildings"));
+}
+
+int changedToFit(const SaveDocument& d, const EditGroup& group) {
+    int fitted = 0;
+    for (const FieldStore& s : group.stores) {
+        const std::optional<const TSaveRecord> r = d.record(group.kind, s.entry);
+        if (!r) continue;
+        const std::optional<Unshown> u = fields::unshownOf(*s.field, *r);
+        // The value the page shows, stored as it stands: not one the user typed or chose.
+        if (u && u->changedByItsGroup && s.field->kind == fields::Kind::Number &&
+            s.value == s.field->shown(*r))
+            ++fitted;
+    }
+    return fitted;
+}
+
+QString toldAfterFitting(const SaveDocument& d, const EditGroup& group, int fitted) {
+    QString head = group.description;
+    if (group.kind == RecordKind::Kontor && !group.stores.isEmpty()) {
+        // "Enter: all goods of Nordhafen" tells the command before its colon.
+        const QString command = group.description.section(u':', 0, 0);
+        const int stored = int(group.stores.size());
+        const QString town = d.label(RecordKind::Kontor, group.stores.first().entry);
+        head = stored == 1 ? tr("%1 stored 1 good of %2").arg(command, town)
+                           : tr("%1 stored %2 goods of %3").arg(command).arg(stored).arg(town);
+    }
+    if (fitted == 1)
+        return head +
+               tr("; 1 held a value the page cannot show and was changed to fit; Ctrl+Z takes it "
+                  "back");
+    return head +
+           tr("; %1 held values the page cannot show and were changed to fit; Ctrl+Z takes them "
+              "back")
+               .arg(fitted);
 }
 
 EditGroup assignment(RecordKind kind, int entry, const fields::Field* f, qint32 value,

@@ -41,6 +41,15 @@ EditGroup castleFullStock(const SaveDocument& d, int entry, int arms);
 EditGroup money(const SaveDocument& d, int k, int position);
 EditGroup mayBuildAll(const SaveDocument& d, int k, bool allowed);
 
+// The stores of `group` that put the value the page shows in the place of one the save holds
+// and the page cannot show (Unshown::changedByItsGroup): values the user did not type or move,
+// changed to fit. Counted before the group is stored.
+int changedToFit(const SaveDocument& d, const EditGroup& group);
+// What the status line tells once such a group is stored, `fitted` of them counted before:
+// "Enter stored 23 goods of Nordhafen; 20 held values the page cannot show and were changed
+// to fit; Ctrl+Z takes them back".
+QString toldAfterFitting(const SaveDocument& d, const EditGroup& group, int fitted);
+
 // One field of one record, as the command line's assignment `text` names it.
 EditGroup assignment(fields::RecordKind kind, int entry, const fields::Field* field, qint32 value,
                      const QString& text);

@@ -49,6 +49,54 @@ private:
     QString shown() const { return static_cast<const QLabel*>(widget())->text(); }
 };
 
+// A bar (TToldBar) as assistive technology reads it: its name says what it is ("Ship energy"),
+// its value is the save's with the bar's range ("47 of 100"), and the value interface gives the
+// same numbers; a screen reader reads "Ship energy 47 of 100". Its description is the held
+// mark's note alone: Qt's own would repeat the tooltip, which tells the value.
+class BarInterface : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    BarInterface(QWidget* w, TToldBar* bar, QAccessible::Role role)
+        : QAccessibleWidget(w, role), bar_(bar) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return bar_->toldText();
+        if (t == QAccessible::Description) return widget()->accessibleDescription();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (bar_->heldStep() == 0) s.readOnly = true;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QVariant currentValue() const override { return bar_->heldValue(); }
+    void setCurrentValue(const QVariant& value) override {
+        bar_->moveFromAssistiveTechnology(value.toLongLong());
+    }
+    QVariant maximumValue() const override { return bar_->highestHeld(); }
+    QVariant minimumValue() const override { return bar_->lowestHeld(); }
+    QVariant minimumStepSize() const override { return bar_->heldStep(); }
+
+private:
+    TToldBar* bar_;
+};
+
+QAccessibleInterface* barFactory(const QString& className, QObject* object) {
+    if (className == QLatin1StringView(TGauge::staticMetaObject.className())) {
+        auto* gauge = static_cast<TGauge*>(object);
+        return new BarInterface(gauge, gauge, QAccessible::ProgressBar);
+    }
+    if (className == QLatin1StringView(TScrollBar::staticMetaObject.className())) {
+        auto* bar = static_cast<TScrollBar*>(object);
+        return new BarInterface(bar, bar, QAccessible::ScrollBar);
+    }
+    return nullptr;
+}
+
 QAccessibleInterface* valueLabelFactory(const QString& className, QObject* object) {
     if (className != QLatin1StringView(TValueLabel::staticMetaObject.className())) return nullptr;
     return new ValueLabelInterface(static_cast<TValueLabel*>(object));
@@ -121,6 +169,14 @@ void orderTabsByPlace(QWidget* page) {
 void installValueLabels() {
     static const bool installed = [] {
         QAccessible::installFactory(valueLabelFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void installBars() {
+    static const bool installed = [] {
+        QAccessible::installFactory(barFactory);
         return true;
     }();
     Q_UNUSED(installed);

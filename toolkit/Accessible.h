@@ -27,5 +27,7 @@ void orderTabsByPlace(QWidget* page);
 
 // Makes queryAccessibleInterface answer for TValueLabel; called by its constructor.
 void installValueLabels();
+// The same for the bars that tell their number, TGauge and TScrollBar.
+void installBars();
 
 } // namespace accessible

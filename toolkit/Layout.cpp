@@ -61,7 +61,11 @@ QLabel* caption(QWidget* parent, const char* name, const QString& text, Place p,
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, Place p, bool white) {
     if (!white) return caption(parent, name, text, p);
-    QLabel* l = place(new TValueLabel, parent, name, p);
+    return valueLabel(parent, name, text, p);
+}
+
+TValueLabel* valueLabel(QWidget* parent, const char* name, const QString& text, Place p) {
+    TValueLabel* l = place(new TValueLabel, parent, name, p);
     l->setText(text);
     // A value label shows what the save holds, a player's name among it: plain text, so that
     // a name such as "<b>Hans</b>" reads as it is written.

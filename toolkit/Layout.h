@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QLabel;
+class TValueLabel;
 
 namespace layout {
 
@@ -54,5 +55,7 @@ QLabel* caption(QWidget* parent, const char* name, const QString& text, Place p,
 // black text, in any theme, that shows its text as plain text, else a caption in the theme's
 // colours.
 QLabel* label(QWidget* parent, const char* name, const QString& text, Place p, bool white = false);
+// The value label of label(…, true).
+TValueLabel* valueLabel(QWidget* parent, const char* name, const QString& text, Place p);
 
 } // namespace layout

@@ -3,8 +3,10 @@
 #include "toolkit/Accessible.h"
 #include "toolkit/Layout.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyleOptionGroupBox>
 #include <QValidator>
 
 namespace {
@@ -63,13 +65,28 @@ void TEdit::setTextFromCode(const QString& text) {
     textFromCode_ = text;
     setText(text);
     setMark({});
+    setHeldNote({});
 }
 
 void TEdit::setMark(const QString& description) {
     if (description == markDescription_) return;
-    if (!isMarked()) plainDescription_ = accessibleDescription();
+    held_.keepPlainDescription(this);
     markDescription_ = description;
-    setAccessibleDescription(isMarked() ? description : plainDescription_);
+    showMarks();
+}
+
+void TEdit::setHeldNote(const QString& note) {
+    if (held_.set(this, note)) showMarks();
+}
+
+void TEdit::showMarks() {
+    // A typed text's mark shows in the place of the held one: Enter stores the typed text.
+    if (isMarked()) {
+        setAccessibleDescription(markDescription_);
+        setToolTip({});
+    } else {
+        held_.showTexts(this);
+    }
     QFont italic = font();
     italic.setItalic(isMarked());
     setFont(italic);
@@ -78,7 +95,10 @@ void TEdit::setMark(const QString& description) {
 
 void TEdit::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);
-    if (!isMarked()) return;
+    if (!isMarked()) {
+        held_.paint(this, palette().color(QPalette::Text));
+        return;
+    }
     // The palette's own colour for what stands out, readable on the box in light and dark
     // themes alike.
     QPainter painter(this);
@@ -102,19 +122,40 @@ void TEdit::focusInEvent(QFocusEvent* event) {
     deselect(); // the text is not selected on entry
 }
 
+void TToldBar::tell(QWidget* w, qint64 value) {
+    const bool changed = value != held_;
+    held_ = value;
+    mark_.setTold(w, toldText());
+    // The bar's own notice of a new position tells the position; a value beyond the range moves
+    // none.
+    if (changed && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(w, value);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 TGauge::TGauge(int maximum, QWidget* parent) : QProgressBar(parent) {
+    accessible::installBars();
     setRange(0, maximum);
     setValue(0);
     setTextVisible(false);
     layout::setColor(this, QPalette::Highlight, QColor(0, 0, 255));
+    tell(this, 0);
 }
 
 void TGauge::setProgress(qint64 value) {
     setValue(int(std::clamp<qint64>(value, 0, maximum())));
+    tell(this, value);
 }
 
-TScrollBar::TScrollBar(int maximum, int step, QWidget* parent)
-    : QScrollBar(Qt::Horizontal, parent) {
+void TGauge::paintEvent(QPaintEvent* event) {
+    QProgressBar::paintEvent(event);
+    mark_.paint(this, palette().color(QPalette::WindowText));
+}
+
+TScrollBar::TScrollBar(int maximum, int step, QWidget* parent, int unit)
+    : QScrollBar(Qt::Horizontal, parent), unit_(unit) {
+    accessible::installBars();
     setRange(0, maximum);
     setSingleStep(step);
     setPageStep(step);
@@ -123,12 +164,28 @@ TScrollBar::TScrollBar(int maximum, int step, QWidget* parent)
     connect(this, &QScrollBar::valueChanged, this, [this](int v) {
         if (!fromCode_) emit userMoved(v);
     });
+    tell(this, 0);
 }
 
 void TScrollBar::setPositionFromCode(qint64 position) {
     fromCode_ = true;
     setValue(int(std::clamp<qint64>(position, minimum(), maximum())));
     fromCode_ = false;
+    tell(this, position * unit_);
+}
+
+void TScrollBar::showHeld(qint64 value) {
+    setPositionFromCode(value / unit_); // C++ division rounds toward zero
+    tell(this, value);
+}
+
+void TScrollBar::moveFromAssistiveTechnology(qint64 value) {
+    setValue(int(std::clamp<qint64>(value / unit_, minimum(), maximum()))); // as the user moves it
+}
+
+void TScrollBar::paintEvent(QPaintEvent* event) {
+    QScrollBar::paintEvent(event);
+    mark_.paint(this, palette().color(QPalette::WindowText));
 }
 
 void TScrollBar::keyPressEvent(QKeyEvent* event) {
@@ -143,6 +200,24 @@ void TScrollBar::keyPressEvent(QKeyEvent* event) {
 
 TValueLabel::TValueLabel(QWidget* parent) : QLabel(parent) {
     accessible::installValueLabels();
+}
+
+void TValueLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    held_.paint(this, palette().color(QPalette::WindowText)); // black on its white ground
+}
+
+void TChoiceBox::paintEvent(QPaintEvent* event) {
+    QGroupBox::paintEvent(event);
+    // Inside the box's frame and below its caption, which the mark leaves as it is.
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    QRect inside =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+    const QRect caption =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    inside.setTop(std::max(inside.top(), caption.bottom()));
+    held_.paint(this, palette().color(QPalette::WindowText), inside.adjusted(2, 0, -2, -2));
 }
 
 void TRadioButton::setCheckedFromCode(bool checked) {

@@ -119,6 +119,7 @@ QList<Field> kontorFields() {
         f.maxButton = kontor::HighestAmount;
         f.minButton = kontor::LowestAmount;
         f.storedWithItsGroup = true;
+        f.unshown = [at](const TSaveRecord& r) { return unshown::stockWord(r.word(at)); };
         list.append(f);
     }
     return list;
@@ -138,9 +139,17 @@ QList<Field> shipFields() {
     list.append(code(
         "owner", ship::OwnerField, 1, ownerCodes(),
         [](const TSaveRecord& r) { return qint32(r.byte(ship::OwnerField)); }, ship::setOwner));
+    list.last().unshown = [](const TSaveRecord& r) {
+        return unshown::buttonCode(r.byte(ship::OwnerField), ship::ownerRow(r).has_value(),
+                                   "owner");
+    };
     list.append(code(
         "class", ship::ClassField, 1, classCodes(),
         [](const TSaveRecord& r) { return qint32(r.byte(ship::ClassField)); }, ship::setClass));
+    list.last().unshown = [](const TSaveRecord& r) {
+        return unshown::buttonCode(r.byte(ship::ClassField), ship::classRow(r).has_value(),
+                                   "class");
+    };
     for (int place = 1; place <= ship::CargoPlaces; ++place) {
         const qint32 at = ship::cargoSlotField(place);
         list.append(code(
@@ -150,6 +159,9 @@ QList<Field> shipFields() {
                 ship::WriteCargoSlot(r, at, cargo::Table[row].code);
             }));
         list.last().storedWithItsGroup = true;
+        list.last().unshown = [place](const TSaveRecord& r) {
+            return unshown::cargo(ship::storedCargo(r, place));
+        };
     }
     return list;
 }
@@ -159,6 +171,10 @@ QList<Field> yardFields() {
     list.append(code(
         "type", yard::ShipTypeField, 1, shipTypeCodes(),
         [](const TSaveRecord& r) { return qint32(yard::shipType(r)); }, yard::setShipType));
+    list.last().unshown = [](const TSaveRecord& r) {
+        return unshown::buttonCode(yard::shipType(r), yard::shipTypeRow(r).has_value(),
+                                   "ship type");
+    };
     list.append(number("progress", yard::ProgressField, 2, yard::MostProgress, yard::progress,
                        [](TSaveRecord& r, qint32 v) { yard::setProgress(r, quint16(v)); }));
     Field wood = number("wood", yard::WoodField, 2, yard::FullWood, yard::wood,
@@ -189,6 +205,9 @@ QList<Field> castleFields() {
             [area](const TSaveRecord& r) { return castle::shownTraining(r, area); },
             [area](TSaveRecord& r, qint32 v) { castle::setTraining(r, area, v); });
         training.step = castle::TrainingStep;
+        training.unshown = [area](const TSaveRecord& r) {
+            return unshown::training(castle::storedTraining(r, area), castle::isNativesCastle(r));
+        };
         list.append(garrison(training));
         list.append(garrison(flag(
             prefix + "ready", a.readyField, 1,
@@ -211,6 +230,7 @@ QList<Field> playerFields() {
         number("money", player::MoneyField, 4, player::HighestMoneyPosition * player::MoneyStep,
                player::money, player::setMoney);
     money.storedWithItsGroup = true;
+    money.unshown = [](const TSaveRecord& r) { return unshown::money(player::money(r)); };
     return {money, flag("allBuildings", player::PermissionField, player::PermissionWritten,
                         player::mayBuildAll, player::setMayBuildAll)};
 }
@@ -299,6 +319,11 @@ QByteArray ScratchStore::bytesStored(const Field& field, const TSaveRecord& reco
     for (qint32 i = 0; i < before.size(); ++i)
         copy->setByte(field.offset + i, quint8(before[i]));
     return after;
+}
+
+std::optional<Unshown> unshownOf(const Field& field, const TSaveRecord& record) {
+    if (!field.unshown) return std::nullopt;
+    return field.unshown(record);
 }
 
 QStringList keys(RecordKind kind) {

@@ -3,6 +3,7 @@
 #include "save/index/SaveRecord.h"
 #include "save/index/SectionIndex.h"
 #include "save/records/CodeTable.h"
+#include "save/records/Unshown.h"
 
 #include <QList>
 #include <QString>
@@ -55,6 +56,9 @@ struct Field {
     // Records whose field no edit may store, and why (a natives' castle's garrison).
     std::function<bool(const TSaveRecord&)> locked;
     const char* lockedWhy = nullptr; // "is a natives' castle, whose garrison is not edited"
+    // A value of the record that the page cannot show as it is, and what its stores write in
+    // its place (see Unshown); none where the page shows the field as the save holds it.
+    std::function<std::optional<Unshown>(const TSaveRecord&)> unshown;
 
     bool covers(qint32 byte) const { return byte >= offset && byte < offset + width; }
 };
@@ -76,6 +80,9 @@ public:
 private:
     TSaveImage scratch_;
 };
+
+// What the page shows of `field` in `record` otherwise than the save holds it, if anything.
+std::optional<Unshown> unshownOf(const Field& field, const TSaveRecord& record);
 
 // The place of `field` in the catalogue of `kind`.
 int indexInCatalogue(RecordKind kind, const Field* field);

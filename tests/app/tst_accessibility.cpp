@@ -6,6 +6,7 @@
 #include "pages/KontorPage.h"
 #include "save/records/Castle.h"
 #include "testing/SaveBuilder.h"
+#include "testing/SettledSave.h"
 #include "tests/support/EditorFixture.h"
 #include "tests/support/UserActions.h"
 
@@ -69,12 +70,13 @@ bool isValueControl(const QWidget* w, const QWidget* page) {
            qobject_cast<const TValueLabel*>(w);
 }
 
-// The test's save: its first castle has a garrison (not the natives'), so that the Castle page
-// shows every control.
+// The test's save: every value as its page shows it (so that no control is marked as showing
+// a value the save holds otherwise, which its description would tell), and no castle the
+// natives', so that the Castle page shows every control.
 QByteArray sampleSave() {
-    SaveLayout save = buildSave();
-    save.setByte(save.castleRecord(0) + castle::Areas[0].unitKindField, 1);
-    return save.bytes;
+    return settledSave({}, [](fields::RecordKind, int, const fields::Field& f) {
+        return f.kind == fields::Kind::Number ? std::min(f.highest, 35) : 1;
+    });
 }
 
 QStringList numbered(const QString& pattern, int count) {

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # The editor read through the desktop's accessibility bus, as a screen reader reads it: the
 # real program under Xvfb, its Kontor tab pressed and a town chosen through AT-SPI alone, and
-# then the 23 goods listed by name, each box with the town's amount. Run by run-check.sh in a
+# then the 23 goods listed by name, each box with the town's amount; then its Money tab pressed
+# and each money bar read as the money the save holds. Run by run-check.sh in a
 # private D-Bus session; exit status 77 (with the reason on standard output) where Xvfb or the
 # accessibility bus cannot be started here.
 import os
@@ -90,6 +91,35 @@ def labelled_by(accessible, caption):
                 if relation.getTarget(i).name == caption:
                     return True
     return False
+
+
+# The players' money as make-sample-save writes it.
+SAMPLE_MONEY = {"Player 1 money": 125000, "Player 2 money": 48000, "Player 3 money": 731500,
+                "Player 4 money": 2500}
+
+
+def check_money_bars(app):
+    """Every bar tells its number: a money bar reads as the money the save holds, in the bar's
+    range of 0 to 2,000,000, not as the bar's thousands."""
+    tab = find(app, pyatspi.ROLE_PAGE_TAB, "Money")
+    if not tab:
+        fail("no page tab named Money")
+    tab[0].queryAction().doAction(0)
+
+    def bars():
+        found = {a.name: a for a in find(app, pyatspi.ROLE_SCROLL_BAR) if a.name in SAMPLE_MONEY}
+        return found if len(found) == len(SAMPLE_MONEY) else None
+    found = wait_for(bars, 20)
+    if found is None:
+        fail("the Money page lists no scroll bars named " + ", ".join(SAMPLE_MONEY))
+    told = {}
+    for name, money in SAMPLE_MONEY.items():
+        value = found[name].queryValue()
+        told[name] = (value.currentValue, value.minimumValue, value.maximumValue)
+        if told[name] != (money, 0, 2000000):
+            fail("%s tells %s, not %d of 0 to 2000000" % (name, told[name], money))
+    print("4 money bars tell the money the save holds: " +
+          ", ".join("%s %d of %d" % (n, v[0], v[2]) for n, v in told.items()))
 
 
 def main():
@@ -185,6 +215,7 @@ def check(editor, make_sample, folder):
                  {g: boxes[g].queryText().getText(0, -1) for g in GOODS})
         print("23 goods listed by name; the first town's Kontor: " +
               ", ".join("%s %s" % kv for kv in shown.items()))
+        check_money_bars(app)
     finally:
         if program is not None:
             program.kill()

@@ -429,23 +429,39 @@ void KontorPageTest::loadResetsThePage() {
 void KontorPageTest::typedTextIsMarkedUntilStoredOrShown_data() {
     QTest::addColumn<Unmark>("how");
     QTest::addColumn<QString>("goldAfter"); // the text of the Gold box once the mark is gone
+    // Its description then: none, or where the shown amount drops the stock word's lowest bits,
+    // what Enter would store.
+    QTest::addColumn<QString>("descriptionAfter");
     const QString stored = QString::number(stockWord(3, goods::Gold) / 32);
-    QTest::newRow("Enter") << Unmark::Enter << "99";
-    QTest::newRow("Enter in another box") << Unmark::EnterInAnotherBox << "99";
+    const auto dropped = [](int r) {
+        const int word = stockWord(r, goods::Gold);
+        return QString("the save holds %1; shown as %2; Enter stores %2 here and drops the %3/32")
+            .arg(word)
+            .arg(word / 32)
+            .arg(word % 32);
+    };
+    QTest::newRow("Enter") << Unmark::Enter << "99"
+                           << "";
+    QTest::newRow("Enter in another box") << Unmark::EnterInAnotherBox << "99"
+                                          << "";
     // The document stores no change of Gold's bytes and so tells none: the page shows the
     // amount itself.
     QTest::newRow("Enter of the stored amount written otherwise")
-        << Unmark::EnterOfTheSameBytes << "99";
-    QTest::newRow("the stored text typed back") << Unmark::RetypeStored << stored;
+        << Unmark::EnterOfTheSameBytes << "99"
+        << "";
+    QTest::newRow("the stored text typed back") << Unmark::RetypeStored << stored << dropped(3);
     QTest::newRow("another town chosen")
-        << Unmark::AnotherTown << QString::number(stockWord(4, goods::Gold) / 32);
-    QTest::newRow("All MAX") << Unmark::AllMax << "255";
-    QTest::newRow("Load") << Unmark::Load << "";
+        << Unmark::AnotherTown << QString::number(stockWord(4, goods::Gold) / 32) << dropped(4);
+    QTest::newRow("All MAX") << Unmark::AllMax << "255"
+                             << "";
+    QTest::newRow("Load") << Unmark::Load << ""
+                          << "";
 }
 
 void KontorPageTest::typedTextIsMarkedUntilStoredOrShown() {
     QFETCH(Unmark, how);
     QFETCH(QString, goldAfter);
+    QFETCH(QString, descriptionAfter);
     KontorDriver d(kontorSave());
     pickByKeys(d.page->ComboBoxkontor, 3);
     TEdit* gold = d.box(goods::Gold);
@@ -495,7 +511,7 @@ void KontorPageTest::typedTextIsMarkedUntilStoredOrShown() {
     QCOMPARE(gold->text(), goldAfter);
     QCOMPARE(markedGoods(d.page), QStringList{});
     QVERIFY(!d.page->hasTypedValues());
-    QCOMPARE(gold->accessibleDescription(), "");
+    QCOMPARE(gold->accessibleDescription(), descriptionAfter);
     QCOMPARE(gold->accessibleName(), "Gold");
     QVERIFY(!italic(gold));
     QVERIFY(d.f.dialogs.boxes.isEmpty());

@@ -20,6 +20,8 @@ private slots:
     void storeWritesOnlyItsBytes_data();
     void storeWritesOnlyItsBytes();
     void codeTables();
+    void valuesThePageCannotShow_data();
+    void valuesThePageCannotShow();
 };
 
 void FieldsTest::layout_data() {
@@ -151,6 +153,82 @@ void FieldsTest::codeTables() {
     const fields::Field* cargo = fields::findField(RecordKind::Ship, u"cargo1");
     QCOMPARE(cargo->codes->nameOf(1234), std::nullopt);
     QCOMPARE(cargo->codes->rowNamed(QString::fromUtf8("Gew\u00fcrze")), 3);
+}
+
+void FieldsTest::valuesThePageCannotShow_data() {
+    QTest::addColumn<RecordKind>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("bytes"); // the field's first bytes in the record
+    QTest::addColumn<QString>("note");     // empty: the page shows the value as the save holds it
+    QTest::addColumn<bool>("byItsGroup");  // Enter changes it to fit
+    const auto row = [](RecordKind k, const QString& key, const char* hex, const QString& note,
+                        bool byItsGroup = false) {
+        QTest::addRow("%s %s %s", qPrintable(fields::kindName(k)), qPrintable(key), hex)
+            << k << key << QByteArray::fromHex(hex) << note << byItsGroup;
+    };
+    const RecordKind kontor = RecordKind::Kontor;
+    row(kontor, "Holz", "e01f", {}); // 8160: 255
+    row(kontor, "Holz", "0000", {});
+    row(kontor, "Holz", "e11f",
+        "the save holds 8161; shown as 255; Enter stores 255 here and drops the 1/32", true);
+    row(kontor, "Holz", "0020", "the save holds 8192; shown as 256; Enter stores 255 here", true);
+    row(kontor, "Holz", "e0ff", "the save holds 65504; shown as 2047; Enter stores 255 here", true);
+    row(kontor, "Holz", "6400",
+        "the save holds 100; shown as 3; Enter stores 3 here and drops the 4/32", true);
+    const RecordKind player = RecordKind::Player;
+    row(player, "money", "80841e00", {}); // 2,000,000
+    row(player, "money", "00000000", {});
+    row(player, "money", "81841e00",
+        "the save holds 2000001; shown as 2000000; moving the bar stores 1999000 or less here");
+    row(player, "money", "ffffffff",
+        "the save holds -1; shown as 0; moving the bar stores 1000 or more here");
+    const RecordKind ship = RecordKind::Ship;
+    row(ship, "cargo1", "d107", {}); // Holz
+    row(ship, "cargo1", "0000", {}); // -empty-
+    row(ship, "cargo1", "d207",
+        "the save holds 2002; shown as ? 2002; a cargo choice keeps it unless this place is "
+        "checked");
+    row(ship, "owner", "05", {});
+    row(ship, "owner", "06",
+        "the save holds 6; shown as no owner; a click on a button stores that button's code "
+        "here");
+    row(ship, "class", "15", {}); // 21
+    row(ship, "class", "14",
+        "the save holds 20; shown as no class; a click on a button stores that button's code "
+        "here");
+    row(RecordKind::Yard, "type", "ff", {});
+    row(RecordKind::Yard, "type", "04",
+        "the save holds 4; shown as no ship type; a click on a button stores that button's "
+        "code here");
+    const RecordKind castle = RecordKind::Castle;
+    row(castle, "area3.training", "4f01", {}); // 335: 100
+    row(castle, "area3.training", "5001",
+        "the save holds 336, read as 105; shown as 100; moving the bar stores 95 or less here");
+    row(castle, "area3.unit", "ff", {}); // the natives' name stands for every other kind
+    row(castle, "sword", "ffff", {});
+}
+
+// Each rule of the catalogue at the edges of what its page shows.
+void FieldsTest::valuesThePageCannotShow() {
+    QFETCH(RecordKind, kind);
+    QFETCH(QString, key);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, note);
+    QFETCH(bool, byItsGroup);
+    SaveLayout built = buildSave();
+    const fields::Field* f = fields::findField(kind, key);
+    QVERIFY(f);
+    built.setByte(built.castleRecord(1) + 16, 1); // a garrison: not a natives' castle
+    const qint32 record = kind == RecordKind::Kontor   ? built.kontorRecord(1)
+                          : kind == RecordKind::Ship   ? built.shipRecord(1)
+                          : kind == RecordKind::Yard   ? built.yardRecord(1)
+                          : kind == RecordKind::Castle ? built.castleRecord(1)
+                                                       : built.playerRecord(1);
+    built.setBytes(record + f->offset, bytes);
+    LoadedDocument save(built);
+    const std::optional<Unshown> unshown = fields::unshownOf(*f, *save.document.record(kind, 1));
+    QCOMPARE(unshown ? unshown->text() : QString(), note);
+    if (unshown) QCOMPARE(unshown->changedByItsGroup, byItsGroup);
 }
 
 QTEST_APPLESS_MAIN(FieldsTest)
