@@ -137,7 +137,7 @@ void TForm1::showFound(fields::RecordKind kind, int entry, const fields::Field* 
     const auto pickOn = [this, entry](auto* page, auto picker) {
         page->ensureBuilt();
         TabbedNotebook1->setCurrentWidget(page);
-        (page->*picker)->choose(entry);
+        if (entry >= 0) (page->*picker)->choose(entry);
     };
     switch (kind) {
     case Kind::Kontor:

@@ -29,6 +29,7 @@ class TLevelsPage;
 class TBuildingsPage;
 class THelpPage;
 class TFindBox;
+class TCheckView;
 
 // The main window: it owns the save document, the two file dialogs and the eight pages, and
 // runs the commands Load, Save, Exit, Undo and Redo. Its menu bar stands above the pages and
@@ -107,9 +108,13 @@ public:
     void ignoreChangeClick();
     void helpClick(); // shows the HELP page
     // Edit ▸ Find…: the find box, made when first asked for; and the record chosen in it shown
-    // on its page, chosen in the page's picker as the user chooses it there.
+    // on its page, chosen in the page's picker as the user chooses it there (entry -1: the
+    // kind's page alone, its picker as it was).
     void findClick();
     void showFound(fields::RecordKind kind, int entry, const fields::Field* field);
+    // Edit ▸ Check…: the check's window, made when first asked for; a row chosen in it is shown
+    // as a record found is.
+    void checkClick();
     void aboutClick();
 
 private:
@@ -155,6 +160,7 @@ private:
     // Ends before the document: it writes what is due of the document's work at its end.
     std::unique_ptr<UnsavedKeeper> unsavedKeeper_;
     TFindBox* findBox_ = nullptr;
+    TCheckView* checkView_ = nullptr;
     TOpenDialog OpenDialog1;
     TOpenDialog OpenDialog2;
     QTimer* statusTimer_; // clears the status line a while after tellInStatus

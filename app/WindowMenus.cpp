@@ -87,6 +87,8 @@ void TForm1::buildMenus() {
     editMenu->addSeparator();
     connect(command(editMenu, "findAction", "&Find\u2026", QKeySequence::Find), &QAction::triggered,
             this, &TForm1::findClick);
+    connect(command(editMenu, "checkAction", tr("Chec&k\u2026")), &QAction::triggered, this,
+            &TForm1::checkClick);
     // Made when first asked for, beside the window: the window keeps its size.
     connect(command(editMenu, "historyAction", "&History"), &QAction::triggered, this,
             [this, window = static_cast<THistoryWindow*>(nullptr)]() mutable {

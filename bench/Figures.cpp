@@ -58,7 +58,7 @@ double Figure::referenceTime() const {
 }
 
 Figure& figure(FigureId id) {
-    static std::array<Figure, size_t(FigureId::ApplyDump) + 1> figures{
+    static std::array<Figure, size_t(FigureId::CheckEdit) + 1> figures{
         {{"1 core Load of the largest save (read, five scans, labels)",
           "reading the file whole + one search for each of the six markers",
           1.5,
@@ -228,7 +228,26 @@ Figure& figure(FigureId id) {
           3.0,
           {},
           {},
-          {}}}};
+          {}},
+         {"24 Edit \u25b8 Check\u2026 opened on the largest save (45,408 findings, 3,237 notes), "
+          "the save loaded anew before: the whole save checked, until its first rows are painted",
+          "checkSave() of the same save, the check of haventide-cli check",
+          0,
+          {},
+          {},
+          {},
+          0.1,
+          1},
+         {"25 an edit with Edit \u25b8 Check\u2026 open on the largest save, until its rows have "
+          "followed and are painted; the slowest of Enter on a kontor (23 findings go), a ship's "
+          "owner (one goes) and the Ctrl+Z of each",
+          "the same edits and undos with Edit \u25b8 Check\u2026 closed",
+          0,
+          {},
+          {},
+          {},
+          0.016,
+          1}}};
     return figures[static_cast<size_t>(id)];
 }
 
@@ -282,7 +301,9 @@ bool printSummary(const MemoryFigure& memory) {
                         FigureId::BatchUndo,
                         FigureId::SetEveryShip,
                         FigureId::FindKeystroke,
-                        FigureId::ApplyDump}) {
+                        FigureId::ApplyDump,
+                        FigureId::CheckOpen,
+                        FigureId::CheckEdit}) {
         const Figure& f = figure(id);
         if (f.subjectSeconds.empty()) continue;
         allMet &= printFigure(f);

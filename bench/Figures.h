@@ -49,7 +49,9 @@ enum class FigureId {
     BatchUndo,
     SetEveryShip,
     FindKeystroke,
-    ApplyDump
+    ApplyDump,
+    CheckOpen,
+    CheckEdit
 };
 Figure& figure(FigureId id);
 

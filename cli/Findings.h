@@ -1,62 +1,10 @@
 #pragma once
 
 #include "cli/Values.h"
-#include "save/SaveDocument.h"
-#include "save/diff/Entries.h"
-#include "save/index/Sections.h"
+#include "save/check/SaveCheck.h"
 
-#include <QByteArray>
-#include <QList>
-#include <QTextStream>
-#include <array>
-#include <functional>
-#include <optional>
-#include <string>
-
-// What the check command finds in a save and what it notes. Findings: what a Load would tell
-// (missing sections), lists cut short by the file's end, towns left out, codes outside their
-// tables, values that the page would change if it stored them again with the rest of their
-// group (Enter stores all 23 goods), and a section marker in a record's name that hides the
-// section behind it. Notes: values that no page sets but the pages store back unchanged, and
-// values that only a store of that one control would change. A natives' castle's garrison,
-// which no page edits, is not looked at.
-struct Finding {
-    enum class Reason : quint8 {
-        SectionMissing, // section
-        CutShort,       // list
-        TownsLeftOut,   // list; `shown` counts the towns
-        CodeOutsideItsTable,
-        StoredOtherwise,  // by the store of its group, or (a note) of its own control: `stores`
-        OutsideTheRange,  // of the page, which stores it back unchanged (a note)
-        NameHidesSection, // record, section
-    };
-    std::optional<RecordName> record = {};
-    const fields::Field* field = nullptr;
-    const sections::Section* section = nullptr;  // one of sections::All
-    std::array<char, 8> stored{};                // the field's bytes in the file
-    std::array<char, 8> stores{};                // the bytes a store of the shown value writes
-    qint32 shown = 0;                            // the field's value as the page shows it
-    std::optional<fields::RecordKind> list = {}; // the list of that kind
-    Reason reason = Reason::SectionMissing;
-    bool byItsGroup = false; // StoredOtherwise: the store of the field's group
-
-    // The stored value: a number, a cargo place's code and amount word, bytes in hexadecimal;
-    // and why it is told.
-    // Both appended to UTF-8 text.
-    void appendStored(std::string& text) const;
-    void appendWhy(std::string& text) const;
-};
-// A large save may hold tens of thousands: they are facts, made text only when they are told,
-// and the list moves them as bytes when it grows.
-Q_DECLARE_TYPEINFO(Finding, Q_RELOCATABLE_TYPE);
-
-struct CheckReport {
-    QList<Finding> findings; // check exits with 1
-    QList<Finding> notes;    // only with --strict
-};
-
-// Reads the save only: what a store would write is found in a scratch copy.
-CheckReport checkSave(const SaveDocument& save);
+// How haventide-cli check tells the findings and notes of the save's check
+// (save/check/SaveCheck.h, checkSave()).
 
 // One line each, findings first, then the notes after "note: ".
 void printReport(const CheckReport& report, const TextSink& write);

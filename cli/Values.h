@@ -9,11 +9,6 @@
 #include <functional>
 #include <string>
 
-// Bytes in hexadecimal, a blank between two: "0a 1f".
-void appendHex(std::string& text, QByteArrayView bytes);
-// A field's key in UTF-8, made once for each field.
-const std::string& keyText(const fields::Field& field);
-
 // Takes output a part at a time, in UTF-8: the large documents go out as they are made.
 using TextSink = std::function<void(QByteArrayView)>;
 // The size of those parts.

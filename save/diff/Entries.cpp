@@ -20,3 +20,9 @@ std::vector<Entry> entries(const SaveDocument& document, fields::RecordKind kind
             list.push_back({kind, i + 1, document.label(kind, i), *r});
     return list;
 }
+
+std::optional<Entry> entryOf(const SaveDocument& document, fields::RecordKind kind, int entry) {
+    if (const std::optional<const TSaveRecord> r = document.record(kind, entry))
+        return Entry{kind, entry + 1, document.label(kind, entry), *r};
+    return std::nullopt;
+}

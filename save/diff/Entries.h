@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <optional>
 #include <vector>
 
 // A record as the command line names it: its kind, its entry number (from 1, in picker order;
@@ -34,3 +35,5 @@ struct Entry {
 // Every record the pickers offer for `kind` that lies in the file, and the four players if all
 // are there.
 std::vector<Entry> entries(const SaveDocument& document, fields::RecordKind kind);
+// The one record of picker entry `entry` (players: 0 to 3), if it lies in the file.
+std::optional<Entry> entryOf(const SaveDocument& document, fields::RecordKind kind, int entry);

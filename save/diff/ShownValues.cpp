@@ -85,3 +85,19 @@ void appendNumber(std::string& text, qint64 number) {
 void append(std::string& text, QByteArrayView bytes) {
     text.append(bytes.data(), size_t(bytes.size()));
 }
+
+void appendHex(std::string& text, QByteArrayView bytes) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (i) text += ' ';
+        text += Digits[quint8(bytes[i]) >> 4];
+        text += Digits[quint8(bytes[i]) & 15];
+    }
+}
+
+const std::string& keyText(const fields::Field& field) {
+    static QHash<const fields::Field*, std::string> made;
+    auto it = made.find(&field);
+    if (it == made.end()) it = made.insert(&field, field.key.toStdString());
+    return *it;
+}

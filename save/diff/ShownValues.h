@@ -22,6 +22,10 @@ QString shownText(const fields::Field& field, qint32 shown);
 void appendShownText(std::string& text, const fields::Field& field, qint32 shown);
 void appendNumber(std::string& text, qint64 number);
 void append(std::string& text, QByteArrayView bytes);
+// Bytes in hexadecimal, a blank between two: "0a 1f".
+void appendHex(std::string& text, QByteArrayView bytes);
+// A field's key in UTF-8, made once for each field.
+const std::string& keyText(const fields::Field& field);
 
 // The name of a code in UTF-8, made once for each code of each table; none outside the table.
 const QByteArray* codeName(const TCodeTable& codes, qint32 code);
