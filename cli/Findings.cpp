@@ -1,12 +1,15 @@
 #include "cli/Findings.h"
 
 #include "cli/JsonText.h"
+#include "cli/Layouts.h"
 #include "cli/Values.h"
 #include "save/diff/Entries.h"
+#include "save/diff/Printable.h"
 #include "save/index/Sections.h"
 #include "save/records/Player.h"
 
 #include <QHash>
+#include <QJsonDocument>
 #include <vector>
 
 using fields::Field;
@@ -88,12 +91,37 @@ std::optional<std::pair<Finding, bool>> look(fields::ScratchStore& scratch, cons
 }
 
 void checkList(const SaveDocument& save, RecordKind kind, QList<Finding>& found) {
-    const std::optional<TSectionIndex::Picker> picker = fields::pickerOf(kind);
-    if (!picker) return;
-    const TSectionIndex::ScanNotes notes = save.index().notes(*picker);
-    if (notes.cutShort) found.append({.list = kind, .reason = Reason::CutShort});
-    if (notes.leftOut > 0)
-        found.append({.shown = notes.leftOut, .list = kind, .reason = Reason::TownsLeftOut});
+    const listlayout::KindLayout& l = save.layout().of(listlayout::Kind(static_cast<int>(kind)));
+    if (l.state == listlayout::State::NotRecognised)
+        found.append({.list = kind, .reason = Reason::Layout, .layoutWhy = &l.why});
+}
+
+// The markers of the sections whose records are the kind's.
+bool sectionOf(RecordKind kind, const sections::Section* section) {
+    switch (kind) {
+    case RecordKind::Kontor:
+        return section->marker == sections::Kontor.marker ||
+               section->marker == sections::Town.marker;
+    case RecordKind::Ship:
+        return section->marker == sections::Ship.marker;
+    case RecordKind::Yard:
+        return section->marker == sections::Yard.marker;
+    case RecordKind::Castle:
+        return section->marker == sections::Castle.marker;
+    case RecordKind::Player:
+        return section->marker == sections::Player.marker;
+    }
+    return false;
+}
+
+// A list whose section a name hides is told once, by the name's finding.
+void dropHiddenLists(QList<Finding>& found) {
+    const auto hides = [&](RecordKind kind) {
+        return std::any_of(found.cbegin(), found.cend(), [&](const Finding& f) {
+            return f.reason == Reason::NameHidesSection && sectionOf(kind, f.section);
+        });
+    };
+    found.removeIf([&](const Finding& f) { return f.reason == Reason::Layout && hides(*f.list); });
 }
 
 // Where the name of an entry lies in the file: a ship's at the start of its record, a player's
@@ -215,7 +243,6 @@ void writeList(JsonWriter& w, rapidjson::StringBuffer& text, const QList<Finding
 } // namespace
 
 void Finding::appendStored(std::string& text) const {
-    if (reason == Reason::TownsLeftOut) appendNumber(text, shown);
     if (!field) return;
     const qint32 width = field->width;
     if (field->kind == Kind::Code && width == 4) {
@@ -238,13 +265,9 @@ void Finding::appendWhy(std::string& text) const {
         text += "the section is missing: a Load says so (and refuses a file without any "
                 "section), and its pages offer nothing";
         return;
-    case Reason::CutShort:
-        text += "it ends at the end of the file, not where its end is marked";
-        return;
-    case Reason::TownsLeftOut:
-        appendNumber(text, shown);
-        text.append(" towns are left out: their kontor records would run past the file "
-                    "or into the next section");
+    case Reason::Layout:
+        text += "not the list the save format describes, so it is shown, never written: ";
+        text += printable::escaped(*layoutWhy).toStdString();
         return;
     case Reason::CodeOutsideItsTable:
         text.append("code ");
@@ -302,6 +325,8 @@ CheckReport checkSave(const SaveDocument& save) {
                         .append(std::move(found->first));
         checkNames(save, towns, list, report.findings);
     }
+    dropHiddenLists(report.findings);
+    report.layout = save.layout();
     return report;
 }
 
@@ -310,6 +335,8 @@ void printReport(const CheckReport& report, const TextSink& write) {
     Titles titles;
     printLines(report.findings, "", titles, text, write);
     printLines(report.notes, "note: ", titles, text, write);
+    for (const QString& line : layouts::lines(report.layout, 7))
+        text += "layout: " + line.toStdString() + '\n';
     writePart(text, write, true);
 }
 
@@ -320,6 +347,8 @@ void writeReportJson(const CheckReport& report, const TextSink& write) {
     writeList(w, text, report.findings, write);
     jsontext::raw(text, "\n], \"notes\": [");
     writeList(w, text, report.notes, write);
-    jsontext::raw(text, "\n]}\n");
+    jsontext::raw(text, "\n], \"layout\": ");
+    jsontext::raw(text, QJsonDocument(layouts::json(report.layout)).toJson(QJsonDocument::Compact));
+    jsontext::raw(text, "}\n");
     jsontext::writeAll(text, write);
 }

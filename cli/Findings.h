@@ -14,7 +14,8 @@
 #include <string>
 
 // What the check command finds in a save and what it notes. Findings: what a Load would tell
-// (missing sections), lists cut short by the file's end, towns left out, codes outside their
+// (missing sections), lists that are not the ones the save format describes (cut short by the
+// file's end, ending elsewhere than their marked end, towns left out), codes outside their
 // tables, values that the page would change if it stored them again with the rest of their
 // group (Enter stores all 23 goods), and a section marker in a record's name that hides the
 // section behind it. Notes: values that no page sets but the pages store back unchanged, and
@@ -23,8 +24,7 @@
 struct Finding {
     enum class Reason : quint8 {
         SectionMissing, // section
-        CutShort,       // list
-        TownsLeftOut,   // list; `shown` counts the towns
+        Layout,         // list: its layout is not recognised, `layoutWhy` tells why
         CodeOutsideItsTable,
         StoredOtherwise,  // by the store of its group, or (a note) of its own control: `stores`
         OutsideTheRange,  // of the page, which stores it back unchanged (a note)
@@ -38,7 +38,8 @@ struct Finding {
     qint32 shown = 0;                            // the field's value as the page shows it
     std::optional<fields::RecordKind> list = {}; // the list of that kind
     Reason reason = Reason::SectionMissing;
-    bool byItsGroup = false; // StoredOtherwise: the store of the field's group
+    bool byItsGroup = false;            // StoredOtherwise: the store of the field's group
+    const QString* layoutWhy = nullptr; // Layout: the save document's reason, which outlives it
 
     // The stored value: a number, a cargo place's code and amount word, bytes in hexadecimal;
     // and why it is told.
@@ -53,13 +54,16 @@ Q_DECLARE_TYPEINFO(Finding, Q_RELOCATABLE_TYPE);
 struct CheckReport {
     QList<Finding> findings; // check exits with 1
     QList<Finding> notes;    // only with --strict
+    listlayout::Report layout;
 };
 
 // Reads the save only: what a store would write is found in a scratch copy.
 CheckReport checkSave(const SaveDocument& save);
 
-// One line each, findings first, then the notes after "note: ".
+// One line each, findings first, then the notes after "note: ", then the layout of each kind's
+// list after "layout: ".
 void printReport(const CheckReport& report, const TextSink& write);
-// {"findings": [...], "notes": [...]}, each {"record", "list", "section", "field", "stored",
-// "why"}, null where not given; a record is {"kind", "entry", "label"}.
+// {"findings": [...], "notes": [...], "layout": [...]}, each finding or note {"record", "list",
+// "section", "field", "stored", "why"}, null where not given; a record is {"kind", "entry",
+// "label"}; the layout as info --json tells it.
 void writeReportJson(const CheckReport& report, const TextSink& write);

@@ -135,3 +135,7 @@ void TShipyardPage::showChosen() {
         ComboBoxshipyardChange(*entry);
     }
 }
+
+QList<QWidget*> TShipyardPage::storingControls() const {
+    return {shipyardbox, scrollbaryard, Buttonwoodmax};
+}
