@@ -230,12 +230,15 @@ void Checker::checkMarked(Kind kind, const Section& section, int id, QByteArrayV
                                  .arg(head, letters, markerAt(next), number(next), name));
     } else {
         k.ending = tr("at the end of the file, with no %1").arg(letters);
-        refuse(kind, whole ? tr("%1: no %2 follows them, and they run to the end of the file, %3 "
-                                "bytes after the end of %4 %5")
-                                 .arg(head, letters, number(after), name, number(whole))
-                           : tr("%1: no %2 follows them, and the file ends inside the first %3 "
-                                "record's place")
-                                 .arg(head, letters, name));
+        refuse(kind, whole && after == 0
+                         ? tr("%1: no %2 follows them, and the file ends right after %3 %4")
+                               .arg(head, letters, name, number(whole))
+                     : whole ? tr("%1: no %2 follows them, and they run to the end of the file, %3 "
+                                  "bytes after the end of %4 %5")
+                                   .arg(head, letters, number(after), name, number(whole))
+                             : tr("%1: no %2 follows them, and the file ends inside the first %3 "
+                                  "record's place")
+                                   .arg(head, letters, name));
     }
 }
 

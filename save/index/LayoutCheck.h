@@ -8,7 +8,7 @@
 class TSaveImage;
 class TSectionIndex;
 
-// Whether each list of records is the one the save format describes (Part 1.3), checked at
+// Whether each list of records is the one the save format describes, checked at
 // the end of every scan of a save. A save of another layout (a game update, an add-on,
 // another edition) is where an editor that takes the bytes for the records it knows writes
 // into the wrong places: the editor shows such a list's records, and writes none of them.
