@@ -58,7 +58,7 @@ double Figure::referenceTime() const {
 }
 
 Figure& figure(FigureId id) {
-    static std::array<Figure, size_t(FigureId::ApplyDump) + 1> figures{
+    static std::array<Figure, size_t(FigureId::LayoutCheck) + 1> figures{
         {{"1 core Load of the largest save (read, five scans, labels)",
           "reading the file whole + one search for each of the six markers",
           1.5,
@@ -228,6 +228,12 @@ Figure& figure(FigureId id) {
           3.0,
           {},
           {},
+          {}},
+         {"23 the layout check of each kind's list, after the scans of the largest save",
+          "core Load of the same save, which runs it",
+          0.03,
+          {},
+          {},
           {}}}};
     return figures[static_cast<size_t>(id)];
 }
@@ -282,7 +288,8 @@ bool printSummary(const MemoryFigure& memory) {
                         FigureId::BatchUndo,
                         FigureId::SetEveryShip,
                         FigureId::FindKeystroke,
-                        FigureId::ApplyDump}) {
+                        FigureId::ApplyDump,
+                        FigureId::LayoutCheck}) {
         const Figure& f = figure(id);
         if (f.subjectSeconds.empty()) continue;
         allMet &= printFigure(f);

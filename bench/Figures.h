@@ -49,7 +49,8 @@ enum class FigureId {
     BatchUndo,
     SetEveryShip,
     FindKeystroke,
-    ApplyDump
+    ApplyDump,
+    LayoutCheck
 };
 Figure& figure(FigureId id);
 
