@@ -29,11 +29,11 @@ bool printFigure(const Figure& f) {
     const bool timed = f.goalSeconds > 0;
     const bool met = timed ? f.subject() <= f.goalSeconds : f.ratio() <= f.goal;
     const QString goal = timed ? QString("goal under %1").arg(milliseconds(f.goalSeconds))
-                               : QString("goal at most %1").arg(f.goal, 0, 'f', 1);
+                               : QString("goal at most %1").arg(f.goal, 0, 'g', 2);
     const QString perWork =
         f.scale == 1 ? QString()
                      : QString(" (%1 for the same work)").arg(f.ratio() / f.scale, 0, 'f', 2);
-    std::printf("%s\n    %s against %s (%s): ratio %.2f%s, %s: %s\n", qPrintable(f.title),
+    std::printf("%s\n    %s against %s (%s): ratio %.4g%s, %s: %s\n", qPrintable(f.title),
                 qPrintable(milliseconds(f.subject())), qPrintable(milliseconds(f.referenceTime())),
                 qPrintable(f.reference), f.ratio(), qPrintable(perWork), qPrintable(goal),
                 met ? "met" : "MISSED");

@@ -88,7 +88,8 @@ void BM_LayoutCheck(benchmark::State& state) {
         stop("a list of the largest save is not recognised");
     reportFigure(state, f);
 }
-BENCHMARK(BM_LayoutCheck)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(3);
+// A fixed count: the manual time is the check's alone, a thousandth of each iteration.
+BENCHMARK(BM_LayoutCheck)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 // An open dialog as the window's Load dialog, on the folder of the largest save.
 std::unique_ptr<TOpenDialog> likeTheLoadDialog(QWidget* owner) {
