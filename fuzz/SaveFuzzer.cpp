@@ -90,7 +90,8 @@ void checkLayout(SaveDocument& d) {
     for (const RecordKind kind : fields::RecordKinds) {
         const listlayout::KindLayout& l = d.layout().of(listlayout::Kind(static_cast<int>(kind)));
         const int n = d.entryCount(kind);
-        if (l.state == State::NoSection && n > 0) fuzzFailure("a kind without its section offers records");
+        if (l.state == State::NoSection && n > 0)
+            fuzzFailure("a kind without its section offers records");
         if (l.state == State::NotRecognised && kind != RecordKind::Player && l.end)
             for (int i = 0; i < n; ++i)
                 if (const auto r = d.record(kind, i); !r || r->base() + qint64(r->size()) > *l.end)
