@@ -6,6 +6,8 @@
 #include "tests/support/UserActions.h"
 #include "toolkit/LayoutBar.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 using namespace useractions;
@@ -37,6 +39,7 @@ private slots:
     void aLockedKindIsShownNeverWritten_data();
     void aLockedKindIsShownNeverWritten();
     void noBarWhereEveryKindIsRecognised();
+    void findSaysTheSame();
 };
 
 void LayoutBarTest::aLockedKindIsShownNeverWritten_data() {
@@ -118,6 +121,20 @@ void LayoutBarTest::noBarWhereEveryKindIsRecognised() {
         QVERIFY(openPage(*f.form, page));
     QVERIFY(f.form->findChildren<TLayoutBar*>().isEmpty());
     QCOMPARE(f.form->TabbedNotebook1->height(), 400);
+}
+
+void LayoutBarTest::findSaysTheSame() {
+    EditorFixture f(withBytesInShip(buildSampleSave(), 0, 4));
+    f.form->findClick();
+    auto* text = f.find<QLineEdit>("findText");
+    auto* summary = f.find<QLabel>("findSummary");
+    typeText(text, "Kranich");
+    QVERIFY2(summary->text().contains("Ships are shown, never written") &&
+                 summary->text().contains("SOLDAT stands 4 bytes after the end of ship 30"),
+             qPrintable(summary->text()));
+    // Records of a kind that is recognised: nothing to say.
+    retype(text, "Nordhafen");
+    QVERIFY2(!summary->text().contains("never written"), qPrintable(summary->text()));
 }
 
 QTEST_MAIN(LayoutBarTest)
