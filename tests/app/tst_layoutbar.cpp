@@ -2,13 +2,18 @@
 // not the one the save format describes offers only whole records, stores nothing whatever
 // control is used, and says why in its layout bar, whose Edit anyway lifts the lock after a
 // question; a save whose every kind is recognised gets no bar.
+#include "pages/ShipPage.h"
 #include "testing/SampleSave.h"
 #include "tests/support/UserActions.h"
 #include "toolkit/LayoutBar.h"
+#include "toolkit/VersionsDialog.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 using namespace useractions;
 
@@ -40,6 +45,7 @@ private slots:
     void aLockedKindIsShownNeverWritten();
     void noBarWhereEveryKindIsRecognised();
     void findSaysTheSame();
+    void theVersionsDialogSaysTheSame();
 };
 
 void LayoutBarTest::aLockedKindIsShownNeverWritten_data() {
@@ -135,6 +141,33 @@ void LayoutBarTest::findSaysTheSame() {
     // Records of a kind that is recognised: nothing to say.
     retype(text, "Nordhafen");
     QVERIFY2(!summary->text().contains("never written"), qPrintable(summary->text()));
+}
+
+void LayoutBarTest::theVersionsDialogSaysTheSame() {
+    const QByteArray odd = withBytesInShip(buildSampleSave(), 0, 4);
+    EditorFixture f(odd);
+    // A ship edited after Edit anyway and saved: the file as loaded is kept as version 1.
+    QVERIFY(openPage(*f.form, "Ship") && pickByKeys(f.form->shipPage->ComboBox2, 2));
+    f.dialogs.answerBox(QMessageBox::Yes);
+    QTest::mouseClick(f.find<QPushButton>("editAnyway"), Qt::LeftButton);
+    QTest::mouseClick(f.form->shipPage->buttoncannonmax, Qt::LeftButton);
+    const QByteArray saved = f.saveAndRead();
+    QVERIFY(saved != odd);
+    f.load(f.savePath()); // the ships locked again
+    f.form->findChild<QAction*>("versionsAction")->trigger();
+    auto* dialog = f.form->findChild<TVersionsDialog*>("versionsDialog");
+    QVERIFY(dialog && dialog->versionsList->topLevelItemCount() >= 1);
+    dialog->versionsList->setCurrentItem(dialog->versionsList->topLevelItem(0));
+    QVERIFY2(dialog->versionChanges->toPlainText().startsWith("Not restored: the version differs "
+                                                              "from the save in its ships"),
+             qPrintable(dialog->versionChanges->toPlainText()));
+    const qsizetype boxes = f.dialogs.boxes.size();
+    QTest::mouseClick(dialog->restoreVersion, Qt::LeftButton);
+    QCOMPARE(f.dialogs.boxes.size(), boxes + 1);
+    QCOMPARE(f.dialogs.boxes.last().text, "This version cannot be restored.");
+    QVERIFY(f.dialogs.boxes.last().informative.contains("SOLDAT stands 4 bytes after"));
+    QCOMPARE(f.form->image().bytes(), saved);
+    QVERIFY(!f.form->document().isModified());
 }
 
 QTEST_MAIN(LayoutBarTest)
