@@ -8,6 +8,7 @@
 #include "pages/MoneyPage.h"
 #include "pages/ShipPage.h"
 #include "pages/ShipyardPage.h"
+#include "save/SaveDocument.h"
 #include "save/find/FindResults.h"
 
 #include <QApplication>
@@ -37,8 +38,8 @@ bool movesThroughResults(const QKeyEvent* key) {
 } // namespace
 
 TFindBox::TFindBox(const SaveDocument& document, QWidget* parent)
-    : QDialog(parent), model_(new FindResults(document, this)), text_(new QLineEdit(this)),
-      results_(new QTableView(this)), summary_(new QLabel(this)) {
+    : QDialog(parent), document_(document), model_(new FindResults(document, this)),
+      text_(new QLineEdit(this)), results_(new QTableView(this)), summary_(new QLabel(this)) {
     setObjectName("findBox");
     setWindowFlag(Qt::Tool); // beside the window, as the History is
     setWindowTitle("Find");
@@ -92,6 +93,7 @@ TFindBox::TFindBox(const SaveDocument& document, QWidget* parent)
     connect(text_, &QLineEdit::returnPressed, this, [this] { choose(results_->currentIndex()); });
     connect(results_, &QAbstractItemView::activated, this, &TFindBox::choose);
     connect(model_, &QAbstractItemModel::modelReset, this, &TFindBox::showSummary);
+    connect(&document, &SaveDocument::layoutLockChanged, this, &TFindBox::showSummary);
     showSummary();
 }
 
@@ -118,7 +120,20 @@ void TFindBox::choose(const QModelIndex& index) {
 }
 
 void TFindBox::showSummary() {
-    summary_->setText(model_->summary());
+    QStringList lines{model_->summary()};
+    std::array<bool, std::size(fields::RecordKinds)> found{};
+    for (int row = 0; row < model_->total(); ++row)
+        if (const std::optional<FindResults::Found> f = model_->found(row))
+            found[size_t(f->kind)] = true;
+    for (const fields::RecordKind kind : fields::RecordKinds)
+        if (found[size_t(kind)] && document_.isLocked(kind)) {
+            const QString why = document_.lockedWhy(kind);
+            lines.append(QCoreApplication::translate(
+                             "TFindBox", "%1. Edit anyway on their page lifts the lock.")
+                             .arg(why.at(0).toUpper() + why.mid(1)));
+        }
+    lines.removeAll(QString());
+    summary_->setText(lines.join(u'\n'));
     summary_->setVisible(!summary_->text().isEmpty());
 }
 

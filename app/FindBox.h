@@ -15,6 +15,8 @@ class SaveDocument;
 // kind whose label or a value they show contains the text, in any case. It stays open while
 // the user works on the pages, and Escape closes it. Choosing a result (Enter, a double-click)
 // asks the window to show its record; the arrow keys in the text move through the results.
+// Where records of a kind the document keeps locked are found, the line under them says that
+// they are shown, never written, and why.
 class TFindBox : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +39,7 @@ private:
     void choose(const QModelIndex& index);
     void showSummary();
 
+    const SaveDocument& document_;
     FindResults* model_;
     QLineEdit* text_;
     QTableView* results_;

@@ -14,6 +14,7 @@
 #include "save/unsaved/UnsavedKeeper.h"
 #include "toolkit/ErrorReport.h"
 #include "toolkit/Layout.h"
+#include "toolkit/LayoutBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -145,6 +146,7 @@ void TForm1::wireHandlers() {
         for (TEditorPage* page : editorPages())
             page->showReloaded();
     });
+    connect(&document_, &SaveDocument::layoutLockChanged, this, &TForm1::makeRoomForLayoutBars);
     connect(ButtonLoad, &QPushButton::clicked, this, &TForm1::ButtonLoadClick);
     connect(save, &QPushButton::clicked, this, &TForm1::saveClick);
     connect(ButtonExit, &QPushButton::clicked, this, &TForm1::ButtonExitClick);
@@ -261,6 +263,20 @@ void TForm1::scanAndShow() {
 void TForm1::resetPages() {
     for (TEditorPage* page : editorPages())
         page->reset();
+}
+
+void TForm1::makeRoomForLayoutBars() {
+    const bool locked = std::any_of(std::begin(fields::RecordKinds), std::end(fields::RecordKinds),
+                                    [this](fields::RecordKind k) { return document_.isLocked(k); });
+    const int room = locked ? TLayoutBar::Room : 0;
+    const int grown = room - layoutBarRoom_;
+    if (grown == 0) return;
+    layoutBarRoom_ = room;
+    TabbedNotebook1->resize(TabbedNotebook1->width(), TabbedNotebook1->height() + grown);
+    for (QWidget* below : {static_cast<QWidget*>(ButtonLoad), static_cast<QWidget*>(Labelstatus),
+                           static_cast<QWidget*>(save), static_cast<QWidget*>(ButtonExit)})
+        below->move(below->x(), below->y() + grown);
+    resize(width(), height() + grown);
 }
 
 std::array<TEditorPage*, 6> TForm1::editorPages() const {

@@ -144,6 +144,9 @@ private:
     void takeDrop(QDropEvent* event);
     void scanAndShow();
     void resetPages();
+    // While the save has a kind whose records are shown, never written, the pages are taller by
+    // the band of their layout bar (TLayoutBar::Room), and so is the window.
+    void makeRoomForLayoutBars();
     std::array<TEditorPage*, 6> editorPages() const;
     void tellMissingSections();
     void showTitle();
@@ -163,6 +166,7 @@ private:
     TCheckView* checkView_ = nullptr;
     TOpenDialog OpenDialog1;
     TOpenDialog OpenDialog2;
-    QTimer* statusTimer_; // clears the status line a while after tellInStatus
-    QString statusTold_;  // the text it told, as the status line shows it
+    QTimer* statusTimer_;   // clears the status line a while after tellInStatus
+    int layoutBarRoom_ = 0; // the notebook's height beyond its designed one
+    QString statusTold_;    // the text it told, as the status line shows it
 };

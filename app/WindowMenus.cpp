@@ -48,6 +48,13 @@ QString licencesPlace() {
 #endif
 }
 
+// Why a version is not put into the editor: a kind the save keeps locked.
+QString notRestored(const QString& why) {
+    return QCoreApplication::translate("TForm1", "Not restored: %1. Edit anyway on that page lifts "
+                                                 "the lock for this load.")
+        .arg(why);
+}
+
 } // namespace
 
 void TForm1::buildMenus() {
@@ -192,11 +199,20 @@ TVersionsDialog::Subject TForm1::saveVersions() {
                   : d.changes.size() == 1 ? QStringLiteral("1 field")
                                           : QString("%1 fields").arg(d.changes.size());
         QTextStream out(&c.lines);
+        if (const std::optional<QString> refused = document_.replacementRefusal(version))
+            out << notRestored(*refused) << "\n\n";
         d.print(out);
         c.lines = c.lines.trimmed();
         return c;
     };
     s.restore = [this](const QByteArray& bytes, const QString& kept) {
+        SaveDocument version;
+        version.takeVersion(document_, bytes);
+        if (const std::optional<QString> refused = document_.replacementRefusal(version)) {
+            tellFailure("This version cannot be restored.", notRestored(*refused),
+                        QMessageBox::Warning);
+            return false;
+        }
         return document_.replaceImage(bytes, "Restore the version of " + kept);
     };
     s.mayRestore = [this] { return document_.isLoaded() && !document_.isReadOnly(); };

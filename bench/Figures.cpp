@@ -29,11 +29,11 @@ bool printFigure(const Figure& f) {
     const bool timed = f.goalSeconds > 0;
     const bool met = timed ? f.subject() <= f.goalSeconds : f.ratio() <= f.goal;
     const QString goal = timed ? QString("goal under %1").arg(milliseconds(f.goalSeconds))
-                               : QString("goal at most %1").arg(f.goal, 0, 'f', 1);
+                               : QString("goal at most %1").arg(f.goal, 0, 'g', 2);
     const QString perWork =
         f.scale == 1 ? QString()
                      : QString(" (%1 for the same work)").arg(f.ratio() / f.scale, 0, 'f', 2);
-    std::printf("%s\n    %s against %s (%s): ratio %.2f%s, %s: %s\n", qPrintable(f.title),
+    std::printf("%s\n    %s against %s (%s): ratio %.4g%s, %s: %s\n", qPrintable(f.title),
                 qPrintable(milliseconds(f.subject())), qPrintable(milliseconds(f.referenceTime())),
                 qPrintable(f.reference), f.ratio(), qPrintable(perWork), qPrintable(goal),
                 met ? "met" : "MISSED");
@@ -58,7 +58,7 @@ double Figure::referenceTime() const {
 }
 
 Figure& figure(FigureId id) {
-    static std::array<Figure, size_t(FigureId::CheckEdit) + 1> figures{
+    static std::array<Figure, size_t(FigureId::LayoutCheck) + 1> figures{
         {{"1 core Load of the largest save (read, five scans, labels)",
           "reading the file whole + one search for each of the six markers",
           1.5,
@@ -247,7 +247,13 @@ Figure& figure(FigureId id) {
           {},
           {},
           0.016,
-          1}}};
+          1},
+         {"26 the layout check of each kind's list, after the scans of the largest save",
+          "core Load of the same save, which runs it",
+          0.03,
+          {},
+          {},
+          {}}}};
     return figures[static_cast<size_t>(id)];
 }
 
@@ -303,7 +309,8 @@ bool printSummary(const MemoryFigure& memory) {
                         FigureId::FindKeystroke,
                         FigureId::ApplyDump,
                         FigureId::CheckOpen,
-                        FigureId::CheckEdit}) {
+                        FigureId::CheckEdit,
+                        FigureId::LayoutCheck}) {
         const Figure& f = figure(id);
         if (f.subjectSeconds.empty()) continue;
         allMet &= printFigure(f);

@@ -51,7 +51,8 @@ enum class FigureId {
     FindKeystroke,
     ApplyDump,
     CheckOpen,
-    CheckEdit
+    CheckEdit,
+    LayoutCheck
 };
 Figure& figure(FigureId id);
 

@@ -5,6 +5,7 @@
 #include "bench/Fixture.h"
 #include "bench/Windows.h"
 #include "save/SaveDocument.h"
+#include "save/index/LayoutCheck.h"
 #include "save/index/Sections.h"
 #include "tests/support/ModalDialogs.h"
 #include "toolkit/OpenDialog.h"
@@ -68,6 +69,27 @@ void BM_CoreLoad(benchmark::State& state) {
     reportFigure(state, f);
 }
 BENCHMARK(BM_CoreLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The layout check of the lists alone, as the scans of every load end with it, against the
+// whole core Load.
+void BM_LayoutCheck(benchmark::State& state) {
+    const QString path = fixture().savePath;
+    Figure& f = figure(FigureId::LayoutCheck);
+    startFigure(f);
+    CoreLoad load;
+    load.run(path);
+    for (auto _ : state)
+        timePair(
+            state, f, [&] { load.run(path); },
+            [&] {
+                benchmark::DoNotOptimize(listlayout::check(load.index, load.document.image()));
+            });
+    if (!load.document.layout().allRecognised())
+        stop("a list of the largest save is not recognised");
+    reportFigure(state, f);
+}
+// A fixed count: the manual time is the check's alone, a thousandth of each iteration.
+BENCHMARK(BM_LayoutCheck)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 // An open dialog as the window's Load dialog, on the folder of the largest save.
 std::unique_ptr<TOpenDialog> likeTheLoadDialog(QWidget* owner) {

@@ -101,7 +101,9 @@ const char* const RecordsHelp =
     "each is told, and the exit status is 1.\n\n"
     "Every value is checked before anything is written, as set checks its assignments, and all "
     "of them are one change; a value that the page would store changed is told, and --strict "
-    "refuses it. The save is written as set writes it: SAVE.bak, the versions kept, its lock, "
+    "refuses it. A record of a kind whose list is not the one the save format describes (info "
+    "tells the layout) is refused unless --trust-layout. The save is written as set writes it: "
+    "SAVE.bak, the versions kept, its lock, "
     "and a save that another program wrote since it was read left alone. Where no byte would "
     "change, nothing is written and \"nothing changes\" is told.";
 
@@ -115,7 +117,8 @@ int applyCommand(const QStringList& arguments, Context& c) {
     c.parser.addPositionalArgument("SAVE", "the save file");
     c.parser.addPositionalArgument("FILE", "the JSON document, - for standard input");
     SaveWriter writer(c);
-    c.parser.addOptions({writer.dryRun, writer.noBackup, writer.strict, c.json});
+    c.parser.addOptions(
+        {writer.dryRun, writer.noBackup, writer.strict, writer.trustLayout, c.json});
     int status = 0;
     if (!c.parse(arguments, 2, false, &status)) return status;
     const QString file = c.parser.positionalArguments()[1];
@@ -225,7 +228,8 @@ int editCommand(const QStringList& arguments, Context& c) {
         RecordsHelp);
     c.parser.addPositionalArgument("SAVE", "the save file");
     SaveWriter writer(c);
-    c.parser.addOptions({c.kind, writer.dryRun, writer.noBackup, writer.strict, c.json});
+    c.parser.addOptions(
+        {c.kind, writer.dryRun, writer.noBackup, writer.strict, writer.trustLayout, c.json});
     int status = 0;
     QList<fields::RecordKind> kinds;
     if (!c.parse(arguments, 1, false, &status) || !c.kinds(kinds, &status)) return status;

@@ -7,6 +7,7 @@
 #include "cli/CommandContext.h"
 #include "cli/Completion.h"
 #include "cli/Findings.h"
+#include "cli/Layouts.h"
 #include "cli/RecordsJson.h"
 #include "cli/SaveWriter.h"
 #include "cli/Values.h"
@@ -44,7 +45,10 @@ Options:
 
 int info(const QStringList& arguments, Context& c) {
     c.parser.setApplicationDescription(
-        "Tells the size, the sections and the entries of a save.\n\n"
+        "Tells the size, the sections and the entries of a save, and the layout of each kind's "
+        "list: its records, where it ends, and whether it is the one the save format describes. "
+        "A kind whose list is not recognised is shown, never written: set, apply, edit and "
+        "restore refuse to change it unless --trust-layout is given.\n\n"
         "Exit status: 0 a save, 1 a file that holds no section of a save at all (told on "
         "standard error after the output, which --json still writes), 2 trouble.");
     int status = 0;
@@ -74,7 +78,8 @@ int info(const QStringList& arguments, Context& c) {
                      {"sections", markers},
                      {"entries", counts},
                      {"towns", towns},
-                     {"players", players}});
+                     {"players", players},
+                     {"layout", layouts::json(save.layout())}});
         return told();
     }
     const auto line = [&](const QString& name) -> QTextStream& {
@@ -93,6 +98,8 @@ int info(const QStringList& arguments, Context& c) {
          {RecordKind::Kontor, RecordKind::Ship, RecordKind::Yard, RecordKind::Castle})
         line(listName(kind)) << counts.value(listName(kind)).toInt() << '\n';
     line("players") << (players ? "all four" : "missing") << '\n';
+    for (const QString& kind : layouts::lines(save.layout(), 7))
+        line("layout") << kind << '\n';
     return told();
 }
 
@@ -195,7 +202,8 @@ int set(const QStringList& arguments, Context& c) {
         "Every assignment is checked before anything is written, each against the records as the "
         "ones before it leave them, and all of them are one change. A value that the page would "
         "store changed (Holz=999 is stored as 255) is told as it is stored; --strict refuses it. "
-        "A natives' castle's garrison is not edited.\n\n"
+        "A natives' castle's garrison is not edited, and neither is a kind whose list is not "
+        "the one the save format describes (info tells the layout) unless --trust-layout.\n\n"
         "The file as it was is kept as SAVE.bak, and as a version (see versions). One writer at "
         "a time: set holds the save's lock SAVE.lock from its read to its write, and waits a few "
         "seconds for another writer's. A save that another program wrote since it was read is "
@@ -207,7 +215,8 @@ int set(const QStringList& arguments, Context& c) {
     SaveWriter writer(c);
     const QCommandLineOption allowNone("allow-none",
                                        "A selector that matches no record is no error.");
-    c.parser.addOptions({writer.dryRun, writer.noBackup, allowNone, writer.strict, c.json});
+    c.parser.addOptions(
+        {writer.dryRun, writer.noBackup, allowNone, writer.strict, writer.trustLayout, c.json});
     int status = 0;
     if (!c.parse(arguments, 2, true, &status)) return status;
     QStringList assignments = c.parser.positionalArguments();
@@ -218,11 +227,13 @@ int set(const QStringList& arguments, Context& c) {
 
 int check(const QStringList& arguments, Context& c) {
     c.parser.setApplicationDescription(
-        "Tells what a Load would tell, lists cut short, towns left out, codes outside their "
-        "tables, section markers in a name that hide a section, and values the pages would "
-        "change when they store them with their group: findings.\n\n"
+        "Tells what a Load would tell, lists that are not the ones the save format describes "
+        "(cut short, ending elsewhere than their marked end, towns left out), codes outside "
+        "their tables, section markers in a name that hide a section, and values the pages "
+        "would change when they store them with their group: findings.\n\n"
         "Values that no page sets but the pages keep, or that only their own control would "
-        "change, are told as notes. A natives' castle's garrison is not looked at.\n\n"
+        "change, are told as notes. A natives' castle's garrison is not looked at. Then the "
+        "layout of each kind's list, as info tells it.\n\n"
         "Exit status: 0 no findings, 1 findings (with --strict also notes alone), 2 trouble.");
     const QCommandLineOption strict("strict", "Exit with 1 also where there are only notes.");
     c.parser.addOption(strict);

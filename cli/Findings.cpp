@@ -1,10 +1,12 @@
 #include "cli/Findings.h"
 
 #include "cli/JsonText.h"
+#include "cli/Layouts.h"
 #include "cli/Values.h"
 #include "save/diff/Entries.h"
 
 #include <QHash>
+#include <QJsonDocument>
 
 using fields::RecordKind;
 
@@ -93,6 +95,8 @@ void printReport(const CheckReport& report, const TextSink& write) {
     Titles titles;
     printLines(report.findings, "", titles, text, write);
     printLines(report.notes, "note: ", titles, text, write);
+    for (const QString& line : layouts::lines(report.layout, 7))
+        text += "layout: " + line.toStdString() + '\n';
     writePart(text, write, true);
 }
 
@@ -103,6 +107,8 @@ void writeReportJson(const CheckReport& report, const TextSink& write) {
     writeList(w, text, report.findings, write);
     jsontext::raw(text, "\n], \"notes\": [");
     writeList(w, text, report.notes, write);
-    jsontext::raw(text, "\n]}\n");
+    jsontext::raw(text, "\n], \"layout\": ");
+    jsontext::raw(text, QJsonDocument(layouts::json(report.layout)).toJson(QJsonDocument::Compact));
+    jsontext::raw(text, "}\n");
     jsontext::writeAll(text, write);
 }

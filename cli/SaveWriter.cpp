@@ -5,6 +5,8 @@
 #include "save/diff/Printable.h"
 #include "save/files/RealFile.h"
 
+#include <algorithm>
+
 namespace {
 
 QString changedWhileEdited(const QString& path) {
@@ -48,7 +50,7 @@ bool SaveWriter::open(const QString& path, int* status) {
     if (real.problem == OpenProblem::None && !isDryRun()) lock_.emplace(real.path);
     // A file or folder that cannot be written is told as the open tells it.
     const bool locked = lock_ && lock_->acquire();
-    if (!c_.open(document_, path, status, TSaveImage::Access::ReadWrite)) return false;
+    if (!openDocument(path, status)) return false;
     if (lock_ && !locked) {
         *status = c_.fail("cannot change " + printable::argument(path) + ": " +
                           printable::escaped(lock_->why()) + "; nothing written");
@@ -63,7 +65,13 @@ bool SaveWriter::open(const QString& path, int* status) {
 
 bool SaveWriter::openUnlocked(const QString& path, int* status) {
     path_ = path;
-    return c_.open(document_, path, status, TSaveImage::Access::ReadWrite);
+    return openDocument(path, status);
+}
+
+bool SaveWriter::openDocument(const QString& path, int* status) {
+    if (!c_.open(document_, path, status, TSaveImage::Access::ReadWrite)) return false;
+    if (c_.parser.isSet(trustLayout)) document_.trustLayout();
+    return true;
 }
 
 bool SaveWriter::lock(int* status) {
@@ -87,7 +95,12 @@ int SaveWriter::write(const batch::Plan& plan) {
         const QStringList lines = problemLines(plan);
         for (const QString& line : lines.mid(0, lines.size() - 1))
             c_.fail(line);
-        return c_.fail(lines.last() + "; nothing written");
+        c_.fail(lines.last() + "; nothing written");
+        if (std::any_of(std::begin(fields::RecordKinds), std::end(fields::RecordKinds),
+                        [&](fields::RecordKind kind) { return document_.isLocked(kind); }))
+            c_.err << "haventide-cli: --trust-layout stores into such a list all the same, at the "
+                      "risk of writing into the wrong places\n";
+        return CommandContext::Trouble;
     }
     // Told as they are stored; refused with --strict.
     for (const batch::Adjusted& a : plan.adjusted)

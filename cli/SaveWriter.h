@@ -22,6 +22,12 @@ public:
     const QCommandLineOption noBackup{"no-backup", "Do not keep the file as it was as SAVE.bak."};
     const QCommandLineOption strict{
         "strict", "Refuse a value that the page would store changed (Holz=999 stored as 255)."};
+    // A kind whose list is not the one the save format describes is refused (info tells the
+    // layout); this run writes into it all the same.
+    const QCommandLineOption trustLayout{
+        "trust-layout", "Store also into a kind whose list is not the one the save format "
+                        "describes (see info), for this run: at the risk of writing into the "
+                        "wrong places."};
 
     // Reads the save to be written, holding its lock from now to the write (unless a dry run):
     // a second writer waits, then reads what this one wrote. False with `status` set.
@@ -43,6 +49,8 @@ public:
 
 private:
     int tell(const batch::Plan& plan);
+    // Loads the save for writing, its layout trusted with --trust-layout.
+    bool openDocument(const QString& path, int* status);
 
     CommandContext& c_;
     QString path_;

@@ -234,11 +234,17 @@ int restoreCommand(const QStringList& arguments, CommandContext& c) {
     c.parser.setApplicationDescription(
         "Writes version N of a save or of GAME.DAT (as versions numbers them) over the file, "
         "as Save writes it: the file as it is now is kept as a version first, and the new file "
-        "keeps the old one's owner and permissions.\n\nTells the changes as set tells them.");
+        "keeps the old one's owner and permissions. A version that differs from the save in the "
+        "records of a kind whose list is not the one the save format describes, in the save or "
+        "in the version (info tells the layout), is not restored unless --trust-layout."
+        "\n\nTells the changes as set tells them.");
     c.parser.addPositionalArgument("SAVE", "the save file or GAME.DAT");
     c.parser.addPositionalArgument("N", "the number of the version");
     const QCommandLineOption dryRun("dry-run", "Tell the changes and write nothing.");
-    c.parser.addOptions({dryRun, c.json});
+    const QCommandLineOption trustLayout(
+        "trust-layout", "Restore also a version that changes a kind whose list is not the one "
+                        "the save format describes, for this run.");
+    c.parser.addOptions({dryRun, trustLayout, c.json});
     int status = 0;
     if (!c.parse(arguments, 2, false, &status)) return status;
     const QString path = c.parser.positionalArguments()[0];
@@ -272,6 +278,13 @@ int restoreCommand(const QStringList& arguments, CommandContext& c) {
         c.err << "haventide-cli: version " << number << " is the file as it is; nothing written\n";
         return 0;
     }
+    if (isSave(k.now) && isSave(version) && !c.parser.isSet(trustLayout))
+        if (const std::optional<QString> refused = k.now.replacementRefusal(version)) {
+            c.fail("cannot restore " + printable::argument(path) + ": " +
+                   printable::escaped(*refused) + "; nothing written");
+            c.err << "haventide-cli: --trust-layout restores it all the same\n";
+            return CommandContext::Trouble;
+        }
     if (!c.parser.isSet(dryRun)) {
         QString failed;
         if (isSave(k.now)) {

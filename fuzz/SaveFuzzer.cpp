@@ -11,6 +11,8 @@
 #include "fuzz/EditorRun.h"
 #include "fuzz/HistoryRun.h"
 #include "fuzz/MemoryFile.h"
+#include "save/Actions.h"
+#include "save/SaveDocument.h"
 #include "save/index/Sections.h"
 #include "text/Windows1252.h"
 
@@ -18,6 +20,7 @@
 #include <cstdio>
 
 using Picker = TSectionIndex::Picker;
+using fields::RecordKind;
 using namespace sections;
 
 namespace {
@@ -79,6 +82,37 @@ void checkEntries(const TSaveImage& image, const TSectionIndex& index) {
     }
 }
 
+// The layout check of the lists: a list that is not recognised offers only the records that end
+// where it ends, and the document stores nothing into a kind it keeps locked, nor changes a byte
+// trying. Then every lock is lifted, so that the editors run on every kind.
+void checkLayout(SaveDocument& d) {
+    using listlayout::State;
+    for (const RecordKind kind : fields::RecordKinds) {
+        const listlayout::KindLayout& l = d.layout().of(listlayout::Kind(static_cast<int>(kind)));
+        const int n = d.entryCount(kind);
+        if (l.state == State::NoSection && n > 0)
+            fuzzFailure("a kind without its section offers records");
+        if (l.state == State::NotRecognised && kind != RecordKind::Player && l.end)
+            for (int i = 0; i < n; ++i)
+                if (const auto r = d.record(kind, i); !r || r->base() + qint64(r->size()) > *l.end)
+                    fuzzFailure(QString("%1 %2 of a list not recognised runs past where it ends")
+                                    .arg(fields::kindName(kind))
+                                    .arg(i + 1));
+        if (d.isLocked(kind) != (l.state == State::NotRecognised))
+            fuzzFailure("a kind is locked otherwise than its layout says");
+        if (!d.isLocked(kind) || n == 0) continue;
+        const fields::Field& f = fields::catalogue(kind).first();
+        const EditGroup group = actions::assignment(kind, 0, &f, 0, f.key);
+        const QByteArray before = d.image().bytes();
+        if (!d.refusal(group) || d.apply(group) || d.image().bytes() != before)
+            fuzzFailure("the document stored into " + fields::kindName(kind) +
+                        "s, whose list is not recognised");
+    }
+    d.trustLayout();
+    for (const RecordKind kind : fields::RecordKinds)
+        if (d.isLocked(kind)) fuzzFailure("a kind stays locked after its lock was lifted");
+}
+
 void loadAndEdit(SaveDocument& document, const QString& path, FuzzedDataProvider& values,
                  bool history) {
     const QByteArray before = document.image().bytes();
@@ -91,6 +125,7 @@ void loadAndEdit(SaveDocument& document, const QString& path, FuzzedDataProvider
     if (document.journal().count() != 0 || document.position() != 0 || document.isModified())
         fuzzFailure("a load does not start a new history");
     checkEntries(document.image(), document.index());
+    checkLayout(document);
     const QByteArray loaded = document.image().bytes();
     // Each costs more than the load: the history runs on the first file, the editors on the
     // second.

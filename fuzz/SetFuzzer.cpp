@@ -170,6 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider values(data, size);
     SaveDocument document;
     if (document.load(file.hold(data, size)).status != TSaveImage::LoadStatus::Loaded) return 0;
+    // As --trust-layout: the assignments reach every kind (the save fuzzer checks the locks).
+    document.trustLayout();
     QStringList assignments;
     QList<Made> made; // of each assignment; none for one of any text
     bool trailing = false;

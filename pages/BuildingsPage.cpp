@@ -83,3 +83,10 @@ void TBuildingsPage::CheckBoxbuildingpClick(int k, bool checked) {
     // All eight bytes, whatever they held.
     store(actions::mayBuildAll(document_, k, checked));
 }
+
+QList<QWidget*> TBuildingsPage::storingControls() const {
+    QList<QWidget*> controls; // the boxes of players the save has
+    for (int k = 0; k < Players; ++k)
+        if (document_.record(RecordKind::Player, k)) controls.append(CheckBoxbuildingp[k]);
+    return controls;
+}

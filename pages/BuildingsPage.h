@@ -28,6 +28,8 @@ public:
 
 protected:
     void build() override;
+    std::optional<RecordKind> storedKind() const override { return RecordKind::Player; }
+    QList<QWidget*> storingControls() const override;
     // The players of the save; the check boxes become visible and stay so.
     void showScan() override;
 

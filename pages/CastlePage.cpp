@@ -282,3 +282,11 @@ void TCastlePage::showChosen() {
         ComboBoxcastleChange(*entry);
     }
 }
+
+QList<QWidget*> TCastlePage::storingControls() const {
+    QList<QWidget*> controls{ComboBoxcastleunit};
+    controls.append(QList<QWidget*>(ScrollBartraining.begin(), ScrollBartraining.end()));
+    controls.append(QList<QWidget*>(CheckBoxready.begin(), CheckBoxready.end()));
+    controls.append(QList<QWidget*>(armsMaxButtons.begin(), armsMaxButtons.end()));
+    return controls;
+}

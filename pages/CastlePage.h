@@ -54,6 +54,8 @@ public:
 
 protected:
     void build() override;
+    std::optional<RecordKind> storedKind() const override { return RecordKind::Castle; }
+    QList<QWidget*> storingControls() const override;
     // The castle picker offers the castles of the save; no castle is chosen yet.
     void showScan() override;
     // After a load: no castle is current and nothing of the castle shown before stays on the

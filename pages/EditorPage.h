@@ -3,6 +3,8 @@
 #include "save/SaveDocument.h"
 #include "toolkit/LazyPage.h"
 
+class TLayoutBar;
+
 #include <QStringList>
 #include <optional>
 
@@ -37,6 +39,12 @@ protected:
     virtual void resetControls() {}
     // Shows the record the document has chosen for the page's picker, if any.
     virtual void showChosen() {}
+    // The kind of records the page stores into, and its controls that store (those the page
+    // enables itself: of records it has). While the document keeps the kind locked (its list is
+    // not the one the save format describes) they are disabled, and the page's layout bar
+    // (toolkit/LayoutBar.h) says why and offers Edit anyway.
+    virtual std::optional<RecordKind> storedKind() const { return std::nullopt; }
+    virtual QList<QWidget*> storingControls() const { return {}; }
     // The document stored the fields `keys` of a record, by an edit, an undo or a redo; called
     // on a built page only. `own` tells that this page's own handler made the edit.
     virtual void showChange(RecordKind kind, int entry, const QStringList& keys, bool own) = 0;
@@ -54,6 +62,12 @@ protected:
     SaveDocument& document_;
 
 private:
+    // Disables the storing controls where the kind is locked.
+    void applyLock();
+    // Makes the layout bar once the kind is first locked, and applies the lock.
+    void followLock();
+
+    TLayoutBar* layoutBar_ = nullptr;
     bool saveShown_ = false, resetDone_ = false;
     bool storing_ = false;
 };

@@ -220,3 +220,8 @@ void TKontorPage::showChosen() {
         ComboBoxkontorChange(*entry);
     }
 }
+
+QList<QWidget*> TKontorPage::storingControls() const {
+    QList<QWidget*> controls(boxes.begin(), boxes.end());
+    return controls << buttonkontormax << Buttonkontormin;
+}

@@ -44,6 +44,8 @@ public:
 
 protected:
     void build() override;
+    std::optional<RecordKind> storedKind() const override { return RecordKind::Kontor; }
+    QList<QWidget*> storingControls() const override;
     // The kontor picker offers the towns of the save; no kontor is chosen yet.
     void showScan() override;
     void resetControls() override;

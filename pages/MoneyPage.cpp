@@ -103,3 +103,10 @@ void TMoneyPage::ScrollBarmoneyChange(int k, int position) {
     // they are.
     store(actions::money(document_, k, position));
 }
+
+QList<QWidget*> TMoneyPage::storingControls() const {
+    QList<QWidget*> controls; // the bars of players the save has
+    for (int k = 0; k < Players; ++k)
+        if (document_.record(RecordKind::Player, k)) controls.append(ScrollBarmoney[k]);
+    return controls;
+}

@@ -196,3 +196,8 @@ void TShipPage::showChosen() {
         ComboBox2Change(*entry);
     }
 }
+
+QList<QWidget*> TShipPage::storingControls() const {
+    const std::array<QWidget*, 5> controls = editingControls();
+    return {controls.begin(), controls.end()};
+}

@@ -50,6 +50,8 @@ public:
 
 protected:
     void build() override;
+    std::optional<RecordKind> storedKind() const override { return RecordKind::Ship; }
+    QList<QWidget*> storingControls() const override;
     // The ship picker offers the ships of the save; no ship is chosen yet.
     void showScan() override;
     void resetControls() override;

@@ -137,3 +137,7 @@ void TShipyardPage::showChosen() {
         ComboBoxshipyardChange(*entry);
     }
 }
+
+QList<QWidget*> TShipyardPage::storingControls() const {
+    return {shipyardbox, scrollbaryard, Buttonwoodmax};
+}

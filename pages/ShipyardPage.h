@@ -42,6 +42,8 @@ public:
 
 protected:
     void build() override;
+    std::optional<RecordKind> storedKind() const override { return RecordKind::Yard; }
+    QList<QWidget*> storingControls() const override;
     // The yard picker offers the yards of the save, or says that it has none.
     void showScan() override;
     // After a load: no yard is current, the editing controls are hidden and the gauges empty.

@@ -4,11 +4,25 @@
 #include "save/index/Records.h"
 #include "save/records/Player.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 using fields::RecordKind;
 
-namespace {} // namespace
+namespace {
+
+const listlayout::KindLayout& layoutOf(const SaveDocument& d, RecordKind kind) {
+    return d.layout().of(listlayout::Kind(static_cast<int>(kind)));
+}
+
+// The bytes of `a` and `b` differ from `from` to `to`, also where only one of them has bytes.
+bool differ(QByteArrayView a, QByteArrayView b, qint64 from, qint64 to) {
+    if (to <= from) return false;
+    if (to > a.size() || to > b.size()) return true;
+    return a.sliced(from, to - from) != b.sliced(from, to - from);
+}
+
+} // namespace
 
 // The records that a step stored into, in the order of their first store, with the keys of
 // the fields stored: what the change notices tell. A batch stores into thousands of records.
@@ -72,9 +86,11 @@ TSaveImage::LoadResult SaveDocument::load(const QString& path, TSaveImage::Acces
     position_ = cleanPosition_ = 0;
     mergeOpen_ = false;
     backupDue_ = asLoadedDue_ = true;
+    trusted_ = {};
     emit loaded();
     emit historyChanged();
     emit modifiedChanged(false);
+    emit layoutLockChanged();
     return result;
 }
 
@@ -138,7 +154,53 @@ int SaveDocument::entryCount(RecordKind kind) const {
     return index_.playerRecord(0) ? player::Count : 0;
 }
 
+bool SaveDocument::isLocked(RecordKind kind) const {
+    return !layoutOf(*this, kind).recognised() && !trusted_[size_t(kind)];
+}
+
+QString SaveDocument::lockedWhy(RecordKind kind) const {
+    if (!isLocked(kind)) return {};
+    return QCoreApplication::translate(
+               "SaveDocument", "%1s are shown, never written, as their list is not the one the "
+                               "save format describes (%2)")
+        .arg(fields::kindName(kind), layoutOf(*this, kind).why);
+}
+
+void SaveDocument::trustLayout(RecordKind kind) {
+    if (trusted_[size_t(kind)]) return;
+    trusted_[size_t(kind)] = true;
+    emit layoutLockChanged();
+}
+
+void SaveDocument::trustLayout() {
+    for (const RecordKind kind : fields::RecordKinds)
+        trustLayout(kind);
+}
+
+std::optional<QString> SaveDocument::replacementRefusal(const SaveDocument& version) const {
+    const QByteArrayView now(image_.bytes()), then(version.image_.bytes());
+    for (const RecordKind kind : fields::RecordKinds) {
+        const listlayout::KindLayout &here = layoutOf(*this, kind),
+                                     &there = layoutOf(version, kind);
+        if (trusted_[size_t(kind)] || (here.recognised() && there.recognised())) continue;
+        if (!differ(now, then, here.spanFrom, here.spanTo) &&
+            !differ(now, then, there.spanFrom, there.spanTo))
+            continue;
+        const listlayout::KindLayout& odd = here.recognised() ? there : here;
+        return QCoreApplication::translate(
+                   "SaveDocument",
+                   "the version differs from the save in its %1s, and %1s are shown, never "
+                   "written, as %2 list is not the one the save format describes (%3)")
+            .arg(fields::kindName(kind),
+                 here.recognised() ? QCoreApplication::translate("SaveDocument", "the version's")
+                                   : QCoreApplication::translate("SaveDocument", "the save's"),
+                 odd.why);
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> SaveDocument::refusal(const EditGroup& group) const {
+    if (!group.stores.isEmpty() && isLocked(group.kind)) return lockedWhy(group.kind);
     for (const FieldStore& s : group.stores) {
         if (!s.field->locked) continue;
         const std::optional<const TSaveRecord> r = record(group.kind, s.entry);
@@ -360,6 +422,7 @@ void SaveDocument::takeScratchOf(const SaveDocument& other) {
     image_ = other.image_;
     index_.takeScans(other.index_);
     readAloneFromImage(false);
+    trusted_ = other.trusted_;  // a plan refuses what the document would refuse
     stamp_.hash = QByteArray(); // it has no file: no hash of the file's bytes is taken
 }
 
@@ -368,12 +431,19 @@ SaveDocument::Reloaded SaveDocument::reload(const QList<StepStores>& steps,
     if (!isLoaded()) return {{TSaveImage::LoadStatus::CannotOpen, {}, {}, OpenProblem::None}, {}};
     const LabelledPicks picked = labelledPicks(); // to be found again in the new file
     const QString name = path(); // a copy: the load replaces the image that holds it
+    // A lock lifted stays lifted for a list found again as it was: the same file, rewritten.
+    std::array<std::optional<QString>, listlayout::KindCount> trusted;
+    for (const RecordKind kind : fields::RecordKinds)
+        if (trusted_[size_t(kind)]) trusted[size_t(kind)] = layoutOf(*this, kind).why;
     Reloaded r{load(name,
                     isReadOnly() ? TSaveImage::Access::ReadOnly : TSaveImage::Access::ReadWrite,
                     NoSection::Refuse),
                {}};
     r.report.stepsGiven = int(steps.size());
     if (r.load.status != TSaveImage::LoadStatus::Loaded) return r;
+    for (const RecordKind kind : fields::RecordKinds)
+        if (trusted[size_t(kind)] == layoutOf(*this, kind).why) trusted_[size_t(kind)] = true;
+    emit layoutLockChanged();
     chooseAgain(picked);
     r.report = replay(steps, choices);
     emit reloaded();
@@ -404,10 +474,14 @@ void SaveDocument::putImage(const QByteArray& bytes) {
     image_.replaceBytes(bytes);
     index_.scanAll();
     chooseAgain(picked);
+    emit layoutLockChanged();
 }
 
 bool SaveDocument::replaceImage(const QByteArray& bytes, const QString& description) {
     if (!isLoaded() || isReadOnly() || bytes == image_.bytes()) return false;
+    SaveDocument version;
+    version.takeVersion(*this, bytes);
+    if (replacementRefusal(version)) return false;
     rememberFileHash();
     const Journal::Change whole{RecordKind::Kontor, -1, nullptr, 0, image_.bytes(), bytes, 0, 0};
     putImage(bytes);

@@ -64,7 +64,25 @@ public:
     // The number of records of `kind`: a picker's entries, or 4 players if all are there.
     int entryCount(RecordKind kind) const;
 
-    // Why the group may not be stored (a natives' castle's garrison), or nothing.
+    // The layout of each kind's list as the check at the last scan found it
+    // (save/index/LayoutCheck.h).
+    const listlayout::Report& layout() const { return index_.layout(); }
+    // A kind whose list is not the one the format describes is shown, never written: every
+    // group that stores into it is refused, unless its lock was lifted for this load.
+    bool isLocked(RecordKind kind) const;
+    // Why the kind is locked, in the words the refusals and the pages use; empty if it is not.
+    QString lockedWhy(RecordKind kind) const;
+    // Lifts the lock of `kind`, or of every kind, until the next load (the page's Edit anyway,
+    // the command line's --trust-layout). A reload keeps it for a kind whose list is found
+    // again as it was.
+    void trustLayout(RecordKind kind);
+    void trustLayout();
+    // Why `version` (another version of this save, as takeVersion() makes it) may not be put
+    // over the save: its bytes differ from the save's within the list of a kind that is locked
+    // here or whose layout is not recognised in the version, unless that kind is trusted.
+    std::optional<QString> replacementRefusal(const SaveDocument& version) const;
+
+    // Why the group may not be stored (a natives' castle's garrison, a locked kind), or nothing.
     std::optional<QString> refusal(const EditGroup& group) const;
     // Stores the group, unless refused, and records the fields it changed as one step of the
     // history (none if it changed no byte). Emits changed() for every record it stored into.
@@ -92,7 +110,7 @@ public:
     // The image made `bytes` whole (a version of this save, as the store of versions keeps
     // it) as one step of the history with this description, and the records scanned anew,
     // the chosen ones kept where their labels still stand. False where nothing would change
-    // or the save may only be read.
+    // or the save may only be read, and where replacementRefusal() refuses the bytes.
     bool replaceImage(const QByteArray& bytes, const QString& description);
 
     // Makes this document `other` as its file was loaded: its bytes with every step up to its
@@ -166,6 +184,9 @@ signals:
     void changed(fields::RecordKind kind, int entry, const QStringList& keys);
     void modifiedChanged(bool modified);
     void historyChanged(); // a step was added, merged, dropped, undone or redone
+    // A kind was locked or its lock lifted: after a load, a reload, a version put in, or
+    // trustLayout().
+    void layoutLockChanged();
 
 private:
     // The current entries of the four pickers; the save that was open before a refused load
@@ -201,6 +222,7 @@ private:
 
     TSaveImage image_;
     TSectionIndex index_{image_};
+    std::array<bool, listlayout::KindCount> trusted_{}; // by RecordKind, until the next load
     FileStamp stamp_;
     Journal journal_;
     int position_ = 0;

@@ -1,10 +1,12 @@
 #include "save/check/SaveCheck.h"
 
 #include "save/diff/Entries.h"
+#include "save/diff/Printable.h"
 #include "save/diff/ShownValues.h"
 #include "save/index/Sections.h"
 #include "save/records/Player.h"
 
+#include <algorithm>
 #include <vector>
 
 using fields::Field;
@@ -86,12 +88,37 @@ std::optional<std::pair<Finding, bool>> look(fields::ScratchStore& scratch, cons
 }
 
 void checkList(const SaveDocument& save, RecordKind kind, QList<Finding>& found) {
-    const std::optional<TSectionIndex::Picker> picker = fields::pickerOf(kind);
-    if (!picker) return;
-    const TSectionIndex::ScanNotes notes = save.index().notes(*picker);
-    if (notes.cutShort) found.append({.list = kind, .reason = Reason::CutShort});
-    if (notes.leftOut > 0)
-        found.append({.shown = notes.leftOut, .list = kind, .reason = Reason::TownsLeftOut});
+    const listlayout::KindLayout& l = save.layout().of(listlayout::Kind(static_cast<int>(kind)));
+    if (l.state == listlayout::State::NotRecognised)
+        found.append({.list = kind, .reason = Reason::Layout, .layoutWhy = l.why});
+}
+
+// The markers of the sections whose records are the kind's.
+bool sectionOf(RecordKind kind, const sections::Section* section) {
+    switch (kind) {
+    case RecordKind::Kontor:
+        return section->marker == sections::Kontor.marker ||
+               section->marker == sections::Town.marker;
+    case RecordKind::Ship:
+        return section->marker == sections::Ship.marker;
+    case RecordKind::Yard:
+        return section->marker == sections::Yard.marker;
+    case RecordKind::Castle:
+        return section->marker == sections::Castle.marker;
+    case RecordKind::Player:
+        return section->marker == sections::Player.marker;
+    }
+    return false;
+}
+
+// A list whose section a name hides is told once, by the name's finding.
+void dropHiddenLists(QList<Finding>& found) {
+    const auto hides = [&](RecordKind kind) {
+        return std::any_of(found.cbegin(), found.cend(), [&](const Finding& f) {
+            return f.reason == Reason::NameHidesSection && sectionOf(kind, f.section);
+        });
+    };
+    found.removeIf([&](const Finding& f) { return f.reason == Reason::Layout && hides(*f.list); });
 }
 
 // Where the name of an entry lies in the file: a ship's at the start of its record, a player's
@@ -137,7 +164,6 @@ void checkNames(const SaveDocument& save, std::optional<qint32> towns,
 } // namespace
 
 void Finding::appendStored(std::string& text) const {
-    if (reason == Reason::TownsLeftOut) appendNumber(text, shown);
     if (!field) return;
     const qint32 width = field->width;
     if (field->kind == Kind::Code && width == 4) {
@@ -160,13 +186,9 @@ void Finding::appendWhy(std::string& text) const {
         text += "the section is missing: a Load says so (and refuses a file without any "
                 "section), and its pages offer nothing";
         return;
-    case Reason::CutShort:
-        text += "it ends at the end of the file, not where its end is marked";
-        return;
-    case Reason::TownsLeftOut:
-        appendNumber(text, shown);
-        text.append(" towns are left out: their kontor records would run past the file "
-                    "or into the next section");
+    case Reason::Layout:
+        text += "not the list the save format describes, so it is shown, never written: ";
+        text += printable::escaped(layoutWhy).toStdString();
         return;
     case Reason::CodeOutsideItsTable:
         text.append("code ");
@@ -221,6 +243,8 @@ CheckReport checkSave(const SaveDocument& save) {
             checkFields(scratch, e, report);
         checkNames(save, towns, list, report.findings);
     }
+    dropHiddenLists(report.findings);
+    report.layout = save.layout();
     return report;
 }
 

@@ -2,6 +2,7 @@
 
 #include "save/SaveDocument.h"
 #include "save/diff/Entries.h"
+#include "save/index/LayoutCheck.h"
 #include "save/index/Sections.h"
 
 #include <QList>
@@ -10,8 +11,9 @@
 #include <string>
 
 // What the check finds in a save and what it notes: the one check of haventide-cli check and
-// of Edit ▸ Check…. Findings: what a Load would tell (missing sections), lists cut short by
-// the file's end, towns left out, codes outside their tables, values that the page would
+// of Edit ▸ Check…. Findings: what a Load would tell (missing sections), lists that are not the
+// ones the save format describes (cut short by the file's end, ending elsewhere than their
+// marked end, towns left out), codes outside their tables, values that the page would
 // change if it stored them again with the rest of their group (Enter stores all 23 goods), and
 // a section marker in a record's name that hides the section behind it. Notes: values that no
 // page sets but the pages store back unchanged, and values that only a store of that one
@@ -19,8 +21,7 @@
 struct Finding {
     enum class Reason : quint8 {
         SectionMissing, // section
-        CutShort,       // list
-        TownsLeftOut,   // list; `shown` counts the towns
+        Layout,         // list: its layout is not recognised, `layoutWhy` tells why
         CodeOutsideItsTable,
         StoredOtherwise,  // by the store of its group, or (a note) of its own control: `stores`
         OutsideTheRange,  // of the page, which stores it back unchanged (a note)
@@ -35,6 +36,7 @@ struct Finding {
     std::optional<fields::RecordKind> list = {}; // the list of that kind
     Reason reason = Reason::SectionMissing;
     bool byItsGroup = false; // StoredOtherwise: the store of the field's group
+    QString layoutWhy;       // Layout: the save's reason
 
     // The stored value: a number, a cargo place's code and amount word, bytes in hexadecimal;
     // and why it is told.
@@ -49,6 +51,7 @@ Q_DECLARE_TYPEINFO(Finding, Q_RELOCATABLE_TYPE);
 struct CheckReport {
     QList<Finding> findings; // check exits with 1
     QList<Finding> notes;    // only with --strict
+    listlayout::Report layout;
 };
 
 // Reads the save only: what a store would write is found in a scratch copy.

@@ -113,6 +113,15 @@ void TSectionIndex::scanAll() {
     ScanPlayers();
     ScanShipyards();
     ScanCastles();
+    layout_ = listlayout::check(*this, image_);
+    // A list whose layout is not recognised offers only the records before the next section:
+    // those behind it are another section's bytes.
+    for (const Picker picker : {Picker::Kontor, Picker::Ship, Picker::Yard, Picker::Castle}) {
+        QStringList& labels = list(picker).labels;
+        const int kept = layout_.of(listlayout::Kind(static_cast<int>(picker))).records;
+        if (kept < labels.size()) labels.resize(kept);
+        if (labels.isEmpty()) list(picker).first.reset();
+    }
 }
 
 void TSectionIndex::takeScans(const TSectionIndex& other) {
@@ -120,6 +129,7 @@ void TSectionIndex::takeScans(const TSectionIndex& other) {
     playerMarker_ = other.playerMarker_;
     missing_ = other.missing_;
     found_ = other.found_;
+    layout_ = other.layout_;
 }
 
 qint32 TSectionIndex::recordSize(Picker picker) {
@@ -172,8 +182,8 @@ void TSectionIndex::ScanKontors() {
     const int offered = int(labels.size());
     fill(Picker::Kontor, firstKontor, Kontor.recordSize, std::move(labels));
     choose(Picker::Kontor, 0);
-    list(Picker::Kontor).notes = {!image_.contains(townName(towns), NameSize),
-                                  int(towns) - offered};
+    list(Picker::Kontor).notes = {!image_.contains(townName(towns), NameSize), int(towns) - offered,
+                                  townName(towns) - TownName, kontorsEnd};
 }
 
 void TSectionIndex::scanMarkedList(Picker picker, const Section& section, QByteArrayView end,
@@ -191,6 +201,7 @@ void TSectionIndex::scanMarkedList(Picker picker, const Section& section, QByteA
         labels.append((this->*label)(qint32(p)));
     fill(picker, first, section.recordSize, std::move(labels));
     list(picker).notes.cutShort = !image_.contains(p, section.recordSize);
+    list(picker).notes.walkEnd = p;
 }
 
 void TSectionIndex::ScanShips() {
@@ -229,6 +240,7 @@ void TSectionIndex::ScanShipyards() {
     }
     fill(Picker::Yard, first, Yard.recordSize, std::move(labels));
     list(Picker::Yard).notes.cutShort = first && !image_.contains(p, Yard.recordSize);
+    list(Picker::Yard).notes.walkEnd = first ? p : -1;
 }
 
 void TSectionIndex::ScanCastles() {

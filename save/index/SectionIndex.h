@@ -1,6 +1,7 @@
 #pragma once
 
 #include "save/SaveImage.h"
+#include "save/index/LayoutCheck.h"
 #include "save/index/Sections.h"
 
 #include <QStringList>
@@ -33,7 +34,9 @@ public:
     };
     const FoundMarker& foundMarker(int id) const { return found_.at(size_t(id)); }
 
-    // The five scans in the order that Load runs them, after each successful load.
+    // The five scans in the order that Load runs them, after each successful load, then the
+    // check of each list's layout (save/index/LayoutCheck.h): a list that is not the one the
+    // format describes keeps only the records before the next section's marker.
     void scanAll();
     // What the scans of `other` found, for an image with the same bytes as `other`'s.
     void takeScans(const TSectionIndex& other);
@@ -58,9 +61,15 @@ public:
     // What the last scan of a picker's list noticed: the list ended at the end of the file
     // rather than where its end is marked, and how many towns it left out because their
     // kontor records would run past the file or into the next section.
+    // Also where the walk stopped: ships and castles at the place after the last record it
+    // took (where the end marker stands if it was found), yards at the record that ends the
+    // list, kontors at the town record that ends the town list; and for kontors where their
+    // records had to end (the next section's header or the file's end).
     struct ScanNotes {
         bool cutShort = false;
         int leftOut = 0;
+        qint64 walkEnd = -1;
+        qint64 kontorsEnd = -1;
     };
     ScanNotes notes(Picker picker) const { return list(picker).notes; }
 
@@ -75,6 +84,9 @@ public:
     QStringList missingSections() const;
     // None of the sections of a save was found: the file is no save.
     bool foundNoSection() const;
+
+    // What the check of the lists' layout found at the last scanAll().
+    const listlayout::Report& layout() const { return layout_; }
 
 private:
     struct List {
@@ -109,4 +121,5 @@ private:
     std::optional<qint32> playerMarker_;
     QStringList missing_; // markers not found by the scans since the last ScanKontors
     std::array<FoundMarker, std::size(sections::All)> found_;
+    listlayout::Report layout_;
 };

@@ -222,9 +222,10 @@ void CheckViewTest::aListOrSectionRowShowsItsPage() {
     EditorFixture f(save);
     User user(f);
     QVERIFY(user.openCheck());
-    QCOMPARE(user.rows(),
-             QStringList{"castle | list |  | it ends at the end of the file, not where its end "
-                         "is marked"});
+    QCOMPARE(user.rows().size(), 1);
+    QVERIFY2(user.rows()[0].startsWith("castle | list |  | not the list the save format "
+                                       "describes, so it is shown, never written: "),
+             qPrintable(user.rows()[0]));
     QCOMPARE(user.count(), "1 finding");
     user.choose("double-click", 0);
     QTabWidget* tabs = f.form->TabbedNotebook1;

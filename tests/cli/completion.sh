@@ -191,7 +191,7 @@ cases=(
     "haventide-cli restore --json --dry-run saves/kept.gam |1 | 2 | 3"
     "haventide-cli restore saves/kept.gam --dry-run |1 | 2 | 3"
     "haventide-cli restore --dry-run saves/first.gam |"
-    "haventide-cli restore saves/kept.gam 1 |--dry-run | --help | --json"
+    "haventide-cli restore saves/kept.gam 1 |--dry-run | --help | --json | --trust-layout"
     "haventide-cli restore --dry-run saves/k|saves/kept.gam"
     "haventide-cli frob |"
 )

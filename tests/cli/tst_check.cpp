@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -182,7 +183,8 @@ void CheckTest::findingsAndNotes() {
     QVERIFY(writeFile(save_, save));
     const Run json = cli({"check", save_, "--json"});
     const QJsonDocument report = QJsonDocument::fromJson(json.out.toUtf8());
-    QCOMPARE(report.object().keys(), QStringList({"findings", "notes"}));
+    QCOMPARE(report.object().keys(), QStringList({"findings", "layout", "notes"}));
+    QCOMPARE(report["layout"].toArray().size(), 5); // one a kind, told in tst_layout
     QCOMPARE(placesOf(report["findings"]), found);
     QCOMPARE(placesOf(report["notes"]), noted);
     QCOMPARE(readFile(save_), save);
@@ -194,6 +196,11 @@ void CheckTest::findingsAndNotes() {
     QCOMPARE(cli({"check", save_, "--strict"}).status, found.isEmpty() && noted.isEmpty() ? 0 : 1);
     QStringList lines = text.out.split('\n');
     QCOMPARE(lines.takeLast(), QString());
+    // The layout of each kind comes last, one line a kind.
+    QCOMPARE(lines.size() >= 5 ? lines.mid(lines.size() - 5).filter(QRegularExpression("^layout: "))
+                               : QStringList(),
+             lines.mid(lines.size() - 5));
+    lines.resize(lines.size() - 5);
     QStringList expected = found;
     for (const QString& n : noted)
         expected.append("note: " + n);
@@ -213,7 +220,8 @@ void CheckTest::namesEscapedForTheTerminal() {
     QCOMPARE(text.status, 1);
     QVERIFY2(!text.out.contains(QChar(0x1b)), qPrintable(text.out));
     const QString title = R"(ship 2 "\x1b[31mWERFT")";
-    const QStringList lines = text.out.trimmed().split('\n');
+    const QStringList lines =
+        text.out.trimmed().split('\n').filter(QRegularExpression("^(?!layout: )"));
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].startsWith(title + ": owner = 9: "), qPrintable(lines[0]));
     QVERIFY2(lines[1].startsWith(title + ", section WERFT: "), qPrintable(lines[1]));

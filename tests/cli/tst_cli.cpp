@@ -433,7 +433,8 @@ void CliTest::completionWords_data() {
     row("dump's options", {"options", "dump"}, {"--json", "--kind", "--help"});
     row("check's options", {"options", "check"}, {"--strict", "--json", "--help"});
     row("set's options", {"options", "set"},
-        {"--dry-run", "--no-backup", "--allow-none", "--strict", "--json", "--help"});
+        {"--dry-run", "--no-backup", "--allow-none", "--strict", "--trust-layout", "--json",
+         "--help"});
     row("set's arguments", {"arguments", "set"}, {"SAVE", "ASSIGNMENT..."});
     row("diff's arguments", {"arguments", "diff"}, {"OLD", "NEW"});
     row("info's arguments", {"arguments", "info"}, {"SAVE"});

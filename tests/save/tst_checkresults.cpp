@@ -200,8 +200,9 @@ void CheckResultsTest::aListAndASectionTellTheirKind() {
     const QStringList rows = rowsOf(results);
     QCOMPARE(rows.first(), "section | WERFT |  | the section is missing: a Load says so (and "
                            "refuses a file without any section), and its pages offer nothing");
-    QVERIFY2(rows.contains("castle | list |  | it ends at the end of the file, not where its "
-                           "end is marked"),
+    QVERIFY2(rows.filter(QRegularExpression("^castle \\| list \\|  \\| not the list the save "
+                                            "format describes"))
+                     .size() == 1,
              qPrintable(rows.join('\n')));
     QCOMPARE(results.target(0)->kind, RecordKind::Yard);
     QCOMPARE(results.target(0)->entry, -1);
@@ -395,7 +396,7 @@ void CheckResultsTest::aStoreIntoBytesOfAnotherKindChecksTheWholeSave() {
     LoadedDocument d(cleanSave(plan));
     CheckResults results(d.document);
     results.setFollowing(true);
-    QVERIFY(rowsOf(results).first().startsWith("ship | list |  | it ends at the end of the file"));
+    QVERIFY(rowsOf(results).first().startsWith("ship | list |  | not the list the save format"));
     const int wholeChecks = results.wholeChecks();
     QVERIFY(d.document.apply(actions::money(d.document, 0, 1900)));
     results.settle();
