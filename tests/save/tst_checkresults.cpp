@@ -134,7 +134,7 @@ private slots:
     void aBatchOfManyRecordsIsFollowed();
     void aNewSaveIsCheckedWhole();
     void aStoreNearAMarkerChecksTheWholeSave();
-    void aStoreIntoBytesOfAnotherKindChecksTheWholeSave();
+    void aListWithoutItsEndSharesNoBytesWithAnotherKind();
     void notFollowedNothingIsChecked();
 };
 
@@ -388,9 +388,10 @@ void CheckResultsTest::aStoreNearAMarkerChecksTheWholeSave() {
     QCOMPARE(rowsOf(results), checkedAnew(d.document));
 }
 
-void CheckResultsTest::aStoreIntoBytesOfAnotherKindChecksTheWholeSave() {
-    // Without SOLDAT after the last ship the ship list runs on to the end of the file, over
-    // the PLAYER, WERFT and MILITAR sections: a player's money lies in a ship's bytes too.
+void CheckResultsTest::aListWithoutItsEndSharesNoBytesWithAnotherKind() {
+    // Without SOLDAT after the last ship the ship list is not recognised: its picker offers the
+    // ships before the next section's marker only, so a player's money lies in no ship's bytes
+    // and its store is followed by its fields, the rows still those of a whole check.
     SavePlan plan;
     plan.shipEndMarker = false;
     LoadedDocument d(cleanSave(plan));
@@ -400,12 +401,12 @@ void CheckResultsTest::aStoreIntoBytesOfAnotherKindChecksTheWholeSave() {
     const int wholeChecks = results.wholeChecks();
     QVERIFY(d.document.apply(actions::money(d.document, 0, 1900)));
     results.settle();
-    QCOMPARE(results.wholeChecks(), wholeChecks + 1);
+    QCOMPARE(results.wholeChecks(), wholeChecks);
     QCOMPARE(rowsOf(results), checkedAnew(d.document));
     // A kontor shares its bytes with no other kind: followed by its fields.
     QVERIFY(d.document.apply(actions::kontorAll(d.document, 0, 0)));
     results.settle();
-    QCOMPARE(results.wholeChecks(), wholeChecks + 1);
+    QCOMPARE(results.wholeChecks(), wholeChecks);
     QCOMPARE(rowsOf(results), checkedAnew(d.document));
 }
 
