@@ -16,3 +16,8 @@ using FieldValue =
 // of its castles is a natives' castle. For tests that must know every value a record shows,
 // where the builder's pseudo-random bytes could show what they look for by chance.
 QByteArray settledSave(const SavePlan& plan, const FieldValue& value);
+
+// The builder's save with three towns, its ships, two yards, two castles and four players whose
+// every value a page shows as the save holds it: known values, stored as the pages store them,
+// for tests that put in findings of their own.
+SaveLayout cleanSave(const SavePlan& plan = {});

@@ -11,6 +11,7 @@
 #include "save/records/Goods.h"
 #include "save/records/Ship.h"
 #include "testing/SaveBuilder.h"
+#include "testing/SettledSave.h"
 #include "tests/support/EditorFixture.h"
 #include "tests/support/UserActions.h"
 #include "toolkit/VersionsDialog.h"
@@ -31,32 +32,7 @@ namespace {
 // Three towns, three ships, two yards, two castles and four players whose every value a page
 // shows as the save holds it, but for what `known` puts in.
 QByteArray checkedSave(bool known = true) {
-    SaveLayout l = buildSave();
-    for (int k = 0; k < 3; ++k)
-        for (int g = 0; g < goods::Count; ++g)
-            l.setWord(l.kontorRecord(k) + goods::stockWordField(g), quint16((10 + g) * 32));
-    for (int s = 0; s < 3; ++s) {
-        const qint32 ship = l.shipRecord(s);
-        l.setByte(ship + ship::CannonField, 7);
-        l.setByte(ship + ship::ClassField, 22);                  // Little Tradership
-        l.setByte(ship + ship::OwnerField, 4);                   // Trader
-        for (int place = 1; place <= ship::CargoPlaces; ++place) // Ziegel, loaded
-            l.setBytes(ship + ship::cargoSlotField(place), QByteArray::fromHex("01025006"));
-    }
-    for (int y = 0; y < 2; ++y) {
-        l.setByte(l.yardRecord(y) + 6, 1);
-        l.setWord(l.yardRecord(y) + 8, 100);
-        l.setWord(l.yardRecord(y) + 10, 200);
-    }
-    for (int c = 0; c < 2; ++c) {
-        for (int a = 0; a < 8; ++a)
-            l.setBytes(l.castleRecord(c) + 16 + 8 * a, QByteArray::fromHex("0320000000003000"));
-        l.setBytes(l.castleRecord(c) + 8, QByteArray::fromHex("0a000b000c00"));
-    }
-    for (int k = 0; k < 4; ++k) {
-        l.setInt32(l.playerRecord(k), 5000 * (k + 1));
-        l.setBytes(l.playerRecord(k) + 52, QByteArray(8, '\0'));
-    }
+    SaveLayout l = cleanSave();
     if (!known) return l.bytes;
     // Südmark's Holz stock word 321, no whole amount; Morgenwind's owner 9, outside the table;
     // Morgenwind's 150 cannons, which no page sets; player 3's money of 8,000,000, which no

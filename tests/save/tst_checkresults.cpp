@@ -8,6 +8,7 @@
 #include "save/records/Player.h"
 #include "save/records/Ship.h"
 #include "testing/LoadedDocument.h"
+#include "testing/SettledSave.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
@@ -35,38 +36,6 @@ QStringList checkedAnew(const SaveDocument& document) {
     CheckResults fresh(document);
     fresh.setFollowing(true);
     return rowsOf(fresh);
-}
-
-// Three towns, three ships, two yards, two castles and four players whose every value a page
-// shows as the save holds it, but for the findings and notes put in below.
-SaveLayout cleanSave(const SavePlan& plan = {}) {
-    SaveLayout l = buildSave(plan);
-    for (int k = 0; k < 3; ++k)
-        for (int g = 0; g < goods::Count; ++g)
-            l.setWord(l.kontorRecord(k) + goods::stockWordField(g), quint16((10 + g) * 32));
-    for (int s = 0; s < int(plan.ships.size()); ++s) {
-        const qint32 ship = l.shipRecord(s);
-        l.setByte(ship + ship::CannonField, 7);
-        l.setByte(ship + ship::ClassField, 22);                  // Little Tradership
-        l.setByte(ship + ship::OwnerField, 4);                   // Trader
-        for (int place = 1; place <= ship::CargoPlaces; ++place) // Ziegel, loaded
-            l.setBytes(ship + ship::cargoSlotField(place), QByteArray::fromHex("01025006"));
-    }
-    for (int y = 0; y < 2; ++y) {
-        l.setByte(l.yardRecord(y) + 6, 1);
-        l.setWord(l.yardRecord(y) + 8, 100);
-        l.setWord(l.yardRecord(y) + 10, 200);
-    }
-    for (int c = 0; c < 2; ++c) {
-        for (int a = 0; a < 8; ++a)
-            l.setBytes(l.castleRecord(c) + 16 + 8 * a, QByteArray::fromHex("0320000000003000"));
-        l.setBytes(l.castleRecord(c) + 8, QByteArray::fromHex("0a000b000c00"));
-    }
-    for (int k = 0; k < 4; ++k) {
-        l.setInt32(l.playerRecord(k), 5000 * (k + 1));
-        l.setBytes(l.playerRecord(k) + 52, QByteArray(8, '\0'));
-    }
-    return l;
 }
 
 // The clean save with two findings and a note: Südmark's Holz stock word 321, no whole amount;
